@@ -1,0 +1,27 @@
+#pragma once
+// Ref<T>: a non-owning reference to a scene object or component that answers null once its target
+// is gone, instead of dangling. Targets own a life token; a Ref keeps a weak view of it.
+#include <memory>
+
+namespace engine {
+
+using LifeToken = std::shared_ptr<const bool>;
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* target, const LifeToken& life) : target_(target), life_(life) {}
+  T* get() const { return life_.expired() ? nullptr : target_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool IsAlive() const { return !life_.expired(); }
+  void Reset() { target_ = nullptr; life_.reset(); }
+
+ private:
+  T* target_ = nullptr;
+  std::weak_ptr<const bool> life_;
+};
+
+}  // namespace engine

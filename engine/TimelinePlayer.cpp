@@ -1,0 +1,123 @@
+#include "engine/TimelinePlayer.h"
+
+#include <algorithm>
+
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/SignalRegistry.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+float Sample(const std::vector<CurveKey>& keys, double t) {
+  if (keys.empty()) return 0;
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](double v, const CurveKey& k) { return v < k.time; });
+  auto lo = hi - 1;
+  double span = hi->time - lo->time;
+  float f = span > 0 ? static_cast<float>((t - lo->time) / span) : 1.0f;
+  return Lerp(lo->value, hi->value, f);
+}
+
+bool InClips(const std::vector<ActivationClip>& clips, double t, double duration) {
+  for (auto& c : clips)
+    // A clip reaching the end of the timeline stays on in the held last frame.
+    if (t >= c.start && (t < c.end || (c.end >= duration && t >= duration))) return true;
+  return false;
+}
+
+GameObject* Target(GameObject& self, const std::string& path) { return path.empty() ? &self : self.Find(path); }
+
+}  // namespace
+
+void TimelinePlayer::Awake() {
+  if (playOnAwake) Play();
+}
+
+void TimelinePlayer::Play() {
+  playing_ = asset != nullptr;
+  time_ = 0;
+  last_ = -1;
+}
+
+void TimelinePlayer::Stop() { playing_ = false; }
+
+void TimelinePlayer::Update() {
+  if (!playing_) return;
+  if (last_ >= 0) time_ += world().clock().deltaTime();
+  // Frame steps summed in floating point fall just short of round times; the end must still be reached.
+  if (time_ >= asset->duration - 1e-6) time_ = asset->duration;
+  double t = time_;
+  Evaluate(t);
+  if (t >= asset->duration) playing_ = false;  // hold the last frame
+}
+
+void TimelinePlayer::Evaluate(double t) {
+  auto keep = asset;  // a signal may replace this player's asset or destroy the instance
+  GameObject& self = gameObject();
+  for (auto& track : keep->activations)
+    if (GameObject* o = Target(self, track.target)) o->SetActive(InClips(track.clips, t, keep->duration));
+  for (auto& track : keep->curves)
+    if (GameObject* o = Target(self, track.target)) TimelineProperties::Apply(*o, track.property, Sample(track.keys, t));
+  double from = last_;
+  last_ = t;
+  FireSignals(from, t);
+}
+
+void TimelinePlayer::FireSignals(double from, double to) {
+  auto keep = asset;
+  auto life = std::weak_ptr<const bool>(this->life());
+  for (auto& s : keep->signals) {
+    if (!(s.time > from && s.time <= to)) continue;
+    GameObject* target = Target(gameObject(), s.target);
+    bool ok = target && SignalRegistry::Call(s.receiver, *target);
+    if (life.expired()) return;
+    if (!ok && onSignalError) onSignalError(s.receiver + " on '" + s.target + "'");
+  }
+}
+
+bool TimelineProperties::IsKnown(const std::string& p) {
+  static const char* names[] = {"localPosition.x", "localPosition.y", "localPosition.z", "localEulerAngles.x",
+                                "localEulerAngles.y", "localEulerAngles.z", "localScale", "localScale.x",
+                                "localScale.y", "localScale.z", "anchoredPosition.x", "anchoredPosition.y",
+                                "alpha", "color.a", "fillAmount"};
+  return std::find(std::begin(names), std::end(names), p) != std::end(names);
+}
+
+bool TimelineProperties::Apply(GameObject& o, const std::string& p, float v) {
+  auto& tr = o.transform;
+  if (p == "localPosition.x") tr.localPosition.x = v;
+  else if (p == "localPosition.y") tr.localPosition.y = v;
+  else if (p == "localPosition.z") tr.localPosition.z = v;
+  else if (p == "localEulerAngles.x") tr.localEulerAngles.x = v;
+  else if (p == "localEulerAngles.y") tr.localEulerAngles.y = v;
+  else if (p == "localEulerAngles.z") tr.localEulerAngles.z = v;
+  else if (p == "localScale") tr.localScale = {v, v, v};
+  else if (p == "localScale.x") tr.localScale.x = v;
+  else if (p == "localScale.y") tr.localScale.y = v;
+  else if (p == "localScale.z") tr.localScale.z = v;
+  else if (p == "anchoredPosition.x") o.rect.anchoredPosition.x = v;
+  else if (p == "anchoredPosition.y") o.rect.anchoredPosition.y = v;
+  else if (p == "alpha") {
+    auto* g = o.GetComponent<CanvasGroup>();
+    if (!g) return false;
+    g->alpha = v;
+  } else if (p == "color.a") {
+    auto* g = o.GetComponent<Graphic>();
+    if (!g) return false;
+    g->color.a = v;
+  } else if (p == "fillAmount") {
+    auto* i = o.GetComponent<Image>();
+    if (!i) return false;
+    i->SetFill(v);
+  } else
+    return false;
+  return true;
+}
+
+}  // namespace engine

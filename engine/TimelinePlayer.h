@@ -1,0 +1,42 @@
+#pragma once
+// Plays a TimelineAsset on the game clock. Play restarts from the start; playback advances in
+// Update; when it reaches the end the player holds its last frame (state stays as evaluated at the
+// end) and stops. Signals fire once when playback passes their time, one at the very end included.
+#include <functional>
+
+#include "engine/Component.h"
+#include "engine/TimelineAsset.h"
+
+namespace engine {
+
+class TimelinePlayer : public Component {
+ public:
+  TimelineAssetRef asset;
+  bool playOnAwake = false;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const { return playing_; }
+  double time() const { return time_; }
+  // Called for a signal whose receiver is unknown or missing on its target (reported, never fatal).
+  std::function<void(const std::string&)> onSignalError;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Evaluate(double t);
+  void FireSignals(double from, double to);
+  bool playing_ = false;
+  double time_ = 0;
+  double last_ = -1;  // time of the last evaluation; -1 before the first so a signal at 0 fires
+};
+
+// Curve properties a timeline can drive.
+struct TimelineProperties {
+  static bool IsKnown(const std::string& property);
+  static bool Apply(GameObject& target, const std::string& property, float value);
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "engine/CanvasGroup.h"
+#include "engine/SignalRegistry.h"
+#include "engine/Template.h"
+#include "engine/TimelineJson.h"
+#include "engine/TimelinePlayer.h"
+#include "engine/World.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class Bell : public Component {
+ public:
+  std::vector<std::int64_t> rings;
+  void Ring() { rings.push_back(world().clock().frameCount()); }
+};
+
+struct TimelineTest : ::testing::Test {
+  World world;
+  static void SetUpTestSuite() {
+    SignalRegistry::Register<Bell>("Bell.Ring", &Bell::Ring);
+    RegisterEngineComponents();
+    ComponentRegistry::Register("Bell", [](GameObject& o, const json&, const InstanceContext&) { o.AddComponent<Bell>(); });
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) world.Step(0.1);
+  }
+  ObjectTemplate Template(const json& timeline) {
+    ObjectTemplate t;
+    t.name = "Scene";
+    t.components = {{"TimelinePlayer", {{"timeline", timeline}}}, {"Bell", json::object()}};
+    ObjectTemplate hero;
+    hero.name = "Hero";
+    hero.components = {{"CanvasGroup", json::object()}};
+    t.children.push_back(hero);
+    return t;
+  }
+};
+
+const json kTimeline = json::parse(R"({
+  "duration": 1.0,
+  "activations": [{"target": "Hero", "clips": [[0.2, 0.5]]}],
+  "curves": [{"target": "Hero", "property": "localPosition.x", "keys": [[0, 0], [1, 10]]},
+             {"target": "Hero", "property": "alpha", "keys": [[0, 1], [1, 0]]}],
+  "signals": [{"time": 0.3, "target": "", "receiver": "Bell.Ring"},
+              {"time": 1.0, "target": "", "receiver": "Bell.Ring"}]
+})");
+
+}  // namespace
+
+TEST_F(TimelineTest, PlaysTracksFiresSignalsOnceAndHoldsTheLastFrame) {
+  ObjectTemplate t = Template(kTimeline);
+  ComponentRegistry::ValidateTemplate(t);
+  GameObject* root = ComponentRegistry::Instantiate(world, t, nullptr);
+  auto* player = root->GetComponent<TimelinePlayer>();
+  auto* bell = root->GetComponent<Bell>();
+  GameObject* hero = root->Find("Hero");
+  player->Play();
+  // Frame 1 evaluates time 0; frame k evaluates (k-1)/10.
+  struct Row {
+    int frame;
+    bool heroActive;
+    float x;
+    size_t rings;
+  } rows[] = {{1, false, 0, 0}, {3, true, 2, 0}, {4, true, 3, 1}, {7, false, 6, 1}, {10, false, 9, 1}, {11, false, 10, 2}};
+  int at = 0;
+  for (auto& row : rows) {
+    Run(row.frame - at);
+    at = row.frame;
+    EXPECT_EQ(hero->activeSelf(), row.heroActive) << "frame " << row.frame;
+    EXPECT_NEAR(hero->transform.localPosition.x, row.x, 1e-3) << "frame " << row.frame;
+    EXPECT_EQ(bell->rings.size(), row.rings) << "frame " << row.frame;
+  }
+  EXPECT_FALSE(player->isPlaying());
+  Run(10);
+  EXPECT_EQ(bell->rings.size(), 2u) << "the end signal fires once";
+  EXPECT_NEAR(hero->transform.localPosition.x, 10, 1e-3) << "holds the last frame";
+  EXPECT_NEAR(hero->GetComponent<CanvasGroup>()->alpha, 0, 1e-3);
+
+  player->Play();  // restarts from the start
+  Run(1);
+  EXPECT_NEAR(hero->transform.localPosition.x, 0, 1e-3);
+  Run(11);
+  EXPECT_EQ(bell->rings.size(), 4u);
+}
+
+TEST_F(TimelineTest, SignalAtTheVeryStartAndZeroLengthTimelinesFire) {
+  json tl = {{"duration", 0}, {"signals", {{{"time", 0}, {"receiver", "Bell.Ring"}}}}};
+  GameObject* root = ComponentRegistry::Instantiate(world, Template(tl), nullptr);
+  root->GetComponent<TimelinePlayer>()->Play();
+  Run(3);
+  EXPECT_EQ(root->GetComponent<Bell>()->rings, (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(TimelineTest, ContentFaultsAreRefusedWithWhatAndWhere) {
+  struct Case {
+    json timeline;
+    std::string expected;
+  } cases[] = {
+      {{{"signals", json::array()}}, "'duration' is missing"},
+      {{{"duration", "long"}}, "timeline.duration must be a number"},
+      {{{"duration", 1}, {"signals", {{{"time", 0.5}, {"receiver", "System.Exec"}}}}}, "signal receiver 'System.Exec' is not one the game registered"},
+      {{{"duration", 1}, {"signals", {{{"time", 2}, {"receiver", "Bell.Ring"}}}}}, "outside the timeline"},
+      {{{"duration", 1}, {"curves", {{{"target", "Nobody"}, {"property", "alpha"}, {"keys", json::array()}}}}}, "curve target 'Nobody'"},
+      {{{"duration", 1}, {"curves", {{{"target", "Hero"}, {"property", "secret"}, {"keys", json::array()}}}}}, "unknown property 'secret'"},
+      {{{"duration", 1}, {"activations", {{{"target", "Hero"}, {"clips", {{0.5, 0.1}}}}}}}, "ends before it starts"},
+  };
+  for (auto& c : cases) {
+    try {
+      ComponentRegistry::ValidateTemplate(Template(c.timeline));
+      ADD_FAILURE() << "accepted: " << c.timeline.dump();
+    } catch (const ContentError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+      EXPECT_NE(what.find("object 'Scene', component TimelinePlayer"), std::string::npos) << what;
+    }
+  }
+  ObjectTemplate unknown;
+  unknown.name = "X";
+  unknown.components = {{"Shell", json::object()}};
+  EXPECT_THROW(ComponentRegistry::ValidateTemplate(unknown), ContentError);
+}
+
+TEST_F(TimelineTest, InstanceKeepsTemplatePlacementUnderItsParent) {
+  GameObject* holder = world.CreateObject("holder");
+  holder->transform.localPosition = {100, 0, 0};
+  ObjectTemplate t = Template(kTimeline);
+  t.transform.localPosition = {1, 2, 3};
+  t.children[0].active = false;
+  GameObject* root = ComponentRegistry::Instantiate(world, t, holder);
+  EXPECT_EQ(root->parent(), holder);
+  EXPECT_EQ(root->transform.localPosition, (Vec3{1, 2, 3}));
+  EXPECT_FALSE(root->Find("Hero")->activeSelf());
+  EXPECT_NE(root->GetComponentInChildren<CanvasGroup>(true), nullptr);
+}
