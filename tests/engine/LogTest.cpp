@@ -1,0 +1,177 @@
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tobin-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Runs `write` with fd 2 pointed at a file and returns what reached it.
+  std::string CaptureStderr(const std::function<void()>& write) {
+    fs::path file = dir_ / "stderr.txt";
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* sink = std::fopen(file.c_str(), "wb");
+    dup2(fileno(sink), 2);
+    write();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    return ReadFile(file);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LogTest, SeverityNamesAndFiltering) {
+  struct Case {
+    Severity severity;
+    const char* name;
+  };
+  const Case names[] = {{Severity::Debug, "DEBUG"},
+                        {Severity::Info, "INFO"},
+                        {Severity::Warning, "WARNING"},
+                        {Severity::Error, "ERROR"},
+                        {Severity::Fatal, "FATAL"}};
+  for (const auto& c : names) EXPECT_STREQ(SeverityName(c.severity), c.name);
+
+  struct Filter {
+    Severity message, minimum;
+    bool passes;
+  };
+  const Filter filters[] = {{Severity::Debug, Severity::Debug, true},    {Severity::Debug, Severity::Info, false},
+                            {Severity::Warning, Severity::Warning, true}, {Severity::Warning, Severity::Error, false},
+                            {Severity::Fatal, Severity::Debug, true},     {Severity::Error, Severity::Fatal, false}};
+  for (const auto& f : filters)
+    EXPECT_EQ(Log::Passes(f.message, f.minimum), f.passes)
+        << SeverityName(f.message) << " under minimum " << SeverityName(f.minimum);
+}
+
+TEST_F(LogTest, FileLinesArePrefixedAndStderrLinesArePlain) {
+  fs::path file = dir_ / "nested" / "logs" / "player.log";
+  Log log;
+  log.OpenFile(file);
+  ASSERT_TRUE(log.HasFile());
+  std::string err = CaptureStderr([&] {
+    log.Write(Severity::Info, "Level 3 started");
+    log.Write(Severity::Warning, "two\nlines");
+    log.Write(Severity::Fatal, "");
+  });
+  EXPECT_EQ(err, "Level 3 started\ntwo\nlines\n\n");
+  EXPECT_EQ(ReadFile(file), "[INFO] Level 3 started\n[WARNING] two\nlines\n[FATAL] \n");
+
+  log.SetStderrEnabled(false);
+  EXPECT_EQ(CaptureStderr([&] { log.Write(Severity::Error, "quiet"); }), "");
+  EXPECT_NE(ReadFile(file).find("[ERROR] quiet\n"), std::string::npos);
+}
+
+TEST_F(LogTest, OpenFileAppendsToAnExistingLog) {
+  fs::path file = dir_ / "player.log";
+  {
+    Log first;
+    first.SetStderrEnabled(false);
+    first.OpenFile(file);
+    first.Write(Severity::Info, "first run");
+  }
+  Log second;
+  second.SetStderrEnabled(false);
+  second.OpenFile(file);
+  second.Write(Severity::Debug, "second run");
+  EXPECT_EQ(ReadFile(file), "[INFO] first run\n[DEBUG] second run\n");
+}
+
+TEST_F(LogTest, UnopenableFileIsReportedAndOtherOutputsKeepWorking) {
+  std::ofstream(dir_ / "plain-file") << "x";
+  Log log;
+  log.SetStderrEnabled(false);
+  LogCapture capture(log);
+  log.OpenFile(dir_ / "plain-file" / "player.log");  // a file stands where a folder should be
+  EXPECT_FALSE(log.HasFile());
+  EXPECT_EQ(capture.Count(Severity::Error), 1u);
+  EXPECT_TRUE(capture.Contains("plain-file"));
+  log.Write(Severity::Info, "still logging");
+  EXPECT_TRUE(capture.Contains("still logging"));
+}
+
+TEST_F(LogTest, SinksReceiveLinesInJoinOrderUntilRemoved) {
+  Log log;
+  log.SetStderrEnabled(false);
+  std::vector<std::string> seen;
+  int a = log.AddSink([&](Severity s, std::string_view text) { seen.push_back("a:" + std::string(SeverityName(s)) + ":" + std::string(text)); });
+  int b = log.AddSink([&](Severity, std::string_view text) { seen.push_back("b:" + std::string(text)); });
+  EXPECT_NE(a, b);
+  log.Write(Severity::Warning, "one");
+  log.RemoveSink(a);
+  log.Write(Severity::Info, "two");
+  log.RemoveSink(b);
+  log.Write(Severity::Info, "three");
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:WARNING:one", "b:one", "b:two"}));
+}
+
+TEST_F(LogTest, SinkMayRemoveItselfWhileALineIsDelivered) {
+  Log log;
+  log.SetStderrEnabled(false);
+  int calls = 0;
+  int id = 0;
+  id = log.AddSink([&](Severity, std::string_view) {
+    ++calls;
+    log.RemoveSink(id);
+  });
+  int later = 0;
+  log.AddSink([&](Severity, std::string_view) { ++later; });
+  log.Write(Severity::Info, "x");
+  log.Write(Severity::Info, "y");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(later, 2);
+}
+
+TEST_F(LogTest, CaptureRecordsOnlyWhileAlive) {
+  Log log;
+  log.SetStderrEnabled(false);
+  log.Write(Severity::Error, "before");
+  std::vector<std::pair<Severity, std::string>> recorded;
+  {
+    LogCapture capture(log);
+    log.Write(Severity::Error, "download failed: 404");
+    log.Write(Severity::Info, "retrying");
+    log.Write(Severity::Error, "download failed: timeout");
+    EXPECT_TRUE(capture.Contains("failed: 4"));
+    EXPECT_FALSE(capture.Contains("before"));
+    EXPECT_EQ(capture.Count(Severity::Error), 2u);
+    EXPECT_EQ(capture.Count(Severity::Info), 1u);
+    EXPECT_EQ(capture.Count(Severity::Debug), 0u);
+    recorded = capture.Lines();
+  }
+  const std::vector<std::pair<Severity, std::string>> expected = {{Severity::Error, "download failed: 404"},
+                                                                  {Severity::Info, "retrying"},
+                                                                  {Severity::Error, "download failed: timeout"}};
+  EXPECT_EQ(recorded, expected);
+  log.Write(Severity::Info, "after");  // the capture left; writing must not touch it
+}
+
+}  // namespace
+}  // namespace engine
