@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/Component.h"
+
+// The first scene's only component: loads the game scene (build index 1) before its first frame.
+class Loader : public engine::Component {
+ protected:
+  void Start() override;
+};

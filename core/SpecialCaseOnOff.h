@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+// Story variant switch inside a timeline: on creation it reads the stage flow's special-case
+// selection once; 1 shows case1Object, 2 shows case2Object, anything else leaves both as authored.
+class SpecialCaseOnOff : public engine::Component {
+ public:
+  engine::GameObject* case1Object = nullptr;
+  engine::GameObject* case2Object = nullptr;
+
+ protected:
+  void Awake() override;
+};

@@ -1,0 +1,235 @@
+#include "core/StageManager.h"
+
+#include "ads/GameAdManager.h"
+#include "core/LevelManager.h"
+#include "core/TimelineEventHandler.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "sdk/Analytics.h"
+#include "ui/UIManager.h"
+
+// Every channel this component answers, joined in creation and left in destruction.
+template <bool Join>
+void StageManager::Listen() {
+#define TOBIN_LISTEN(channel, method)        \
+  if constexpr (Join)                        \
+    channel.Join<&StageManager::method>(this); \
+  else                                       \
+    channel.Leave<&StageManager::method>(this);
+  TOBIN_LISTEN(LevelManager::OnLevelSelected, OnLevelSelected)
+  TOBIN_LISTEN(UIManager::OnTapToStartButtonPressed, OnTapToStartButtonPressed)
+  TOBIN_LISTEN(TimelineEventHandler::OnEndIntroAnim, OnEndIntroAnim)
+  TOBIN_LISTEN(UIManager::OnAnswer1ButtonPressed, OnAnswer1ButtonPressed)
+  TOBIN_LISTEN(UIManager::OnAnswer2ButtonPressed, OnAnswer2ButtonPressed)
+  TOBIN_LISTEN(UIManager::OnAnswer3ButtonPressed, OnAnswer3ButtonPressed)
+  TOBIN_LISTEN(UIManager::OnAnswerRewardButtonPressed, OnAnswerRewardButtonPressed)
+  TOBIN_LISTEN(UIManager::OnMenuSuccessPanelButtonPressed, OnMenuSuccessPanelButtonPressed)
+  TOBIN_LISTEN(UIManager::OnNextButtonPressed, OnNextButtonPressed)
+  TOBIN_LISTEN(UIManager::OnRestartButtonPressed, OnRestartButtonPressed)
+  TOBIN_LISTEN(UIManager::OnMenuFailPanelButtonPressed, OnMenuFailPanelButtonPressed)
+  TOBIN_LISTEN(UIManager::OnResumeCounterTimeIsUp, OnResumeCounterTimeIsUp)
+  TOBIN_LISTEN(UIManager::OnDirectFailPanelDelayIsDone, OnDirectFailPanelDelayIsDone)
+  TOBIN_LISTEN(UIManager::OnSkipWithVideoButtonPressed, OnSkipWithVideoButtonPressed)
+  TOBIN_LISTEN(UIManager::OnContinueWithMoneyButtonPressed, OnContinueWithMoneyButtonPressed)
+#undef TOBIN_LISTEN
+}
+
+void StageManager::Awake() { Listen<true>(); }
+
+void StageManager::OnDestroy() { Listen<false>(); }
+
+std::string StageManager::StageId() const {
+  return std::to_string(static_cast<std::int64_t>(levelIndex) * 1000 + currentStageNumber + 1001);
+}
+
+void StageManager::ClearOldStage() {
+  if (!stageHolder) return;
+  for (auto& child : stageHolder->children()) world().Destroy(child.get());
+}
+
+void StageManager::GenerateStage() {
+  ClearOldStage();
+  const Stage& s = currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber));
+  engine::TemplateRef chosen;
+  switch (stageState) {
+    case EStageState::IntroIdle: chosen = s.pdIntroIdle; break;
+    case EStageState::IntroAnim: chosen = s.pdIntro; break;
+    case EStageState::Answering: return;
+    case EStageState::SuccessAnim:
+      chosen = !isSpecialCaseInThisLevel || specialCaseSelection == 1 ? s.pdSuccess : s.pdFail;
+      break;
+    case EStageState::FailAnim: chosen = s.pdFail; break;
+    case EStageState::RewardedAnim: chosen = s.pdRewardedAnswer; break;
+  }
+  currentTimelinePlayer = {};
+  if (chosen) {
+    engine::GameObject* instance =
+        engine::ComponentRegistry::Instantiate(world(), *chosen, stageHolder, currentLevelSO->findSprite);
+    if (auto* player = instance->GetComponent<engine::TimelinePlayer>()) {
+      currentTimelinePlayer = player->RefTo(player);
+      player->Play();
+    }
+  }
+  if (stageState == EStageState::IntroAnim) {
+    Tandem::Analytics::LogLevelStarted(StageId());
+    OnStageGenerated.Raise();
+  }
+}
+
+void StageManager::MakeSureTimelinePlays() {
+  if (auto* p = currentTimelinePlayer.get(); p && !p->isPlaying()) p->Play();
+}
+
+void StageManager::OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex, bool startLevel) {
+  currentLevelSO = std::move(newLevelSO);
+  levelIndex = selectedLevelIndex;
+  currentStageNumber = 0;
+  stageState = startLevel ? EStageState::IntroAnim : EStageState::IntroIdle;
+  showedContinueButton = false;
+  GenerateStage();
+  OnLevelGenerated.Raise(static_cast<int>(currentLevelSO->stages.size()));
+  if (startLevel) {
+    MakeSureTimelinePlays();
+    OnLevelStart.Raise();
+  }
+}
+
+void StageManager::OnTapToStartButtonPressed() {
+  stageState = EStageState::IntroAnim;
+  GenerateStage();
+  OnLevelStart.Raise();
+}
+
+void StageManager::OnAnswer1ButtonPressed() {
+  if (currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).isSpecialCaseSelection) {
+    isSpecialCaseInThisLevel = true;
+    specialCaseSelection = 1;
+  }
+  CheckAnswer(1);
+}
+
+void StageManager::OnAnswer2ButtonPressed() {
+  if (currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).isSpecialCaseSelection) {
+    isSpecialCaseInThisLevel = true;
+    specialCaseSelection = 2;
+  }
+  CheckAnswer(2);
+}
+
+void StageManager::CheckAnswer(int answerIndex) {
+  int right = currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).rightAnswer;
+  if (answerIndex == -1)
+    stageState = EStageState::RewardedAnim;
+  else if (answerIndex == 3)
+    stageState = EStageState::FailAnim;
+  else
+    stageState = right == 0 || right == answerIndex ? EStageState::SuccessAnim : EStageState::FailAnim;
+  GenerateStage();
+}
+
+void StageManager::OnAnswer3ButtonPressed() {
+  stageState = EStageState::FailAnim;
+  GenerateStage();
+}
+
+void StageManager::OnAnswerRewardButtonPressed() {
+  stageState = EStageState::RewardedAnim;
+  GenerateStage();
+}
+
+// Steps 1 to 3 of a passed stage, shared by a right answer and the rewarded answer.
+void StageManager::EndStagePassed() {
+  Tandem::Analytics::LogLevelSucceeded(StageId(), 0);
+  showedContinueButton = false;
+  currentStageNumber += 1;
+  if (currentStageNumber == static_cast<std::int32_t>(currentLevelSO->stages.size()))
+    OnLevelPass.Raise();
+  else
+    StartRoutine(CoStartTransitionForStageSuccess(OnStageSuccess));
+}
+
+void StageManager::OnEndIntroAnim() {
+  switch (stageState) {
+    case EStageState::IntroAnim:
+      stageState = EStageState::Answering;
+      OnIntroAnimEnded.Raise(currentStageNumber);
+      break;
+    case EStageState::SuccessAnim:
+      EndStagePassed();
+      isSpecialCaseInThisLevel = false;
+      break;
+    case EStageState::RewardedAnim:
+      EndStagePassed();
+      break;
+    case EStageState::FailAnim: {
+      Tandem::Analytics::LogLevelFailed(StageId(), 0);
+      int failed = currentStageNumber;
+      currentStageNumber = 0;
+      stageNumberFlag = failed;
+      bool canContinue = !showedContinueButton;
+      showedContinueButton = true;
+      // Energy first: the fail panels read the energy count to choose their buttons.
+      OnStageFailForEnergySystem.Raise(canContinue, failed);
+      OnStageFail.Raise(canContinue, failed);
+      isSpecialCaseInThisLevel = false;
+      break;
+    }
+    case EStageState::IntroIdle:
+    case EStageState::Answering:
+      break;
+  }
+}
+
+void StageManager::OnContinueWithMoneyButtonPressed() { GenerateStageAgain(); }
+
+void StageManager::OnSkipWithVideoButtonPressed() {
+  auto life = std::weak_ptr<const bool>(this->life());
+  GameAdManager::DisplayRewarded(
+      "ContinueButton",
+      [this, life](bool watched) {
+        if (!life.expired()) ShowRewardedAdForContinueStage(watched);
+      },
+      nullptr);
+}
+
+void StageManager::ShowRewardedAdForContinueStage(bool watchedRewardedAd) {
+  if (watchedRewardedAd) GenerateStageAgain();
+}
+
+void StageManager::GenerateStageAgain() {
+  stageState = EStageState::IntroAnim;
+  currentStageNumber = stageNumberFlag;
+  OnLevelRestarted.Raise();
+  OnLevelStart.Raise();
+  GenerateStage();
+  MakeSureTimelinePlays();
+}
+
+void StageManager::OnMenuSuccessPanelButtonPressed() { StartRoutine(CoStartTransition(OnDoneWithLevel)); }
+void StageManager::OnNextButtonPressed() { StartRoutine(CoStartTransition(OnDoneWithLevelAndStartNext)); }
+void StageManager::OnRestartButtonPressed() { StartRoutine(CoStartTransition(OnRestartLevel)); }
+void StageManager::OnResumeCounterTimeIsUp() { StartRoutine(CoStartTransition(OnRestartLevel)); }
+void StageManager::OnDirectFailPanelDelayIsDone() { StartRoutine(CoStartTransition(OnRestartLevel)); }
+void StageManager::OnMenuFailPanelButtonPressed() { StartRoutine(CoStartTransition(OnEndStages)); }
+
+// The channel is captured (copied) when the routine starts: listeners that join while the screen
+// is dark are not called by this transition.
+engine::Co StageManager::CoStartTransition(core::Channel<> action) {
+  OnStartTransition.Raise(startTransitionDuration);
+  engine::WaitForSeconds dark{startTransitionDuration};
+  co_await dark;
+  action.Raise();
+  OnStopTransition.Raise(stopTransitionDuration);
+}
+
+engine::Co StageManager::CoStartTransitionForStageSuccess(core::Channel<> action) {
+  OnStartTransition.Raise(startTransitionDuration);
+  engine::WaitForSeconds dark{startTransitionDuration};
+  co_await dark;
+  action.Raise();
+  stageState = EStageState::IntroAnim;
+  OnLevelStart.Raise();
+  GenerateStage();
+  MakeSureTimelinePlays();
+  OnStopTransition.Raise(stopTransitionDuration);
+}

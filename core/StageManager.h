@@ -1,0 +1,86 @@
+#pragma once
+// The stage flow: plays the selected level stage by stage. It instantiates the level's timelines
+// under stageHolder, judges answers, and at the end of each timeline decides what comes next.
+// It draws nothing and persists nothing; it answers channels of UIManager, LevelManager and
+// TimelineEventHandler and reports through its own channels.
+#include <cstdint>
+#include <string>
+
+#include "core/Channel.h"
+#include "core/EStageState.h"
+#include "core/LevelSO.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/TimelinePlayer.h"
+
+class StageManager : public engine::Component {
+ public:
+  static inline core::Channel<int> OnLevelGenerated{"StageManager.OnLevelGenerated"};
+  static inline core::Channel<> OnLevelStart{"StageManager.OnLevelStart"};
+  static inline core::Channel<> OnStageGenerated{"StageManager.OnStageGenerated"};
+  static inline core::Channel<> OnLevelRestarted{"StageManager.OnLevelRestarted"};
+  static inline core::Channel<> OnDoneWithLevel{"StageManager.OnDoneWithLevel"};
+  static inline core::Channel<> OnDoneWithLevelAndStartNext{"StageManager.OnDoneWithLevelAndStartNext"};
+  static inline core::Channel<> OnRestartLevel{"StageManager.OnRestartLevel"};
+  static inline core::Channel<int> OnIntroAnimEnded{"StageManager.OnIntroAnimEnded"};
+  static inline core::Channel<> OnLevelPass{"StageManager.OnLevelPass"};
+  static inline core::Channel<> OnStageSuccess{"StageManager.OnStageSuccess"};
+  static inline core::Channel<bool, int> OnStageFailForEnergySystem{"StageManager.OnStageFailForEnergySystem"};
+  static inline core::Channel<bool, int> OnStageFail{"StageManager.OnStageFail"};
+  static inline core::Channel<> OnEndStages{"StageManager.OnEndStages"};
+  static inline core::Channel<float> OnStartTransition{"StageManager.OnStartTransition"};
+  static inline core::Channel<float> OnStopTransition{"StageManager.OnStopTransition"};
+
+  engine::GameObject* stageHolder = nullptr;
+  float startTransitionDuration = 0.5f;
+  float stopTransitionDuration = 0.5f;
+  LevelSORef currentLevelSO;
+  std::int32_t levelIndex = 0;
+  engine::Ref<engine::TimelinePlayer> currentTimelinePlayer;
+  std::int32_t currentStageNumber = 0;
+  std::int32_t stageNumberFlag = 0;
+  EStageState stageState = EStageState::IntroIdle;
+  std::int32_t specialCaseSelection = 0;
+  bool isSpecialCaseInThisLevel = false;
+  bool showedContinueButton = false;
+
+  // Channel listeners.
+  void OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex, bool startLevel);
+  void OnTapToStartButtonPressed();
+  void OnEndIntroAnim();
+  void OnAnswer1ButtonPressed();
+  void OnAnswer2ButtonPressed();
+  void OnAnswer3ButtonPressed();
+  void OnAnswerRewardButtonPressed();
+  void OnMenuSuccessPanelButtonPressed();
+  void OnNextButtonPressed();
+  void OnRestartButtonPressed();
+  void OnMenuFailPanelButtonPressed();
+  void OnResumeCounterTimeIsUp();
+  void OnDirectFailPanelDelayIsDone();
+  void OnSkipWithVideoButtonPressed();
+  void OnContinueWithMoneyButtonPressed();
+
+  std::int32_t GetCurrentStage() const { return currentStageNumber; }
+  std::int32_t GetSpeacialCaseSelectionValue() const { return specialCaseSelection; }
+  // (levelIndex + 1) * 1000 + (stage + 1), for the stage the event concerns.
+  std::string StageId() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void GenerateStage();
+  void ClearOldStage();
+  void CheckAnswer(int answerIndex);
+  void GenerateStageAgain();
+  void ShowRewardedAdForContinueStage(bool watchedRewardedAd);
+  void MakeSureTimelinePlays();
+  void EndStagePassed();
+  engine::Co CoStartTransition(core::Channel<> action);
+  engine::Co CoStartTransitionForStageSuccess(core::Channel<> action);
+  template <bool Join>
+  void Listen();
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include "core/Channel.h"
+#include "engine/Component.h"
+
+// The end-of-timeline hook: every stage timeline ends with a signal calling EndIntroAnimation.
+class TimelineEventHandler : public engine::Component {
+ public:
+  static inline core::Channel<> OnEndIntroAnim{"TimelineEventHandler.OnEndIntroAnim"};
+
+  void EndIntroAnimation() { OnEndIntroAnim.Raise(); }
+};

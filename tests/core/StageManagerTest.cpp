@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "StageFlowFixture.h"
+#include "core/SpecialCaseOnOff.h"
+#include "core/TimelineEventHandler.h"
+
+using testing_support::StageFlowTest;
+using Lines = std::vector<std::string>;
+
+TEST_F(StageFlowTest, SelectionNotStartedShowsTheIdleSceneUntilTapToStart) {
+  Select(MakeLevel(2), 0, false);
+  EXPECT_EQ(stageManager->stageState, EStageState::IntroIdle);
+  EXPECT_EQ(Instance(), "idle");
+  EXPECT_EQ(trace, (Lines{"OnLevelSelected(\"Level 1\",0,false)", "OnLevelGenerated(2)"}));
+  EXPECT_TRUE(endpoint->events.empty());
+  Wait(2);  // the idle scene has no end signal, and would be ignored anyway
+  EXPECT_EQ(stageManager->stageState, EStageState::IntroIdle);
+
+  Answer(UIManager::OnTapToStartButtonPressed);
+  EXPECT_EQ(stageManager->stageState, EStageState::IntroAnim);
+  EXPECT_EQ(Instance(), "intro0");
+  EXPECT_EQ(trace, (Lines{"OnTapToStartButtonPressed", "OnStageGenerated", "OnLevelStart"}));
+  EXPECT_EQ(endpoint->LevelEvents(), (Lines{"LevelStarted 1001"}));
+  // The idle instance goes at the end of the frame; the intro exists at once.
+  EXPECT_EQ(stageHolder->childCount(), 2u);
+  Frames(1);
+  EXPECT_EQ(stageHolder->childCount(), 1u);
+}
+
+TEST_F(StageFlowTest, SelectionStartedPlaysTheFirstIntroThenTheQuestion) {
+  Select(MakeLevel(2), 0, true);
+  EXPECT_EQ(trace, (Lines{"OnLevelSelected(\"Level 1\",0,true)", "OnStageGenerated", "OnLevelGenerated(2)", "OnLevelStart"}));
+  EXPECT_EQ(Instance(), "intro0");
+  trace.clear();
+  PlayToQuestion();
+  EXPECT_EQ(stageManager->stageState, EStageState::Answering);
+  EXPECT_EQ(trace, (Lines{"OnEndIntroAnim", "OnIntroAnimEnded(0)"}));
+}
+
+TEST_F(StageFlowTest, AnswersChooseTheirTimelines) {
+  struct Case {
+    core::Channel<>* channel;
+    int rightAnswer;
+    EStageState state;
+    const char* instance;
+  } cases[] = {
+      {&UIManager::OnAnswer1ButtonPressed, 1, EStageState::SuccessAnim, "success0"},
+      {&UIManager::OnAnswer2ButtonPressed, 1, EStageState::FailAnim, "fail0"},
+      {&UIManager::OnAnswer1ButtonPressed, 0, EStageState::SuccessAnim, "success0"},
+      {&UIManager::OnAnswer2ButtonPressed, 0, EStageState::SuccessAnim, "success0"},
+      {&UIManager::OnAnswer2ButtonPressed, 2, EStageState::SuccessAnim, "success0"},
+      {&UIManager::OnAnswer3ButtonPressed, 0, EStageState::FailAnim, "fail0"},
+      {&UIManager::OnAnswerRewardButtonPressed, 1, EStageState::RewardedAnim, "rewarded0"},
+  };
+  for (auto& c : cases) {
+    auto level = std::const_pointer_cast<LevelSO>(MakeLevel(1));
+    level->stages[0].rightAnswer = c.rightAnswer;
+    Select(level, 0, true);
+    PlayToQuestion();
+    c.channel->Raise();
+    EXPECT_EQ(stageManager->stageState, c.state) << c.channel->Name() << " right=" << c.rightAnswer;
+    EXPECT_EQ(Instance(), c.instance) << c.channel->Name() << " right=" << c.rightAnswer;
+  }
+}
+
+TEST_F(StageFlowTest, PassedStageGoesThroughTheDarkThenTheNextIntro) {
+  Select(MakeLevel(2), 0, true);
+  PlayToQuestion();
+  Answer(UIManager::OnAnswer1ButtonPressed);
+  trace.clear();
+  Wait(0.4);  // success timeline ends
+  EXPECT_EQ(trace, (Lines{"OnEndIntroAnim", "OnStartTransition(0.5)"}));
+  EXPECT_EQ(stageManager->GetCurrentStage(), 1);
+  EXPECT_EQ(stageManager->stageState, EStageState::SuccessAnim) << "the state waits for the dark phase";
+  trace.clear();
+  Wait(0.5);
+  EXPECT_EQ(trace, (Lines{"OnStageSuccess", "OnLevelStart", "OnStageGenerated", "OnStopTransition(0.25)"}));
+  EXPECT_EQ(stageManager->stageState, EStageState::IntroAnim);
+  EXPECT_EQ(Instance(), "intro1");
+  EXPECT_EQ(endpoint->LevelEvents(), (Lines{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002"}));
+
+  // The last stage: straight to the success panel.
+  PlayToQuestion();
+  Answer(UIManager::OnAnswerRewardButtonPressed);
+  trace.clear();
+  Wait(0.4);
+  EXPECT_EQ(trace, (Lines{"OnEndIntroAnim", "OnLevelPass"}));
+  EXPECT_EQ(stageManager->stageState, EStageState::RewardedAnim);
+}
+
+TEST_F(StageFlowTest, OneStageLevelPassesWithoutAStageTransition) {
+  Select(MakeLevel(1), 4, true);
+  PlayToQuestion();
+  Answer(UIManager::OnAnswer1ButtonPressed);
+  Wait(2);
+  EXPECT_EQ(trace, (Lines{"OnAnswer1ButtonPressed", "OnEndIntroAnim", "OnLevelPass"}));
+  EXPECT_FALSE(Saw("OnStageSuccess"));
+  EXPECT_EQ(endpoint->LevelEvents(), (Lines{"LevelStarted 5001", "LevelSucceeded 5001"}));
+}
+
+TEST_F(StageFlowTest, FailOnTheFirstStageOffersTheContinueAndTakesEnergyFirst) {
+  Select(MakeLevel(3), 0, true);
+  PlayToQuestion();
+  Answer(UIManager::OnAnswer3ButtonPressed);
+  Wait(0.4);
+  EXPECT_EQ(trace, (Lines{"OnAnswer3ButtonPressed", "OnEndIntroAnim", "OnStageFailForEnergySystem(true,0)", "OnStageFail(true,0)"}));
+  EXPECT_EQ(stageManager->GetCurrentStage(), 0);
+  EXPECT_EQ(stageManager->stageState, EStageState::FailAnim);
+  EXPECT_EQ(endpoint->LevelEvents(), (Lines{"LevelStarted 1001", "LevelFailed 1001"}));
+}
+
+TEST_F(StageFlowTest, ContinueOfferIsMadeOncePerPassedStage) {
+  Select(MakeLevel(4), 0, true);
+  auto passStage = [&] {
+    PlayToQuestion();
+    UIManager::OnAnswer1ButtonPressed.Raise();
+    Wait(0.4 + 0.5);
+  };
+  auto failStage = [&] {
+    PlayToQuestion();
+    trace.clear();
+    UIManager::OnAnswer2ButtonPressed.Raise();
+    Wait(0.4);
+  };
+  passStage();
+  passStage();  // now at stage 2
+  failStage();
+  EXPECT_TRUE(Saw("OnStageFail(true,2)"));
+  EXPECT_EQ(stageManager->GetCurrentStage(), 0) << "0 until the level resumes";
+
+  trace.clear();
+  UIManager::OnContinueWithMoneyButtonPressed.Raise();
+  EXPECT_EQ(trace, (Lines{"OnContinueWithMoneyButtonPressed", "OnLevelRestarted", "OnLevelStart", "OnStageGenerated"}));
+  EXPECT_EQ(stageManager->GetCurrentStage(), 2);
+  EXPECT_EQ(Instance(), "intro2");
+  failStage();
+  EXPECT_TRUE(Saw("OnStageFail(false,2)"));
+
+  UIManager::OnContinueWithMoneyButtonPressed.Raise();
+  passStage();  // stage 2 passed: the offer comes back
+  failStage();  // stage 3
+  EXPECT_TRUE(Saw("OnStageFail(true,3)"));
+  EXPECT_EQ(endpoint->LevelEvents().back(), "LevelFailed 1004");
+}
+
+TEST_F(StageFlowTest, SkipWithVideoWithoutAReadyAdvertChangesNothing) {
+  Select(MakeLevel(2), 0, true);
+  PlayToQuestion();
+  UIManager::OnAnswer2ButtonPressed.Raise();
+  Wait(0.4);
+  trace.clear();
+  UIManager::OnSkipWithVideoButtonPressed.Raise();
+  Frames(5);
+  EXPECT_EQ(trace, (Lines{"OnSkipWithVideoButtonPressed"}));
+  EXPECT_EQ(stageManager->stageState, EStageState::FailAnim);
+}
+
+TEST_F(StageFlowTest, RequestsEndTheLevelThroughATransitionWithTheirChannel) {
+  struct Case {
+    core::Channel<>* request;
+    const char* raised;
+  } cases[] = {
+      {&UIManager::OnMenuSuccessPanelButtonPressed, "OnDoneWithLevel"},
+      {&UIManager::OnNextButtonPressed, "OnDoneWithLevelAndStartNext"},
+      {&UIManager::OnRestartButtonPressed, "OnRestartLevel"},
+      {&UIManager::OnResumeCounterTimeIsUp, "OnRestartLevel"},
+      {&UIManager::OnDirectFailPanelDelayIsDone, "OnRestartLevel"},
+      {&UIManager::OnMenuFailPanelButtonPressed, "OnEndStages"},
+  };
+  for (auto& c : cases) {
+    Select(MakeLevel(1), 0, false);  // the idle scene sends no end signal
+    trace.clear();
+    c.request->Raise();
+    EXPECT_EQ(trace, (Lines{c.request->Name().substr(10), "OnStartTransition(0.5)"}));
+    Wait(0.48);
+    EXPECT_EQ(trace.size(), 2u) << "nothing happens while the screen goes dark";
+    Wait(0.04);
+    EXPECT_EQ(trace, (Lines{c.request->Name().substr(10), "OnStartTransition(0.5)", c.raised, "OnStopTransition(0.25)"}));
+  }
+}
+
+TEST_F(StageFlowTest, SecondRequestDuringATransitionRunsItsOwnRoutine) {
+  Select(MakeLevel(1), 0, false);  // the idle scene sends no end signal
+  trace.clear();
+  UIManager::OnRestartButtonPressed.Raise();
+  Wait(0.2);
+  UIManager::OnMenuFailPanelButtonPressed.Raise();
+  Wait(0.6);
+  EXPECT_EQ(trace, (Lines{"OnRestartButtonPressed", "OnStartTransition(0.5)", "OnMenuFailPanelButtonPressed",
+                          "OnStartTransition(0.5)", "OnRestartLevel", "OnStopTransition(0.25)", "OnEndStages",
+                          "OnStopTransition(0.25)"}));
+}
+
+TEST_F(StageFlowTest, ListenerJoiningWhileDarkIsNotCalledByThatTransition) {
+  struct Late {
+    int calls = 0;
+    void OnRestartLevel() { ++calls; }
+  } late;
+  Select(MakeLevel(1), 0, true);
+  UIManager::OnRestartButtonPressed.Raise();
+  Wait(0.2);
+  StageManager::OnRestartLevel.Join<&Late::OnRestartLevel>(&late);
+  Wait(0.4);
+  EXPECT_TRUE(Saw("OnRestartLevel"));
+  EXPECT_EQ(late.calls, 0);
+  UIManager::OnRestartButtonPressed.Raise();
+  Wait(0.6);
+  EXPECT_EQ(late.calls, 1) << "the next transition captures it";
+  StageManager::OnRestartLevel.Leave<&Late::OnRestartLevel>(&late);
+}
+
+TEST_F(StageFlowTest, EndSignalWhileIdleOrAnsweringIsIgnored) {
+  Select(MakeLevel(2), 0, false);
+  trace.clear();
+  TimelineEventHandler::OnEndIntroAnim.Raise();
+  EXPECT_EQ(stageManager->stageState, EStageState::IntroIdle);
+  UIManager::OnTapToStartButtonPressed.Raise();
+  PlayToQuestion();
+  trace.clear();
+  TimelineEventHandler::OnEndIntroAnim.Raise();
+  EXPECT_EQ(trace, (Lines{"OnEndIntroAnim"}));
+  EXPECT_EQ(stageManager->stageState, EStageState::Answering);
+  EXPECT_EQ(stageManager->GetCurrentStage(), 0);
+}
+
+TEST_F(StageFlowTest, StageIdsFollowLevelAndStage) {
+  struct Case {
+    int levelIndex, stage;
+    const char* id;
+  } cases[] = {{0, 0, "1001"}, {0, 1, "1002"}, {12, 3, "13004"}, {50, 0, "51001"}};
+  for (auto& c : cases) {
+    stageManager->levelIndex = c.levelIndex;
+    stageManager->currentStageNumber = c.stage;
+    EXPECT_EQ(stageManager->StageId(), c.id);
+  }
+  Select(MakeLevel(1), 50, true);
+  EXPECT_EQ(endpoint->LevelEvents().back(), "LevelStarted 51001");
+}
+
+namespace {
+
+// A stage 1 intro with a variant switch: children "A" and "B", both authored active.
+engine::TemplateRef VariantIntro() {
+  engine::ObjectTemplate a, b;
+  a.name = "A";
+  b.name = "B";
+  return StageFlowTest::Timeline({"intro1"}, {a, b}, {{"SpecialCaseOnOff", {{"case1Object", "A"}, {"case2Object", "B"}}}});
+}
+
+}  // namespace
+
+TEST_F(StageFlowTest, SpecialCaseAnswersPickTheBranchAndLaterTimelinesFollowIt) {
+  struct Case {
+    core::Channel<>* answer;
+    int rightAnswer;
+    const char* played;  // instance after the answer
+    bool passes;
+    int selection;
+    bool aActive, bActive;  // in stage 1's intro
+  } cases[] = {
+      {&UIManager::OnAnswer1ButtonPressed, 0, "success0", true, 1, true, false},
+      {&UIManager::OnAnswer2ButtonPressed, 0, "fail0", true, 2, false, true},
+      {&UIManager::OnAnswer1ButtonPressed, 1, "success0", true, 1, true, false},
+      {&UIManager::OnAnswer2ButtonPressed, 1, "fail0", false, 2, false, true},
+  };
+  for (auto& c : cases) {
+    auto level = std::const_pointer_cast<LevelSO>(MakeLevel(2));
+    level->stages[0].isSpecialCaseSelection = true;
+    level->stages[0].rightAnswer = c.rightAnswer;
+    level->stages[1].pdIntro = VariantIntro();
+    Select(level, 0, true);
+    PlayToQuestion();
+    trace.clear();
+    c.answer->Raise();
+    EXPECT_EQ(Instance(), c.played);
+    EXPECT_EQ(stageManager->GetSpeacialCaseSelectionValue(), c.selection);
+    Wait(0.4);
+    EXPECT_EQ(Saw("OnStageFail(true,0)"), !c.passes) << c.answer->Name() << " right " << c.rightAnswer;
+    if (c.passes) {
+      EXPECT_EQ(endpoint->LevelEvents().back(), "LevelSucceeded 1001");
+    }
+    if (!c.passes) {
+      UIManager::OnContinueWithMoneyButtonPressed.Raise();  // back to stage 0, then pass it with answer 1
+      PlayToQuestion();
+      level->stages[0].isSpecialCaseSelection = false;
+      UIManager::OnAnswer1ButtonPressed.Raise();
+      Wait(0.4);
+      level->stages[0].isSpecialCaseSelection = true;
+    }
+    Wait(0.5);
+    ASSERT_EQ(Instance(), "intro1");
+    engine::GameObject* intro = stageHolder->children().back().get();
+    EXPECT_EQ(intro->Find("A")->activeSelf(), c.aActive) << c.answer->Name() << " right " << c.rightAnswer;
+    EXPECT_EQ(intro->Find("B")->activeSelf(), c.bActive) << c.answer->Name() << " right " << c.rightAnswer;
+  }
+}
+
+TEST_F(StageFlowTest, VariantSwitchBeforeAnySpecialAnswerKeepsTheAuthoredState) {
+  auto level = std::const_pointer_cast<LevelSO>(MakeLevel(1));
+  engine::ObjectTemplate a, b;
+  a.name = "A";
+  b.name = "B";
+  b.active = false;
+  level->stages[0].pdIntro = Timeline({"intro0"}, {a, b}, {{"SpecialCaseOnOff", {{"case1Object", "A"}, {"case2Object", "B"}}}});
+  Select(level, 0, true);
+  engine::GameObject* intro = stageHolder->children().back().get();
+  EXPECT_TRUE(intro->Find("A")->activeSelf());
+  EXPECT_FALSE(intro->Find("B")->activeSelf());
+}
+
+TEST_F(StageFlowTest, DestroyedSceneLeavesEveryChannelAsItFoundIt) {
+  Select(MakeLevel(2), 0, true);
+  EXPECT_NE(core::ChannelRegistry::ListenerCounts(), countsBefore);
+  world().Destroy(&stageManager->gameObject());
+  world().Destroy(stageHolder);
+  Frames(1);
+  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), countsBefore);
+  UIManager::OnAnswer1ButtonPressed.Raise();  // reaches nobody
+  UIManager::OnSkinsButtonPressed.Raise();
+}
