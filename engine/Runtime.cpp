@@ -17,11 +17,13 @@ Runtime::Runtime(RuntimeOptions o)
       random(o.seed),
       device(o.device ? *o.device : DeviceProfile::DefaultAndroidPhone()),
       app(o.app),
+      cache(o.dataDir / "bundle-cache"),
       options_(std::move(o)),
       realClock_(options_.realClock ? options_.realClock : std::make_shared<SystemClock>()) {
   app.persistentDataPath = options_.dataDir;
   app.streamingAssetsPath = options_.assetsDir;
   world.SetScreenSize(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight));
+  world.AddPreFrameHook([this] { web.Poll(); });
   previous_ = current;
   current = this;
 }

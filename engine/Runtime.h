@@ -1,7 +1,7 @@
 #pragma once
 // Runtime: one running app's engine services — the world and its clocks, the real clock, the
 // preferences store, the log, random numbers, the device profile and application facts, the URL
-// opener, web requests and the download cache. One is current at a time (the game's static
+// opener, web requests and the download cache ("bundle-cache" in the data folder). One is current at a time (the game's static
 // facades reach it through Current()); creating another while one lives replaces it until the
 // newer one is destroyed.
 #include <cstdint>
@@ -12,9 +12,11 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/DeviceProfile.h"
+#include "engine/DownloadCache.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/Random.h"
+#include "engine/WebClient.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -49,6 +51,8 @@ class Runtime {
   DeviceProfile device;
   AppInfo app;
   UrlOpener urls;
+  WebClient web;
+  DownloadCache cache;
   World world;  // last: components torn down while the services still exist
 
  private:

@@ -1,0 +1,185 @@
+#include "engine/DownloadCache.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "support/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUrl = "https://packs.example.com/levels/pack-3.bundle";
+const std::string kOtherUrl = "https://packs.example.com/levels/pack-4.bundle";
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) names.insert(item.path().filename().string());
+  return names;
+}
+
+// "<16 lower-case hex digits>-v<digits>.bundle"
+bool IsEntryName(const std::string& name) {
+  const std::string hex = "0123456789abcdef";
+  const size_t suffix = name.size() - std::string(".bundle").size();
+  if (name.size() < 20 || name.compare(16, 2, "-v") != 0 || name.compare(suffix, std::string::npos, ".bundle") != 0)
+    return false;
+  const std::string digits = name.substr(18, suffix - 18);
+  return name.find_first_not_of(hex) >= 16 && !digits.empty() &&
+         digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DownloadCacheTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir_;
+  fs::path folder_ = dir_.path() / "data" / "bundle-cache";
+  DownloadCache cache_{folder_};
+};
+
+TEST_F(DownloadCacheTest, WriteReadRoundTripKeepsVersionsApart) {
+  const std::string binary("BNDL\0\x01\xff\n", 8);
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 1));
+  EXPECT_EQ(cache_.Read(kUrl, 1), std::nullopt);
+
+  ASSERT_TRUE(cache_.Write(kUrl, 1, binary));
+  ASSERT_TRUE(cache_.Write(kUrl, 2, "version two"));
+  EXPECT_TRUE(cache_.IsVersionCached(kUrl, 1));
+  EXPECT_TRUE(cache_.IsVersionCached(kUrl, 2));
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 3));
+  EXPECT_EQ(cache_.Read(kUrl, 1), binary);
+  EXPECT_EQ(cache_.Read(kUrl, 2), "version two");
+
+  ASSERT_TRUE(cache_.Write(kUrl, 1, "replaced"));
+  EXPECT_EQ(cache_.Read(kUrl, 1), "replaced");
+  EXPECT_EQ(cache_.Read(kUrl, 2), "version two");
+
+  // An empty entry is no bundle at all.
+  ASSERT_TRUE(cache_.Write(kUrl, 4, ""));
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 4));
+  EXPECT_EQ(cache_.Read(kUrl, 4), std::nullopt);
+
+  // A fresh cache on the same folder sees the same entries.
+  DownloadCache again(folder_);
+  EXPECT_EQ(again.Read(kUrl, 2), "version two");
+}
+
+TEST_F(DownloadCacheTest, EntryNamesComeFromTheAddressHashOnly) {
+  struct Case {
+    std::string url;
+    uint32_t version;
+    std::string name;
+  };
+  // FNV-1a 64 reference values: "" and "a".
+  const Case cases[] = {
+      {"", 0, "cbf29ce484222325-v0.bundle"},
+      {"a", 4294967295u, "af63dc4c8601ec8c-v4294967295.bundle"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cache_.EntryPath(c.url, c.version), folder_ / c.name);
+
+  const std::string hostile[] = {"../../../etc/passwd", "/abs/olute", "http://x/a b?c=%2F..%2F", std::string("nul\0byte", 8),
+                                 kUrl, kOtherUrl};
+  std::set<fs::path> seen;
+  for (const std::string& url : hostile) {
+    const fs::path entry = cache_.EntryPath(url, 7);
+    EXPECT_EQ(entry.parent_path(), folder_) << url;
+    EXPECT_TRUE(IsEntryName(entry.filename().string())) << entry;
+    seen.insert(entry);
+    ASSERT_TRUE(cache_.Write(url, 7, "bytes of " + url));
+  }
+  EXPECT_EQ(seen.size(), std::size(hostile));
+  for (const std::string& url : hostile) EXPECT_EQ(cache_.Read(url, 7), "bytes of " + url);
+  EXPECT_EQ(FileNames(folder_).size(), std::size(hostile));
+}
+
+TEST_F(DownloadCacheTest, WritesAreAtomicAndLeaveNoTemporaryFiles) {
+  ASSERT_TRUE(cache_.Write(kUrl, 1, "one"));
+  EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 1).filename().string()});
+
+  // The rename is the commit point: the entry appears only after the bytes are complete.
+  std::optional<std::string> seenBeforeRename;
+  cache_.SetBeforeRenameHook([&] { seenBeforeRename = cache_.Read(kUrl, 1); });
+  ASSERT_TRUE(cache_.Write(kUrl, 1, "uno"));
+  EXPECT_EQ(seenBeforeRename, "one");
+  cache_.SetBeforeRenameHook(nullptr);
+
+  // A failed rename (the entry's place is taken by a folder) reports failure and cleans up.
+  const fs::path blocked = cache_.EntryPath(kUrl, 2);
+  fs::create_directories(blocked / "inside");
+  EXPECT_FALSE(cache_.Write(kUrl, 2, "two"));
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 2));
+  fs::remove_all(blocked);
+  EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 1).filename().string()});
+
+  // A leftover temporary file of a killed write is not an entry, and the sweep removes it.
+  const std::string stem = cache_.EntryPath(kUrl, 3).stem().string();
+  const fs::path leftover = folder_ / (stem + ".part-Ab12Cd");
+  std::ofstream(leftover) << "half a bund";
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 3));
+  EXPECT_EQ(cache_.Read(kUrl, 3), std::nullopt);
+  cache_.RemoveOtherVersions(kUrl, 1);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(cache_.Read(kUrl, 1), "uno");
+}
+
+TEST_F(DownloadCacheTest, WriterKilledBeforeRenameLeavesOldEntryIntact) {
+  ASSERT_TRUE(cache_.Write(kUrl, 5, "old entry"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    cache_.SetBeforeRenameHook([] { kill(getpid(), SIGKILL); });
+    cache_.Write(kUrl, 5, "new entry, never committed");
+    _exit(0);  // reached only if the hook did not run
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+  EXPECT_EQ(cache_.Read(kUrl, 5), "old entry");
+  // The child got as far as a complete, synced temporary file.
+  std::vector<fs::path> temps;
+  for (const auto& item : fs::directory_iterator(folder_)) {
+    if (item.path() != cache_.EntryPath(kUrl, 5)) temps.push_back(item.path());
+  }
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_EQ(Slurp(temps[0]), "new entry, never committed");
+
+  cache_.RemoveOtherVersions(kUrl, 5);
+  EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 5).filename().string()});
+  EXPECT_EQ(cache_.Read(kUrl, 5), "old entry");
+}
+
+TEST_F(DownloadCacheTest, RemoveOtherVersionsKeepsOneVersionAndOtherAddresses) {
+  cache_.RemoveOtherVersions(kUrl, 1);  // no folder yet: nothing to do, nothing thrown
+  for (uint32_t v : {1u, 2u, 10u}) ASSERT_TRUE(cache_.Write(kUrl, v, "v" + std::to_string(v)));
+  ASSERT_TRUE(cache_.Write(kOtherUrl, 1, "other"));
+  const fs::path unrelated = folder_ / "notes.txt";
+  std::ofstream(unrelated) << "not ours";
+
+  cache_.RemoveOtherVersions(kUrl, 10);
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 1));
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 2));
+  EXPECT_EQ(cache_.Read(kUrl, 10), "v10");
+  EXPECT_EQ(cache_.Read(kOtherUrl, 1), "other");
+  EXPECT_TRUE(fs::exists(unrelated));
+
+  cache_.Remove(kUrl, 10);
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 10));
+  cache_.Remove(kUrl, 10);  // already gone: harmless
+  EXPECT_EQ(cache_.Read(kOtherUrl, 1), "other");
+}
+
+}  // namespace
+}  // namespace engine
