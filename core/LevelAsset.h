@@ -1,0 +1,14 @@
+#pragma once
+// The "level" kind of content bundle: a LevelSO named after its asset. Data shape, fields in Stage order:
+//   {"stages": [{"pdIntroIdle": "TemplateName" | null, "pdIntro": ..., "pdSuccess": ..., "pdFail": ...,
+//                "questText": "", "answer1Text": "", "answer2Text": "", "isSpecialCaseSelection": false,
+//                "hasThirdAnswer": false, "answer3Text": "", "hasRewardedAnswer": false,
+//                "pdRewardedAnswer": "TemplateName" | null, "rewardedAnswerText": "",
+//                "rewardedAnswerSprite": "SpriteName" | null, "rightAnswer": 0}]}
+// Template and sprite names resolve in the same bundle. Texts default to "", flags to false,
+// rightAnswer to 0; a template may be null or absent (whether a stage needs it is a content rule
+// checked elsewhere). At least one stage. The level's findSprite looks in the bundle's sprite table,
+// which it keeps alive by itself, so unloading the bundle frees everything the level does not use.
+
+// Registers the kind with ContentBundle; call before reading packs. Idempotent.
+void RegisterLevelAssetKind();

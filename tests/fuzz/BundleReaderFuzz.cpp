@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the content bundle reader. A refusal (ContentError) is the expected
+// answer to nearly every input; anything else escaping, a crash or a sanitizer report is a fault.
+// A bundle that is accepted must also be usable: every template it holds is built into a world.
+//
+// An input that starts with '{' is taken as a payload and framed with a correct header first;
+// otherwise mutations would almost never get past the checksum to the JSON and content readers.
+// The seed corpus (tests/fuzz/corpus/) holds such payloads as plain JSON.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "core/LevelSO.h"
+#include "engine/ContentBundle.h"
+#include "engine/World.h"
+
+namespace {
+
+bool Setup() {
+  RegisterContentComponents();
+  RegisterLevelAssetKind();
+  return true;
+}
+
+void Use(const engine::ContentBundle& bundle) {
+  engine::World world;
+  for (const std::string& name : bundle.AssetNames()) {
+    if (auto level = bundle.LoadAsset<LevelSO>(name)) {
+      for (const Stage& stage : level->stages)
+        if (stage.pdIntro) engine::ComponentRegistry::Instantiate(world, *stage.pdIntro, nullptr, level->findSprite);
+    } else if (auto t = bundle.FindTemplate(name)) {
+      engine::ComponentRegistry::Instantiate(world, *t, nullptr, bundle.SpriteFinder());
+    }
+  }
+  world.Step(0.5);
+  world.Clear();
+}
+
+std::string Framed(std::string_view payload) {
+  std::string bytes("TOBINPK", 8);
+  auto put = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(engine::ContentBundle::kFormatVersion);
+  put(static_cast<std::uint32_t>(payload.size()));
+  put(engine::ContentBundle::Crc32(payload));
+  bytes += payload;
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = Setup();
+  (void)ready;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string bytes = !input.empty() && input.front() == '{' ? Framed(input) : std::string(input);
+  try {
+    auto bundle = engine::ContentBundle::Read(bytes, "fuzz");
+    Use(*bundle);
+  } catch (const engine::ContentError&) {
+  }
+  return 0;
+}
