@@ -17,10 +17,11 @@ class RuntimeFixture : public ::testing::Test {
   std::shared_ptr<engine::ManualClock> realClock = std::make_shared<engine::ManualClock>();
   std::unique_ptr<engine::Runtime> runtime = MakeRuntime();
 
-  std::unique_ptr<engine::Runtime> MakeRuntime() {
+  // A test that needs its own built-in files folder resets `runtime` first, then makes a new one.
+  std::unique_ptr<engine::Runtime> MakeRuntime(std::filesystem::path assets = std::filesystem::path(TOBIN_SOURCE_DIR) / "assets") {
     engine::RuntimeOptions o;
     o.dataDir = dataDir.path();
-    o.assetsDir = std::filesystem::path(TOBIN_SOURCE_DIR) / "assets";
+    o.assetsDir = std::move(assets);
     o.logToStderr = false;
     o.realClock = realClock;
     return std::make_unique<engine::Runtime>(std::move(o));

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "content/AssetBundleManager.h"
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "engine/Button.h"
+#include "sdk/Analytics.h"
+#include "support/RuntimeFixture.h"
+#include "support/TestPacks.h"
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+using testing_support::MakePack;
+
+// The level pack server on loopback, with switchable faults.
+class PackServer {
+ public:
+  enum class Mode { Serve, NotFound, ServerError, CutShort, Stall, Corrupt, Slow };
+  std::map<std::string, std::string> packs;
+  std::atomic<Mode> mode{Mode::Serve};
+  std::atomic<int> requests{0};
+
+  PackServer() {
+    server_.Get(R"(/34/android/([\w.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      auto it = packs.find(req.matches[1]);
+      if (it == packs.end() || mode == Mode::NotFound) {
+        res.status = 404;
+        return;
+      }
+      std::string body = it->second;
+      switch (mode.load()) {
+        case Mode::ServerError: res.status = 500; return;
+        case Mode::Corrupt: body[body.size() / 2] ^= 0x5a; break;
+        case Mode::CutShort:
+        case Mode::Stall:
+        case Mode::Slow: {
+          Mode m = mode;
+          res.set_content_provider(body.size(), "application/octet-stream",
+                                   [this, body, m](size_t offset, size_t, httplib::DataSink& sink) {
+                                     size_t chunk = std::min<size_t>(body.size() / 4 + 1, body.size() - offset);
+                                     if (m == Mode::CutShort && offset >= body.size() / 2) return false;
+                                     if (m == Mode::Stall && offset >= body.size() / 2) {
+                                       // Sends nothing more until the test ends.
+                                       while (!stopping_) std::this_thread::sleep_for(10ms);
+                                       return false;
+                                     }
+                                     if (m == Mode::Slow) std::this_thread::sleep_for(60ms);
+                                     sink.write(body.data() + offset, chunk);
+                                     return true;
+                                   });
+          return;
+        }
+        default: break;
+      }
+      res.set_content(body, "application/octet-stream");
+    });
+    server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~PackServer() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  std::atomic<bool> stopping_{false};
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class RecordingEndpoint : public Tandem::Endpoint {
+ public:
+  std::vector<std::pair<std::string, Tandem::EventParams>> custom;
+  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
+  void Init() override {}
+  void Save() override {}
+  void LogStandardEvent(Tandem::StandardEventType, const Tandem::EventParams&) override {}
+  void LogCustomEvent(const std::string& name, const Tandem::EventParams& p) override { custom.emplace_back(name, p); }
+  void Update(float) override {}
+};
+
+class AssetBundleManagerTest : public testing_support::RuntimeFixture {
+ protected:
+  PackServer server;
+  std::shared_ptr<RecordingEndpoint> endpoint = std::make_shared<RecordingEndpoint>();
+  AssetBundleManager* manager = nullptr;
+  DownloadPanel* panel = nullptr;
+  std::vector<std::string> loaded;  // names of the levels handed to load callbacks
+
+  static void SetUpTestSuite() {
+    RegisterContentComponents();
+    RegisterLevelAssetKind();
+  }
+  testing_support::TempDir appFiles;  // the app's built-in files folder
+
+  void SetUp() override {
+    runtime.reset();
+    runtime = MakeRuntime(appFiles.path());
+    AssetBundleManager::ResetStatics();
+    Tandem::Analytics::ResetStatics();
+    Tandem::Analytics::AddEndpoint(endpoint);
+    server.packs = {{"pack-02", MakePack({11, 12})}, {"pack-03", MakePack({21})}};
+      std::ofstream(runtime->app.streamingAssetsPath / "pack-01", std::ios::binary) << MakePack({1, 2, 10});
+    runtime->web.SetTimeouts(2000, 1);
+    BuildScene();
+  }
+  void TearDown() override {
+    world().Clear();
+    AssetBundleManager::ResetStatics();
+    Tandem::Analytics::ResetStatics();
+  }
+  void BuildScene() {
+    auto& w = world();
+    engine::World::BuildScope scope(w);
+    engine::GameObject* canvas = w.CreateUIObject("canvas", nullptr, engine::RectTransform::Fill());
+    engine::GameObject* p = w.CreateUIObject("downloadPanel", canvas, engine::RectTransform::Fill(), false);
+    panel = p->AddComponent<DownloadPanel>();
+    auto child = [&](const char* name) { return w.CreateUIObject(name, p, {}); };
+    panel->imgNewChapter = child("imgNewChapter");
+    panel->progressBarParent = child("progressBarParent");
+    panel->btnRetry = child("btnRetry");
+    panel->btnRetry->AddComponent<engine::Image>();
+    panel->btnRetry->AddComponent<engine::Button>()->AddListener([this] { panel->BtnRetry(); });
+    panel->imgPleaseWait = child("imgPleaseWait");
+    panel->imgCheckInternet = child("imgCheckInternet");
+    panel->imgProgressBar = panel->progressBarParent->AddComponent<engine::Image>();
+    panel->txtProgressRate = child("txtProgressRate")->AddComponent<engine::Text>();
+    manager = w.CreateObject("assetBundleManager")->AddComponent<AssetBundleManager>();
+    manager->downloadPanel = panel;
+    manager->levelPackServerUrl = server.base();
+    manager->LevelPackInfos = {{"pack-01", true, {1, 2, 10}}, {"pack-02", false, {11, 12}}, {"pack-03", false, {21}}};
+  }
+  void Load(int level) {
+    AssetBundleManager::LoadLevel(level, [this](LevelSORef l) { loaded.push_back(l ? l->name : "none"); });
+  }
+  // Steps frames (letting real time pass for the loopback server) until pred holds or 10 s are gone.
+  bool RunUntil(const std::function<bool()>& pred) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      runtime->Step(0.02);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  bool Shown(engine::GameObject* o) const { return o->activeSelf(); }
+  bool PanelOpen() const { return panel->gameObject().activeSelf(); }
+  bool ErrorLook() const {
+    return Shown(panel->btnRetry) && Shown(panel->imgCheckInternet) && !Shown(panel->imgPleaseWait) &&
+           !Shown(panel->progressBarParent);
+  }
+  std::string RemoteUrl(const std::string& pack) const { return server.base() + "34/android/" + pack; }
+};
+
+}  // namespace
+
+TEST(DownloadPanelText, PercentIsTheIntegerPartAndZeroKeepsTheBarHidden) {
+  engine::World world;
+  engine::GameObject* p = world.CreateObject("panel");
+  auto* panel = p->AddComponent<DownloadPanel>();
+  panel->progressBarParent = world.CreateObject("bar", p, false);
+  panel->imgProgressBar = panel->progressBarParent->AddComponent<engine::Image>();
+  panel->txtProgressRate = world.CreateObject("txt", p)->AddComponent<engine::Text>();
+  panel->UpdateProgressBarValues(0);
+  EXPECT_FALSE(panel->progressBarParent->activeSelf());
+  EXPECT_EQ(panel->txtProgressRate->text, "0%");
+  struct Row {
+    float p;
+    const char* text;
+  } rows[] = {{0.5f, "50%"}, {0.999f, "99%"}, {1.0f, "100%"}, {0.01f, "1%"}};
+  for (auto& r : rows) {
+    panel->UpdateProgressBarValues(r.p);
+    EXPECT_EQ(panel->txtProgressRate->text, r.text);
+    EXPECT_FLOAT_EQ(panel->imgProgressBar->fillAmount, r.p);
+  }
+  EXPECT_TRUE(panel->progressBarParent->activeSelf());
+}
+
+TEST_F(AssetBundleManagerTest, AddressesVersionsAndPackLookup) {
+  EXPECT_EQ(AssetBundleManager::getLevelPackID(11), "pack-02");
+  EXPECT_EQ(AssetBundleManager::getLevelPackID(99), "");
+  EXPECT_EQ(AssetBundleManager::getLevelPackVersion("pack-01"), 35);
+  EXPECT_EQ(AssetBundleManager::getLevelPackVersion("pack-02"), 34);
+  EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-02"), RemoteUrl("pack-02"));
+  EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-01"), (runtime->app.streamingAssetsPath / "pack-01").string());
+  EXPECT_TRUE(AssetBundleManager::IsLevelReady(1));
+  EXPECT_FALSE(AssetBundleManager::IsLevelReady(11));
+}
+
+TEST_F(AssetBundleManagerTest, IncludedPackLoadsWithoutNetworkAndIsCachedAtTheLocalVersion) {
+  runtime->web.SetOffline(true);
+  Load(10);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_FALSE(Shown(panel->imgNewChapter)) << "level 10 is no new chapter";
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 10"}));
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(server.requests, 0);
+  EXPECT_TRUE(runtime->cache.IsVersionCached(AssetBundleManager::getLevelPackURL("pack-01"), 35));
+
+  // Already in memory: the callback runs before LoadLevel returns, the panel opens and closes.
+  Load(2);
+  EXPECT_EQ(loaded.back(), "Level 2");
+  EXPECT_FALSE(PanelOpen());
+}
+
+TEST_F(AssetBundleManagerTest, RemotePackIsDownloadedWithProgressCachedAndThenReadOffline) {
+  server.mode = PackServer::Mode::Slow;
+  std::vector<std::string> seen;
+  Load(11);
+  EXPECT_TRUE(Shown(panel->imgNewChapter));
+  EXPECT_TRUE(Shown(panel->imgPleaseWait));
+  EXPECT_FALSE(Shown(panel->btnRetry));
+  ASSERT_TRUE(RunUntil([&] {
+    if (panel->progressBarParent->activeSelf()) seen.push_back(panel->txtProgressRate->text);
+    return !loaded.empty();
+  }));
+  EXPECT_EQ(loaded.back(), "Level 11");
+  EXPECT_FALSE(seen.empty()) << "progress reached the panel while downloading";
+  EXPECT_EQ(server.requests, 1);
+  EXPECT_TRUE(AssetBundleManager::IsLevelReady(11));
+
+  // A fresh start of the app: nothing in memory, the network off, the cache serves the pack.
+  AssetBundleManager::assetBundles.clear();
+  runtime->web.SetOffline(true);
+  Load(12);
+  ASSERT_TRUE(RunUntil([&] { return loaded.size() == 2; }));
+  EXPECT_EQ(loaded.back(), "Level 12");
+  EXPECT_EQ(server.requests, 1);
+}
+
+TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
+  struct Case {
+    PackServer::Mode mode;
+    bool offline;
+    const char* errorPart;
+  } cases[] = {
+      {PackServer::Mode::NotFound, false, "404"},
+      {PackServer::Mode::ServerError, false, "500"},
+      {PackServer::Mode::Serve, true, "network off"},
+      {PackServer::Mode::CutShort, false, ""},
+      {PackServer::Mode::Stall, false, ""},
+      {PackServer::Mode::Corrupt, false, "corrupt"},
+  };
+  for (auto& c : cases) {
+    AssetBundleManager::ResetStatics();
+    world().Clear();
+    BuildScene();
+    endpoint->custom.clear();
+    loaded.clear();
+    server.mode = c.mode;
+    runtime->web.SetOffline(c.offline);
+    engine::LogCapture log(runtime->log);
+    Load(11);
+    ASSERT_TRUE(RunUntil([&] { return !endpoint->custom.empty(); })) << static_cast<int>(c.mode);
+    EXPECT_TRUE(PanelOpen());
+    EXPECT_TRUE(ErrorLook()) << static_cast<int>(c.mode);
+    EXPECT_TRUE(loaded.empty());
+    ASSERT_EQ(endpoint->custom.size(), 1u);
+    EXPECT_EQ(endpoint->custom[0].first, "download_error");
+    const std::string* error = endpoint->custom[0].second.Find("http_error")->get_if<std::string>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->find(c.errorPart), std::string::npos) << *error;
+    EXPECT_TRUE(log.Contains(*error));
+    EXPECT_FALSE(runtime->cache.IsVersionCached(RemoteUrl("pack-02"), 34)) << "nothing is cached";
+  }
+}
+
+TEST_F(AssetBundleManagerTest, RetryAfterTheServerIsBackCompletesTheLoadAndClosesThePanel) {
+  server.mode = PackServer::Mode::ServerError;
+  Load(11);
+  ASSERT_TRUE(RunUntil([&] { return ErrorLook(); }));
+  server.mode = PackServer::Mode::Serve;
+  engine::TapResult tap = Tap("btnRetry");
+  EXPECT_TRUE(tap.clicked) << tap.error;
+  EXPECT_TRUE(Shown(panel->imgPleaseWait));
+  EXPECT_FALSE(Shown(panel->btnRetry));
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"}));
+  EXPECT_FALSE(PanelOpen());
+}
+
+TEST_F(AssetBundleManagerTest, LevelRequestedDuringAPrefetchIsServedWhenItEnds) {
+  server.mode = PackServer::Mode::Slow;
+  AssetBundleManager::DownloadLevel(21);  // in advance
+  Load(11);                               // while it runs
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"}));
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(AssetBundleManager::assetBundles.count("pack-02"), 1u);
+}
+
+TEST_F(AssetBundleManagerTest, PrefetchedPackIsUnloadedByTheNextLoadAndReadAgainFromTheCache) {
+  Load(1);
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  AssetBundleManager::DownloadLevel(11);
+  ASSERT_TRUE(RunUntil([&] { return AssetBundleManager::assetBundles.count("pack-02") == 1; }));
+  auto prefetched = AssetBundleManager::assetBundles["pack-02"];
+  EXPECT_EQ(AssetBundleManager::assetBundles.size(), 2u);
+  Load(2);  // pack-01 is in memory: served at once, and the prefetched pack goes
+  EXPECT_EQ(AssetBundleManager::assetBundles.size(), 1u);
+  EXPECT_FALSE(prefetched->IsLoaded());
+  runtime->web.SetOffline(true);
+  Load(11);
+  ASSERT_TRUE(RunUntil([&] { return loaded.size() == 3; }));
+  EXPECT_EQ(loaded.back(), "Level 11");
+  EXPECT_EQ(server.requests, 1) << "read again from the cache";
+}
+
+TEST_F(AssetBundleManagerTest, AnotherVersionInTheCacheDoesNotCountAndAnUnreadableEntryIsFetchedAgain) {
+  std::string url = RemoteUrl("pack-02");
+  runtime->cache.Write(url, 33, MakePack({11, 12}));
+  EXPECT_FALSE(AssetBundleManager::IsLevelReady(11));
+  runtime->cache.Write(url, 34, "not a pack");
+  Load(11);
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded.back(), "Level 11");
+  EXPECT_EQ(server.requests, 1);
+  auto cached = runtime->cache.Read(url, 34);
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_NO_THROW(engine::ContentBundle::Read(*cached, "cache"));
+}
