@@ -1,0 +1,52 @@
+#pragma once
+// Level sources are the hand-written JSON files a writer edits (format: docs/level-sources.md): a
+// level's stages with their texts and a short description of each scene. The compiler expands them
+// into the assets of a content bundle: one scene template per timeline, with the timeline player,
+// the end-of-timeline hook and the end signal added, so writers never write signals by hand; and
+// the "Level N" asset naming them.
+//
+// Call RegisterContentComponents() first: every template is checked against the component and
+// signal registries here, so a fault is reported against the source file rather than the pack.
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ContentBundle.h"
+#include "tools/PackFault.h"
+
+namespace tools {
+
+using SpriteTable = std::map<std::string, nlohmann::json>;  // sprite name -> sprite asset data
+
+struct CompiledLevel {
+  int number = 0;
+  std::string sourceFile;
+  std::vector<engine::BundleAsset> assets;  // the level's templates in stage order, then "Level N"
+  std::set<std::string> sprites;            // names of the sprites those assets use
+};
+
+struct LevelSources {
+  std::map<int, CompiledLevel> levels;
+  SpriteTable sprites;
+};
+
+// A fault in one level source, thrown by CompileLevel: the field is a path inside the source.
+struct SourceError {
+  std::string field;
+  std::string what;
+};
+
+class LevelSourceCompiler {
+ public:
+  // Reads dir/sprites.json and every dir/levels/*.json (in file-name order). Each fault names its
+  // file; a level source with a fault is left out of the result.
+  static LevelSources CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults);
+  // One parsed level source. Throws SourceError.
+  static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites);
+  static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
+};
+
+}  // namespace tools

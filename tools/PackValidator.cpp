@@ -1,0 +1,157 @@
+#include "tools/PackValidator.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/LevelSO.h"
+#include "engine/ContentBundle.h"
+#include "engine/TimelineJson.h"
+
+namespace tools {
+
+namespace {
+
+constexpr const char* kEndReceiver = "TimelineEventHandler.EndIntroAnimation";
+// The levels the game asks for in advance, before the player reaches them.
+constexpr int kPrefetchedLevels[] = {11, 21, 31, 41};
+
+std::string Seconds(double s) {
+  std::ostringstream o;
+  o << s << " s";
+  return o.str();
+}
+
+const engine::ObjectTemplate* FindPath(const engine::ObjectTemplate& root, const std::string& path) {
+  const engine::ObjectTemplate* at = &root;
+  std::stringstream parts(path);
+  std::string name;
+  while (at && std::getline(parts, name, '/')) {
+    const engine::ObjectTemplate* next = nullptr;
+    for (auto& c : at->children)
+      if (c.name == name) {
+        next = &c;
+        break;
+      }
+    at = next;
+  }
+  return at;
+}
+
+bool HasComponent(const engine::ObjectTemplate& t, const std::string& type) {
+  for (auto& c : t.components)
+    if (c.type == type) return true;
+  return false;
+}
+
+bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  bytes = s.str();
+  return true;
+}
+
+}  // namespace
+
+std::string PackValidator::EndSignalFault(const engine::ObjectTemplate& t) {
+  const engine::ComponentSpec* player = nullptr;
+  for (auto& c : t.components)
+    if (c.type == "TimelinePlayer") player = &c;
+  if (!player || !player->fields.contains("timeline")) return "no timeline player on the template's root";
+  engine::TimelineAsset timeline;
+  try {
+    timeline = engine::TimelineFromJson(player->fields.at("timeline"));
+  } catch (const engine::ContentError& e) {
+    return e.what();
+  }
+  std::string fault = "no end signal (" + std::string(kEndReceiver) + " at the timeline's end)";
+  for (auto& s : timeline.signals) {
+    if (s.receiver != kEndReceiver) continue;
+    const engine::ObjectTemplate* target = FindPath(t, s.target);
+    if (!target || !HasComponent(*target, "TimelineEventHandler"))
+      fault = "the end signal's target '" + s.target + "' has no TimelineEventHandler";
+    else if (std::abs(s.time - timeline.duration) > 1e-6)
+      fault = "the end signal is at " + Seconds(s.time) + ", not at the timeline's end (" + Seconds(timeline.duration) + ")";
+    else
+      return {};
+  }
+  return fault;
+}
+
+std::vector<PackFault> PackValidator::Validate(const PackTable& table, const std::string& tableFile,
+                                               const std::filesystem::path& packsDir, const Options& options) {
+  std::vector<PackFault> faults;
+  CheckTable(table, tableFile, options, faults);
+  for (auto& pack : table.packs) CheckPack(pack, packsDir / pack.id, options, faults);
+  return faults;
+}
+
+void PackValidator::CheckTable(const PackTable& table, const std::string& tableFile, const Options& options,
+                               std::vector<PackFault>& faults) {
+  std::set<int> needed(std::begin(kPrefetchedLevels), std::end(kPrefetchedLevels));
+  for (int level = 1; level <= options.levels; ++level) needed.insert(level);
+  for (int level : needed)
+    if (!table.PackOf(level)) faults.push_back({tableFile, "LevelPackInfos", "levels", "level " + std::to_string(level) + " is in no pack"});
+}
+
+void PackValidator::CheckPack(const PackInfo& pack, const std::filesystem::path& file, const Options& options,
+                              std::vector<PackFault>& faults) {
+  std::string bytes;
+  if (!ReadBytes(file, bytes)) {
+    faults.push_back({file.string(), "-", "-", "cannot be read (pack '" + pack.id + "' of the table)"});
+    return;
+  }
+  std::shared_ptr<engine::ContentBundle> bundle;
+  try {
+    bundle = engine::ContentBundle::Read(bytes, file.string());
+  } catch (const engine::ContentError& e) {
+    faults.push_back({file.string(), "-", "-", e.what()});
+    return;
+  }
+  std::set<int> seen;
+  for (int number : pack.levels) {
+    if (!seen.insert(number).second) continue;
+    std::string name = "Level " + std::to_string(number);
+    std::string kind = bundle->KindOf(name);
+    if (kind.empty())
+      faults.push_back({file.string(), name, "-", "the table lists level " + std::to_string(number) + " in this pack, which does not hold it"});
+    else if (kind != "level")
+      faults.push_back({file.string(), name, "kind", "is a '" + kind + "', not a level"});
+    else if (auto level = bundle->LoadAsset<LevelSO>(name))
+      CheckLevel(*level, file.string(), options, faults);
+  }
+}
+
+void PackValidator::CheckLevel(const LevelSO& level, const std::string& file, const Options& options, std::vector<PackFault>& faults) {
+  if (static_cast<int>(level.stages.size()) > options.stageMarks)
+    faults.push_back({file, level.name, "stages",
+                      std::to_string(level.stages.size()) + " stages, more than the " + std::to_string(options.stageMarks) + " stage marks"});
+  for (std::size_t i = 0; i < level.stages.size(); ++i) {
+    const Stage& s = level.stages[i];
+    std::string where = "stages[" + std::to_string(i) + "].";
+    struct Need {
+      const char* field;
+      const engine::TemplateRef& ref;
+      bool required;
+      bool endSignal;  // the stage flow waits for it
+    } needs[] = {{"pdIntroIdle", s.pdIntroIdle, i == 0, false},
+                 {"pdIntro", s.pdIntro, true, true},
+                 {"pdSuccess", s.pdSuccess, true, true},
+                 {"pdFail", s.pdFail, true, true},
+                 {"pdRewardedAnswer", s.pdRewardedAnswer, s.hasRewardedAnswer, true}};
+    for (auto& n : needs) {
+      if (!n.required) continue;
+      if (!n.ref) {
+        faults.push_back({file, level.name, where + n.field, "missing"});
+      } else if (n.endSignal) {
+        std::string fault = EndSignalFault(*n.ref);
+        if (!fault.empty()) faults.push_back({file, level.name, where + n.field, fault});
+      }
+    }
+  }
+}
+
+}  // namespace tools
