@@ -1,10 +1,40 @@
 #pragma once
+// Level progression: keeps the persisted level counter, maps it onto the authored levels, loads the
+// selected level's content through the pack service and hands it to the stage flow and the UI
+// through OnLevelSelected. Also asks for the next group's pack in advance.
+#include <cstdint>
+
 #include "core/Channel.h"
 #include "core/LevelSO.h"
 #include "engine/Component.h"
 
-// Level progression. Its channel is declared now: the stage flow and the UI listen to it.
 class LevelManager : public engine::Component {
  public:
   static inline core::Channel<LevelSORef, int, bool> OnLevelSelected{"LevelManager.OnLevelSelected"};
+
+  std::int32_t totalNumberOfLevels = 50;
+  std::int32_t level = 0;
+  std::int32_t currentLevel = 0;
+  bool isSpeacialSelection = false;
+
+  std::int32_t GetCurrentLevel() const { return currentLevel; }
+  std::int32_t GetNumberOfTotalLevels() const { return totalNumberOfLevels; }
+  std::int32_t GetReachedMaxLevel() const { return level < totalNumberOfLevels ? level : totalNumberOfLevels - 1; }
+
+  void OnDoneWithLevel();
+  void OnDoneWithLevelAndStartNext();
+  void OnRestartLevel();
+  void OnEndStages();
+  void OnSelectDirectLevel(int levelIndex);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void CalculateCurrentLevel();
+  void SelectLevel(bool startLevel);
+  void SendDownloadRequest();
+  void CountLevel();
 };

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "content/AssetBundleManager.h"
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "core/LevelManager.h"
+#include "core/StageManager.h"
+#include "platform/AppAnalyticsPlatform.h"
+#include "sdk/Analytics.h"
+#include "support/RuntimeFixture.h"
+#include "support/TestPacks.h"
+#include "ui/ButtonLevel.h"
+
+namespace {
+
+struct Selection {
+  std::string level;
+  int index;
+  bool start;
+  bool operator==(const Selection&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Selection& s) { return o << s.level << "," << s.index << "," << s.start; }
+
+// Level progression over packs built into the app (levels 1..50 in five packs), no stage flow:
+// the test raises the stage flow's end-of-level channels itself.
+class LevelManagerTest : public testing_support::RuntimeFixture {
+ protected:
+  testing_support::TempDir appFiles;
+  LevelManager* manager = nullptr;
+  std::vector<Selection> selections;
+  std::vector<int> prefetched;
+
+  static void SetUpTestSuite() {
+    RegisterContentComponents();
+    RegisterLevelAssetKind();
+  }
+  void SetUp() override {
+    for (int p = 0; p < 5; ++p) {
+      std::vector<int> levels;
+      for (int n = p * 10 + 1; n <= p * 10 + 10; ++n) levels.push_back(n);
+      std::ofstream(appFiles.path() / ("pack-" + std::to_string(p + 1)), std::ios::binary) << testing_support::MakePack(levels);
+    }
+    AssetBundleManager::ResetStatics();
+    Tandem::Analytics::ResetStatics();
+    AppAnalyticsPlatform::Reset();
+    LevelManager::OnLevelSelected.Join(this, [this](LevelSORef l, int index, bool start) {
+      selections.push_back({l ? l->name : "none", index, start});
+    });
+  }
+  void TearDown() override {
+    LevelManager::OnLevelSelected.LeaveAll(this);
+    world().Clear();
+    AssetBundleManager::ResetStatics();
+  }
+  // Starts the app's scene part for progression on the current data folder.
+  void StartScene(int storedLevel = -1) {
+    world().Clear();
+    runtime.reset();
+    runtime = MakeRuntime(appFiles.path());
+    AssetBundleManager::ResetStatics();
+    if (storedLevel >= 0) runtime->prefs.SetInt("level", storedLevel);
+    engine::World::BuildScope scope(world());
+    auto* abm = world().CreateObject("assetBundleManager")->AddComponent<AssetBundleManager>();
+    for (int p = 0; p < 5; ++p) {
+      LevelPackInfo info{"pack-" + std::to_string(p + 1), true, {}};
+      for (int n = p * 10 + 1; n <= p * 10 + 10; ++n) info.levels.push_back(n);
+      abm->LevelPackInfos.push_back(info);
+    }
+    manager = world().CreateObject("levelManager")->AddComponent<LevelManager>();
+  }
+  size_t seen = 0;
+  // The next selection not yet looked at, running frames until it arrives (a pack in memory
+  // answers at once, one read from the files a frame later).
+  Selection Next() {
+    for (int i = 0; i < 200 && selections.size() == seen; ++i) runtime->Step(0.02);
+    return selections.size() > seen ? selections[seen++] : Selection{"timeout", -1, false};
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelManagerTest, FreshInstallLoadsLevelOneIdleAndSwitchesDataCollectionOn) {
+  StartScene();
+  EXPECT_TRUE(AppAnalyticsPlatform::IsDataCollectionEnabled());
+  EXPECT_EQ(Next(), (Selection{"Level 1", 0, false}));
+  EXPECT_EQ(manager->GetReachedMaxLevel(), 0);
+  EXPECT_FALSE(runtime->prefs.HasKey("level"));
+}
+
+TEST_F(LevelManagerTest, CounterPastTheLastLevelWrapsButKeepsCounting) {
+  StartScene(50);
+  EXPECT_EQ(Next(), (Selection{"Level 1", 50, false}));
+  EXPECT_EQ(manager->GetCurrentLevel(), 0);
+  EXPECT_EQ(manager->GetReachedMaxLevel(), 49);
+  StageManager::OnDoneWithLevelAndStartNext.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 2", 51, true}));
+  EXPECT_EQ(runtime->prefs.GetInt("level"), 51);
+}
+
+TEST_F(LevelManagerTest, ReplayOfAnEarlierLevelNeverMovesTheCounter) {
+  StartScene(10);
+  Next();
+  ButtonLevel::OnSelectDirectLevel.Raise(3);
+  EXPECT_EQ(Next(), (Selection{"Level 4", 3, true}));
+  for (int expected : {4, 5, 6}) {
+    StageManager::OnDoneWithLevelAndStartNext.Raise();
+    EXPECT_EQ(Next(), (Selection{"Level " + std::to_string(expected + 1), expected, true}));
+  }
+  EXPECT_EQ(manager->level, 10);
+  StageManager::OnRestartLevel.Raise();  // a restart keeps the direct selection
+  EXPECT_EQ(Next(), (Selection{"Level 7", 6, true}));
+  StageManager::OnDoneWithLevel.Raise();  // the menu button returns to the reached level
+  EXPECT_EQ(Next(), (Selection{"Level 11", 10, false}));
+  EXPECT_EQ(runtime->prefs.GetInt("level"), 10) << "as the test stored it";
+}
+
+TEST_F(LevelManagerTest, ReplayOfTheReachedLevelCountsAndTheLastLevelWrapsToTheFirst) {
+  StartScene(10);
+  Next();
+  ButtonLevel::OnSelectDirectLevel.Raise(10);
+  Next();
+  StageManager::OnDoneWithLevelAndStartNext.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 12", 11, true}));
+  EXPECT_EQ(runtime->prefs.GetInt("level"), 11);
+
+  StartScene(60);
+  Next();
+  ButtonLevel::OnSelectDirectLevel.Raise(49);
+  EXPECT_EQ(Next(), (Selection{"Level 50", 49, true}));
+  StageManager::OnDoneWithLevelAndStartNext.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 1", 0, true}));
+  EXPECT_EQ(manager->level, 60);
+}
+
+TEST_F(LevelManagerTest, MenuFromTheFailPanelDropsADirectSelection) {
+  StartScene(5);
+  Next();
+  ButtonLevel::OnSelectDirectLevel.Raise(2);
+  Next();
+  StageManager::OnRestartLevel.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 3", 2, true}));
+  StageManager::OnEndStages.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 6", 5, false}));
+  StageManager::OnDoneWithLevel.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 7", 6, false}));
+  EXPECT_EQ(runtime->prefs.GetInt("level"), 6);
+}
+
+TEST_F(LevelManagerTest, NextGroupIsFetchedInAdvance) {
+  struct Row {
+    int counter;
+    std::string prefetchedPack;
+  } rows[] = {{9, "pack-2"}, {10, "pack-3"}, {45, "pack-2"}, {0, "pack-2"}, {35, "pack-5"}};
+  for (auto& r : rows) {
+    StartScene(r.counter);
+    Next();
+    for (int i = 0; i < 20; ++i) runtime->Step(0.02);
+    EXPECT_EQ(AssetBundleManager::assetBundles.count(r.prefetchedPack), 1u) << "counter " << r.counter;
+  }
+}
+
+TEST_F(LevelManagerTest, CounterSurvivesARestartOfTheApp) {
+  StartScene();
+  Next();
+  StageManager::OnDoneWithLevel.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 2", 1, false}));
+  StartScene();
+  EXPECT_EQ(Next(), (Selection{"Level 2", 1, false}));
+}
