@@ -1,0 +1,67 @@
+#include "app/App.h"
+
+#include "ads/GameAdManager.h"
+#include "app/GameScenes.h"
+#include "content/AssetBundleManager.h"
+#include "core/Channel.h"
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "engine/DeviceProfile.h"
+#include "platform/AppAnalyticsPlatform.h"
+#include "sdk/Analytics.h"
+
+namespace app {
+
+std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(TOBIN_BINARY_DIR) / "assets"; }
+
+void App::ResetStatics() {
+  core::ChannelRegistry::ClearAll();
+  AssetBundleManager::ResetStatics();
+  Tandem::Analytics::ResetStatics();
+  AppAnalyticsPlatform::Reset();
+  GameAdManager::SetProvider(nullptr);
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  config_ = GameConfig::Load(options_.assetsDir / "game.json");
+  if (options_.packServer) {
+    std::string url = *options_.packServer;
+    if (url.empty() || url.back() != '/') url += '/';
+    config_.levelPackServerUrl = url;
+  }
+  engine::RuntimeOptions ro;
+  ro.dataDir = options_.dataDir;
+  ro.assetsDir = options_.assetsDir;
+  if (options_.deviceFile) ro.device = engine::DeviceProfile::Load(*options_.deviceFile);
+  ro.seed = options_.seed;
+  ro.logToStderr = options_.logToStderr;
+  ro.realClock = options_.realClock;
+  ResetStatics();
+  RegisterContentComponents();
+  RegisterLevelAssetKind();
+  runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
+  // The SDK starts before the first scene loads.
+  Tandem::Analytics::ResetStatics();
+  Tandem::Analytics::ReserveKeys();
+  auto& world = runtime_->world;
+  world.RegisterScene(0, "Loader", BuildLoaderScene);
+  world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });
+  world.LoadSceneNow(0);
+}
+
+App::~App() {
+  Quit();
+  runtime_->world.Clear();
+  runtime_.reset();
+  ResetStatics();
+}
+
+void App::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  for (auto& endpoint : Tandem::Analytics::loggers) endpoint->Save();  // pause
+  for (auto& endpoint : Tandem::Analytics::loggers) endpoint->Save();  // quit
+  runtime_->prefs.Save();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// One run of the game app, as a phone would start it: engine services on a data folder, the SDK's
+// analytics state, the configuration, then the loader scene, which loads the game scene. Quit sends
+// the pause and quit notices. Everything static starts afresh with each App, as in a new process.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/GameConfig.h"
+#include "engine/Runtime.h"
+
+namespace app {
+
+struct AppOptions {
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+  std::optional<std::filesystem::path> deviceFile;
+  std::optional<std::string> packServer;  // overrides the configured pack server base address
+  std::uint64_t seed = 1;
+  bool logToStderr = true;
+  std::shared_ptr<engine::RealClock> realClock;
+};
+
+// The build's built-in files folder (configuration and the packs that ship with the app).
+std::filesystem::path DefaultAssetsDir();
+
+class App {
+ public:
+  // Throws ConfigError (or the device profile's error) when the app cannot start.
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  void Step(double dt) { runtime_->Step(dt); }
+  // The phone's pause and quit notices; the app is not stepped afterwards.
+  void Quit();
+
+  engine::Runtime& runtime() { return *runtime_; }
+  engine::World& world() { return runtime_->world; }
+  const GameConfig& config() const { return config_; }
+
+ private:
+  static void ResetStatics();
+  AppOptions options_;
+  GameConfig config_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  bool quit_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+#include "app/GameConfig.h"
+#include "engine/World.h"
+
+namespace app {
+
+// The loader scene (build index 0): only the Loader, which loads the game scene.
+void BuildLoaderScene(engine::World& world);
+// The game scene (build index 1): every manager and panel built so far, one object each, named
+// after the field that refers to it.
+void BuildGameScene(engine::World& world, const GameConfig& config);
+
+}  // namespace app

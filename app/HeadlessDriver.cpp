@@ -1,0 +1,272 @@
+#include "app/HeadlessDriver.h"
+
+#include <cmath>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/App.h"
+#include "core/Channel.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Selectable.h"
+#include "engine/Text.h"
+#include "sdk/Analytics.h"
+#include "sdk/Endpoint.h"
+
+namespace app {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
+
+// Hands every event the analytics facade produces to the trace.
+class TraceEndpoint : public Tandem::Endpoint {
+ public:
+  explicit TraceEndpoint(std::function<void(const json&)> print) : print_(std::move(print)) {}
+  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
+  void Init() override {}
+  void Save() override {}
+  void LogStandardEvent(Tandem::StandardEventType type, const Tandem::EventParams& p) override {
+    print_(json{{"k", "event"}, {"std", Tandem::ToString(type)}, {"p", Tandem::ToJson(p)}});
+  }
+  void LogCustomEvent(const std::string& name, const Tandem::EventParams& p) override {
+    print_(json{{"k", "event"}, {"custom", name}, {"p", Tandem::ToJson(p)}});
+  }
+  void Update(float) override {}
+
+ private:
+  std::function<void(const json&)> print_;
+};
+
+class Driver {
+ public:
+  Driver(const DriverOptions& o, std::ostream& out, std::ostream& err) : options_(o), out_(out), err_(err) {}
+
+  int Run(std::istream& script) {
+    if (!Start()) return 1;
+    std::string line;
+    while (std::getline(script, line)) {
+      Execute(line);
+      if (options_.script == "-") out_.flush();
+    }
+    app_->Quit();
+    core::SetChannelTrace({});
+    app_.reset();
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  bool Start() {
+    AppOptions a;
+    a.dataDir = options_.dataDir ? *options_.dataDir : engine::DefaultDataDir();
+    a.assetsDir = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
+    a.deviceFile = options_.deviceFile;
+    a.packServer = options_.packServer;
+    a.seed = options_.seed;
+    a.logToStderr = false;
+    a.realClock = clock_;
+    try {
+      app_.reset();
+      app_ = std::make_unique<App>(a);
+    } catch (const std::exception& e) {
+      err_ << "tobin: " << e.what() << "\n";
+      return false;
+    }
+    Hook();
+    return true;
+  }
+
+  void Hook() {
+    auto& rt = app_->runtime();
+    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+      auto& c = app_->world().clock();
+      Print(json{{"f", c.frameCount()}, {"t", Rounded(c.time())}, {"k", "channel"}, {"n", name}, {"a", args}});
+    });
+    Tandem::Analytics::AddEndpoint(std::make_shared<TraceEndpoint>([this](const json& j) { Print(j); }));
+    rt.prefs.SetWriteHook([this](const std::string& key, const engine::PrefValue& v) {
+      json value;
+      std::visit([&](auto& x) { value = x; }, v);
+      Print(json{{"k", "pref"}, {"key", key}, {"v", value}});
+    });
+    rt.log.AddSink([this](engine::Severity s, std::string_view text) {
+      Print(json{{"k", "log"}, {"sev", engine::SeverityName(s)}, {"s", text}});
+    });
+    rt.urls.SetLauncher([](const std::string&) { return true; });
+  }
+
+  void Print(const json& j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << "\n"; }
+  void Error(const std::string& text) { Print(json{{"k", "error"}, {"s", text}}); }
+
+  void RunFor(double seconds) {
+    auto& c = app_->world().clock();
+    double end = c.unscaledTime() + seconds - 1e-9;
+    while (c.unscaledTime() < end) app_->Step(options_.step);
+  }
+
+  void Execute(const std::string& raw) {
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line[start] == '#') return;
+    line = line.substr(start);
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    if (cmd == "tap") return Tap(rest);
+    if (cmd == "wait") return WithNumber(rest, [this](double s) { RunFor(s); });
+    if (cmd == "frames") return WithNumber(rest, [this](double n) {
+      for (int i = 0; i < static_cast<int>(n); ++i) app_->Step(options_.step);
+    });
+    if (cmd == "clock") return WithNumber(rest, [this](double s) { clock_->Advance(std::chrono::duration<double>(s)); });
+    if (cmd == "restart") return Restart();
+    if (cmd == "net") return Net(rest);
+    if (cmd == "dump") return Dump(rest);
+    if (cmd == "raise") return Raise(rest);
+    if (cmd == "echo") return Print(json{{"k", "echo"}, {"s", rest}});
+    if (cmd == "ad") return Error("ad: the advert stand-in is not part of this build yet");
+    Error("unknown command: " + cmd);
+  }
+
+  template <class Fn>
+  void WithNumber(const std::string& text, Fn fn) {
+    try {
+      size_t used = 0;
+      double v = std::stod(text, &used);
+      if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(text);
+      fn(v);
+    } catch (const std::exception&) {
+      Error("expected a number, got '" + text + "'");
+    }
+  }
+
+  void Tap(const std::string& name) {
+    if (name.empty()) return Error("tap: which object?");
+    engine::TapResult r = engine::Input::TapObject(app_->world(), name);
+    if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
+  }
+
+  void Restart() {
+    app_->Quit();
+    core::SetChannelTrace({});
+    Start();
+  }
+
+  void Net(const std::string& arg) {
+    if (arg != "on" && arg != "off") return Error("net: on or off");
+    app_->runtime().web.SetOffline(arg == "off");
+  }
+
+  void Dump(const std::string& name) {
+    engine::GameObject* o = app_->world().FindObject(name, true);
+    if (!o) return Error("dump: no object named " + name);
+    json j{{"k", "state"}, {"n", name}, {"active", o->activeInHierarchy()}};
+    if (auto* t = o->GetComponent<engine::Text>()) j["text"] = t->text;
+    if (auto* s = o->GetComponent<engine::Selectable>()) j["interactable"] = s->IsInteractable();
+    if (auto* i = o->GetComponent<engine::Image>()) {
+      j["fill"] = Rounded(i->fillAmount);
+      j["sprite"] = i->sprite ? json(i->sprite->name) : json();
+    }
+    auto& tr = o->transform;
+    j["pos"] = {tr.localPosition.x, tr.localPosition.y, tr.localPosition.z};
+    j["rot"] = {tr.localEulerAngles.x, tr.localEulerAngles.y, tr.localEulerAngles.z};
+    j["scale"] = {tr.localScale.x, tr.localScale.y, tr.localScale.z};
+    Print(j);
+  }
+
+  // Arguments: numbers, true/false, or texts (a text with spaces in double quotes).
+  void Raise(const std::string& rest) {
+    std::istringstream in(rest);
+    std::string name;
+    in >> name;
+    if (name.empty()) return Error("raise: which channel?");
+    nlohmann::json args = nlohmann::json::array();
+    in >> std::ws;
+    while (in.peek() != EOF) {
+      std::string token;
+      if (in.peek() == '"') {
+        in.get();
+        std::getline(in, token, '"');
+        args.push_back(token);
+      } else {
+        in >> token;
+        if (token == "true" || token == "false")
+          args.push_back(token == "true");
+        else if (auto n = Number(token))
+          args.push_back(*n);
+        else
+          args.push_back(token);
+      }
+      in >> std::ws;
+    }
+    std::string error;
+    if (!core::ChannelRegistry::RaiseFromJson(name, args, error)) Error(error);
+  }
+
+  static std::optional<nlohmann::json> Number(const std::string& t) {
+    try {
+      size_t used = 0;
+      long long i = std::stoll(t, &used);
+      if (used == t.size()) return nlohmann::json(i);
+      double d = std::stod(t, &used);
+      if (used == t.size() && std::isfinite(d)) return nlohmann::json(d);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+  }
+
+  const DriverOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace
+
+std::optional<std::string> ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    std::optional<std::string> v;
+    if (a == "--data-dir" || a == "--assets" || a == "--device" || a == "--pack-server" || a == "--seed" ||
+        a == "--step" || a == "--script") {
+      v = value();
+      if (!v) return a + " needs a value";
+    } else {
+      return "unknown option " + a;
+    }
+    try {
+      if (a == "--data-dir") out.dataDir = *v;
+      if (a == "--assets") out.assetsDir = *v;
+      if (a == "--device") out.deviceFile = *v;
+      if (a == "--pack-server") out.packServer = *v;
+      if (a == "--script") out.script = *v;
+      if (a == "--seed") out.seed = std::stoull(*v);
+      if (a == "--step") {
+        out.step = std::stod(*v);
+        if (!(out.step > 0 && out.step <= 1)) return "--step must be above 0 and at most 1 second";
+      }
+    } catch (const std::exception&) {
+      return a + ": not a number: " + *v;
+    }
+  }
+  return std::nullopt;
+}
+
+int RunHeadless(const DriverOptions& options, std::istream& script, std::ostream& out, std::ostream& err) {
+  Driver driver(options, out, err);
+  return driver.Run(script);
+}
+
+}  // namespace app
