@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "content/AssetBundleManager.h"
 #include "core/LevelManager.h"
@@ -35,6 +36,8 @@ class Bot {
     while (passed_ < o_.levels) {
       if (clock.time() > o_.maxGameSeconds) return false;
       app_.Step(o_.step);
+      // Real time has to pass for a download to arrive; only then does the bot slow down.
+      if (app_.runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       RunDue();
       RetryFailedDownload();
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/App.h"
 #include "core/Channel.h"
@@ -103,10 +104,16 @@ class Driver {
   void Print(const json& j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << "\n"; }
   void Error(const std::string& text) { Print(json{{"k", "error"}, {"s", text}}); }
 
+  // Frames run as fast as they can, except while a web request is in flight: then each frame also
+  // lets a little real time pass, so a download over the network lands within a script's waits.
+  void StepFrame() {
+    app_->Step(options_.step);
+    if (app_->runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   void RunFor(double seconds) {
     auto& c = app_->world().clock();
     double end = c.unscaledTime() + seconds - 1e-9;
-    while (c.unscaledTime() < end) app_->Step(options_.step);
+    while (c.unscaledTime() < end) StepFrame();
   }
 
   void Execute(const std::string& raw) {
@@ -123,7 +130,7 @@ class Driver {
     if (cmd == "tap") return Tap(rest);
     if (cmd == "wait") return WithNumber(rest, [this](double s) { RunFor(s); });
     if (cmd == "frames") return WithNumber(rest, [this](double n) {
-      for (int i = 0; i < static_cast<int>(n); ++i) app_->Step(options_.step);
+      for (int i = 0; i < static_cast<int>(n); ++i) StepFrame();
     });
     if (cmd == "clock") return WithNumber(rest, [this](double s) { clock_->Advance(std::chrono::duration<double>(s)); });
     if (cmd == "restart") return Restart();

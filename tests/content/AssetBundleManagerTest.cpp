@@ -249,7 +249,9 @@ TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
     PackServer::Mode mode;
     bool offline;
     const char* errorPart;
+    bool refused = false;  // nothing listens at the server's address
   } cases[] = {
+      {PackServer::Mode::Serve, false, "Couldn't connect", true},
       {PackServer::Mode::NotFound, false, "404"},
       {PackServer::Mode::ServerError, false, "500"},
       {PackServer::Mode::Serve, true, "network off"},
@@ -265,6 +267,7 @@ TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
     loaded.clear();
     server.mode = c.mode;
     runtime->web.SetOffline(c.offline);
+    if (c.refused) manager->levelPackServerUrl = "http://127.0.0.1:1/";
     engine::LogCapture log(runtime->log);
     Load(11);
     ASSERT_TRUE(RunUntil([&] { return !endpoint->custom.empty(); })) << static_cast<int>(c.mode);
@@ -277,7 +280,7 @@ TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
     ASSERT_NE(error, nullptr);
     EXPECT_NE(error->find(c.errorPart), std::string::npos) << *error;
     EXPECT_TRUE(log.Contains(*error));
-    EXPECT_FALSE(runtime->cache.IsVersionCached(RemoteUrl("pack-02"), 34)) << "nothing is cached";
+    EXPECT_FALSE(runtime->cache.IsVersionCached(AssetBundleManager::getLevelPackURL("pack-02"), 34)) << "nothing is cached";
   }
 }
 

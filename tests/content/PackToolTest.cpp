@@ -171,6 +171,15 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
          levels.erase(levels.begin() + 1);
        },
        {}, true, "LevelPackInfos: levels: level 12 is in no pack"},
+      {"level fetched in advance in no pack",
+       [](PackToolFaults& t) {
+         auto& levels = t.table_["LevelPackInfos"][2]["levels"];
+         levels.erase(levels.begin());
+       },
+       {}, true, "LevelPackInfos: levels: level 21 is in no pack"},
+      {"fail timeline without end signal",
+       [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail")).erase("signals"); }, {}, false,
+       "Level 12: stages[1].pdFail: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"},
       {"pack lacks a level it lists",
        [](PackToolFaults& t) {
          auto& a = t.packs_.at("pack-02");

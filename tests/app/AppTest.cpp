@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "app/GameConfig.h"
+#include "app/HeadlessDriver.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kAssets = fs::path(TOBIN_BINARY_DIR) / "assets";
+const fs::path kPacks = fs::path(TOBIN_BINARY_DIR) / "packs";
+
+struct DriverRun {
+  int status;
+  std::vector<json> lines;
+  std::string err;
+  // Channel raises as "Owner.Channel [args]".
+  std::vector<std::string> Channels() const {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+      if (l["k"] == "channel") out.push_back(l["n"].get<std::string>() + " " + l["a"].dump());
+    return out;
+  }
+  bool Has(const std::string& channel) const {
+    auto c = Channels();
+    return std::find(c.begin(), c.end(), channel) != c.end();
+  }
+  std::vector<json> Kind(const std::string& k) const {
+    std::vector<json> out;
+    for (auto& l : lines)
+      if (l["k"] == k) out.push_back(l);
+    return out;
+  }
+};
+
+DriverRun Drive(const fs::path& dataDir, const std::string& script, std::optional<std::string> packServer = std::nullopt) {
+  app::DriverOptions o;
+  o.dataDir = dataDir;
+  o.assetsDir = kAssets;
+  o.packServer = packServer;
+  o.script = "test";
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  DriverRun r{app::RunHeadless(o, in, out, err), {}, err.str()};
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) r.lines.push_back(json::parse(line));
+  return r;
+}
+
+// The build's packs on loopback, under the server layout.
+class LoopbackPackServer {
+ public:
+  int requests = 0;
+  LoopbackPackServer() {
+    server_.set_keep_alive_max_count(1);
+    server_.Get(R"(/34/android/([\w-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      std::ifstream in(kPacks / std::string(req.matches[1]), std::ios::binary);
+      if (!in) {
+        res.status = 404;
+        return;
+      }
+      std::stringstream body;
+      body << in.rdbuf();
+      res.set_content(body.str(), "application/octet-stream");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~LoopbackPackServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Plays level 1 of the shipped story (two stages: answer 1 is right on the first, both on the
+// second) and leaves through the success panel's menu button.
+const char* kPlayLevelOne = R"(# level 1 waits on the menu
+wait 1
+raise UIManager.OnTapToStartButtonPressed
+wait 4.5
+raise UIManager.OnAnswer1ButtonPressed
+wait 3
+wait 3.5
+raise UIManager.OnAnswer2ButtonPressed
+wait 2.5
+raise UIManager.OnGetNormalReward
+raise UIManager.OnMenuSuccessPanelButtonPressed
+wait 1.5
+echo level two
+restart
+wait 1
+)";
+
+}  // namespace
+
+TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
+  testing_support::TempDir data;
+  DriverRun r = Drive(data.path(), kPlayLevelOne);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto channels = r.Channels();
+  ASSERT_FALSE(channels.empty());
+  EXPECT_EQ(channels[0], "LevelManager.OnLevelSelected [\"Level 1\",0,false]");
+  EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [0]"));
+  EXPECT_TRUE(r.Has("StageManager.OnStageSuccess []"));
+  EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [1]"));
+  EXPECT_TRUE(r.Has("StageManager.OnLevelPass []"));
+  EXPECT_TRUE(r.Has("StageManager.OnDoneWithLevel []"));
+  EXPECT_EQ(std::count(channels.begin(), channels.end(), "LevelManager.OnLevelSelected [\"Level 2\",1,false]"), 2)
+      << "once after the level, once after the restart";
+  auto prefs = r.Kind("pref");
+  EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "level" && p["v"] == 1; }));
+  auto events = r.Kind("event");
+  std::vector<std::string> levelEvents;
+  for (auto& e : events)
+    if (e.contains("std")) levelEvents.push_back(e["std"].get<std::string>() + " " + e["p"].value("level_id", ""));
+  EXPECT_EQ(levelEvents, (std::vector<std::string>{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002",
+                                                   "LevelSucceeded 1002"}));
+  EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
+}
+
+TEST(HeadlessDriver, RemotePackIsDownloadedOnceThenLoadsWithTheNetworkOff) {
+  testing_support::TempDir data;
+  LoopbackPackServer server;
+  DriverRun first = Drive(data.path(), "wait 1\nraise ButtonLevel.OnSelectDirectLevel 10\nwait 5\n", server.url());
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(first.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]"));
+  int afterFirst = server.requests;
+  EXPECT_GE(afterFirst, 1);
+
+  DriverRun second = Drive(data.path(), "net off\nwait 1\nraise ButtonLevel.OnSelectDirectLevel 10\nwait 5\n", server.url());
+  EXPECT_TRUE(second.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]"));
+  auto events = second.Kind("event");
+  EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const json& e) {
+    return e.value("custom", "") == "download_error" &&
+           e["p"]["http_error"].get<std::string>().find("pack-02") != std::string::npos;
+  }));
+  EXPECT_EQ(server.requests, afterFirst) << "the cache served pack-02";
+}
+
+TEST(HeadlessDriver, ScriptErrorsAreReportedAndTheScriptGoesOn) {
+  testing_support::TempDir data;
+  DriverRun r = Drive(data.path(),
+                "frobnicate\ntap noSuchButton\nwait soon\nraise LevelManager.OnLevelSelected 1\nraise Nobody.OnNothing\n"
+                "ad watch\nwait 0.5\ndump downloadPanel\necho still here\n");
+  EXPECT_EQ(r.status, 0);
+  auto errors = r.Kind("error");
+  ASSERT_EQ(errors.size(), 6u);
+  EXPECT_NE(errors[0]["s"].get<std::string>().find("unknown command"), std::string::npos);
+  EXPECT_NE(errors[1]["s"].get<std::string>().find("noSuchButton"), std::string::npos);
+  EXPECT_NE(errors[3]["s"].get<std::string>().find("LevelManager.OnLevelSelected"), std::string::npos);
+  auto states = r.Kind("state");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["n"], "downloadPanel");
+  EXPECT_EQ(r.Kind("echo").back()["s"], "still here");
+}
+
+TEST(HeadlessDriver, RetryOnTheDownloadPanelIsTappedThroughTheInputPath) {
+  testing_support::TempDir data;
+  LoopbackPackServer server;
+  DriverRun r = Drive(data.path(),
+                "net off\nwait 1\nraise ButtonLevel.OnSelectDirectLevel 10\nwait 1\ndump btnRetry\nnet on\n"
+                "tap btnRetry\nwait 5\ndump downloadPanel\n",
+                server.url());
+  auto states = r.Kind("state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["active"], true) << "the error look offers the retry";
+  EXPECT_EQ(states[1]["active"], false) << "the panel closed once the level was there";
+  EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]"));
+  EXPECT_TRUE(r.Kind("error").empty());
+}
+
+TEST(GameConfigFile, BadFilesAreRefusedNamingFileFieldAndFault) {
+  json good = json::parse(std::ifstream(fs::path(TOBIN_SOURCE_DIR) / "assets/game.json"));
+  ASSERT_NO_THROW(app::GameConfig::Load(fs::path(TOBIN_SOURCE_DIR) / "assets/game.json"));
+  struct Case {
+    std::function<void(json&)> change;
+    std::string expected;
+  } cases[] = {
+      {[](json& j) { j.erase("totalNumberOfLevels"); }, "field 'totalNumberOfLevels': is missing"},
+      {[](json& j) { j["totalNumberOfLevels"] = 0; }, "field 'totalNumberOfLevels': must be at least 1"},
+      {[](json& j) { j["startTransitionDuration"] = "slow"; }, "field 'startTransitionDuration': must be a number"},
+      {[](json& j) { j["levelPackServerUrl"] = "ftp://x/"; }, "field 'levelPackServerUrl': must be an http"},
+      {[](json& j) { j["levelPackServerUrl"] = "http://x"; }, "must end with '/'"},
+      {[](json& j) { j["LevelPackInfos"][1]["levels"] = json::array(); }, "level 11 is in no pack"},
+      {[](json& j) { j["LevelPackInfos"][0]["id"] = "../etc"; }, "field 'LevelPackInfos[0].id': must be a plain file name"},
+      {[](json& j) { j["LevelPackInfos"][0].erase("isIncludedInBuilt"); }, "LevelPackInfos[0].isIncludedInBuilt"},
+  };
+  testing_support::TempDir dir;
+  fs::path file = dir.path() / "game.json";
+  for (auto& c : cases) {
+    json j = good;
+    c.change(j);
+    std::ofstream(file) << j.dump();
+    try {
+      app::GameConfig::Load(file);
+      ADD_FAILURE() << "accepted: " << c.expected;
+    } catch (const app::ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+  std::ofstream(file) << "{ not json";
+  EXPECT_THROW(app::GameConfig::Load(file), app::ConfigError);
+}
+
+TEST(HeadlessDriver, BadConfigurationStopsTheAppAtStart) {
+  testing_support::TempDir data, assets;
+  fs::copy(kAssets, assets.path(), fs::copy_options::recursive);
+  std::ofstream(assets.path() / "game.json") << R"({"totalNumberOfLevels": 50})";
+  app::DriverOptions o;
+  o.dataDir = data.path();
+  o.assetsDir = assets.path();
+  std::istringstream in("wait 1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadless(o, in, out, err), 1);
+  EXPECT_NE(err.str().find("game.json: field 'LevelPackInfos': is missing"), std::string::npos) << err.str();
+}
+
+TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {
+  testing_support::TempDir data;
+  app::AutoplayOptions o;
+  o.app.dataDir = data.path();
+  o.app.assetsDir = kAssets;
+  o.levels = 3;
+  o.app.seed = 7;
+  o.wrongAnswerRate = 0.3;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str() << out.str();
+  EXPECT_NE(out.str().find("level 3 passed (3/3)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("autoplay: 3 levels passed"), std::string::npos);
+}
