@@ -1,18 +1,13 @@
 #pragma once
-// Application facts (product, version, folders, build flavour) and opening an address outside
-// the app.
-//
-// UrlOpener::Open accepts only http, https and mailto addresses (scheme in any case) with no
-// whitespace or control characters. It starts "xdg-open" (or the program given) with the address
-// as one argument, through fork and exec, never through a shell, and does not wait for it.
-// Result: false for a refused address or a program that cannot be started. Every call, accepted
-// or not, is appended to History(). Main thread only.
+// Application facts: product, version, folders, build flavour.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/UrlOpener.h"  // the app opens addresses through it
 
 namespace engine {
 
@@ -28,27 +23,6 @@ struct AppInfo {
 // $XDG_DATA_HOME/tobin, or ~/.local/share/tobin when that is unset, empty or relative.
 std::filesystem::path DefaultDataDir();
 
-class UrlOpener {
- public:
-  // Replaces the real start of a program; returns whether the address was opened.
-  using Launcher = std::function<bool(const std::string& url)>;
 
-  explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
-
-  bool Open(const std::string& url);
-  // The headless driver and tests record addresses instead of starting a program.
-  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
-  // Each address asked for, with whether it was opened, oldest first.
-  const std::vector<std::pair<std::string, bool>>& History() const { return history_; }
-
-  static bool IsAllowed(std::string_view url);
-
- private:
-  bool Launch(const std::string& url) const;
-
-  std::string program_;
-  Launcher launcher_;
-  std::vector<std::pair<std::string, bool>> history_;
-};
 
 }  // namespace engine

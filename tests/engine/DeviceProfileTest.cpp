@@ -1,6 +1,8 @@
 #include "engine/DeviceProfile.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <stdlib.h>
 
 #include <fstream>
@@ -15,12 +17,6 @@ using nlohmann::json;
 
 class DeviceProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tobin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static fs::path Shipped(const char* name) { return fs::path(TOBIN_SOURCE_DIR) / "assets" / "devices" / name; }
 
@@ -36,7 +32,8 @@ class DeviceProfileTest : public ::testing::Test {
     return "";
   }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
 };
 
 TEST_F(DeviceProfileTest, ShippedAndroidPhoneIsTheDefault) {

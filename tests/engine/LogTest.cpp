@@ -1,6 +1,8 @@
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,12 +17,6 @@ namespace fs = std::filesystem;
 
 class LogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tobin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -44,7 +40,8 @@ class LogTest : public ::testing::Test {
     return ReadFile(file);
   }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
 };
 
 TEST_F(LogTest, SeverityNamesAndFiltering) {

@@ -1,6 +1,8 @@
 #include "engine/PrefsStore.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,15 +22,12 @@ namespace fs = std::filesystem;
 class PrefsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tobin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     file_ = dir_ / "data" / "prefs.db";
     log_.SetStderrEnabled(false);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
   fs::path file_;
   Log log_;
 };

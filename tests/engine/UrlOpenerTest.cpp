@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,14 +18,9 @@ namespace fs = std::filesystem;
 
 class UrlOpenerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tobin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
 };
 
 struct AddressCase {
