@@ -1,0 +1,50 @@
+// Reading a shipped level pack (what a level load costs after the download), and one frame of a
+// scene with many active components.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "engine/ContentBundle.h"
+#include "engine/World.h"
+
+namespace {
+
+std::string ReadPack(const char* id) {
+  std::ifstream in(std::filesystem::path(TOBIN_BINARY_DIR) / "packs" / id, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void BM_ReadLevelPack(benchmark::State& state) {
+  RegisterContentComponents();
+  RegisterLevelAssetKind();
+  std::string bytes = ReadPack("pack-02");
+  if (bytes.empty()) {
+    state.SkipWithError("build the packs first (target tobin_packs)");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(engine::ContentBundle::Read(bytes, "pack-02"));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadLevelPack)->Unit(benchmark::kMillisecond);
+
+class Spinner : public engine::Component {
+ protected:
+  void Update() override { gameObject().transform.localEulerAngles.z += 1; }
+};
+
+void BM_WorldFrame(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < state.range(0); ++i) world.CreateObject("o")->AddComponent<Spinner>();
+  world.Step(0.016);
+  for (auto _ : state) world.Step(0.016);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WorldFrame)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
