@@ -26,9 +26,11 @@ std::string At(const std::string& where, const char* key) { return where.empty()
 // Hand-edited files: a misspelt key must be an error, not a silently ignored field.
 void OnlyKeys(const json& j, std::initializer_list<const char*> known, const std::string& where) {
   if (!j.is_object()) Fail(where, "must be an object");
-  for (auto& [key, value] : j.items())
+  for (auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
       Fail(where.empty() ? key : where + "." + key, "unknown field");
+  }
 }
 
 std::string Text(const json& j, const char* key, const std::string& where, bool required) {
@@ -306,7 +308,9 @@ SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault
   try {
     json j = json::parse(ReadFile(file));
     if (!j.is_object()) throw SourceError{"-", "must hold an object of sprites by name"};
-    for (auto& [name, s] : j.items()) {
+    for (auto& item : j.items()) {
+      const std::string& name = item.key();
+      const json& s = item.value();
       auto positive = [&](const char* key) { return s.contains(key) && s.at(key).is_number_integer() && s.at(key).get<long long>() > 0; };
       auto color = s.is_object() && s.contains("color") ? s.at("color") : json();
       bool colorOk = color.is_array() && color.size() == 4 &&
