@@ -35,7 +35,7 @@ GameObject* Target(GameObject& self, const std::string& path) { return path.empt
 
 }  // namespace
 
-void TimelinePlayer::Awake() {
+void TimelinePlayer::OnEnable() {
   if (playOnAwake) Play();
 }
 

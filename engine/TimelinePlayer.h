@@ -12,6 +12,7 @@ namespace engine {
 class TimelinePlayer : public Component {
  public:
   TimelineAssetRef asset;
+  // Plays from the start whenever the object becomes active (so switching it off and on restarts it).
   bool playOnAwake = false;
 
   void Play();
@@ -22,7 +23,7 @@ class TimelinePlayer : public Component {
   std::function<void(const std::string&)> onSignalError;
 
  protected:
-  void Awake() override;
+  void OnEnable() override;
   void Update() override;
 
  private:

@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/GameConfig.h"
 #include "app/HeadlessDriver.h"
+#include "core/Channel.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +233,21 @@ TEST(HeadlessDriver, BadConfigurationStopsTheAppAtStart) {
   std::ostringstream out, err;
   EXPECT_EQ(app::RunHeadless(o, in, out, err), 1);
   EXPECT_NE(err.str().find("game.json: field 'LevelPackInfos': is missing"), std::string::npos) << err.str();
+}
+
+TEST(GameScene, LeavesEveryChannelAsItFoundItWhenReplaced) {
+  testing_support::TempDir data;
+  app::AppOptions o;
+  o.dataDir = data.path();
+  o.assetsDir = kAssets;
+  o.logToStderr = false;
+  app::App app(o);
+  auto before = core::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
+  for (int i = 0; i < 10; ++i) app.Step(0.05);
+  ASSERT_NE(app.world().FindObject("stageManager"), nullptr);
+  EXPECT_NE(core::ChannelRegistry::ListenerCounts(), before);
+  app.world().LoadSceneNow(0);
+  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), before);
 }
 
 TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "core/BlackScreen.h"
+#include "core/Box.h"
+#include "core/ContentComponents.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Template.h"
+#include "engine/TimelinePlayer.h"
+#include "engine/World.h"
+
+using nlohmann::json;
+
+TEST(BlackScreen, FadesFromTheCurrentOpacityOverTheGivenTime) {
+  engine::World world;
+  engine::GameObject* o = world.CreateObject("blackScreen");
+  auto* group = o->AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  auto* black = o->AddComponent<BlackScreen>();
+  black->StartBlackScreenTransition(0.5f);
+  for (int i = 0; i < 5; ++i) world.Step(0.1);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  black->StopBlackScreenTransition(1.0f);
+  for (int i = 0; i < 5; ++i) world.Step(0.1);
+  EXPECT_NEAR(group->alpha, 0.25f, 1e-4) << "out-quad: three quarters of the way after half the time";
+  for (int i = 0; i < 5; ++i) world.Step(0.1);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  group->alpha = 0.5f;
+  black->StartBlackScreenTransition(0.2f);  // starts from the opacity it finds
+  world.Step(0.1);
+  EXPECT_NEAR(group->alpha, 0.5f + 0.5f * 0.75f, 1e-4);
+}
+
+TEST(Box, OpeningRestartsTheBoxAnimationAndDisableHidesIt) {
+  RegisterContentComponents();
+  engine::World world;
+  engine::ObjectTemplate t;
+  t.name = "box";
+  t.components = {{"TimelinePlayer", {{"playOnAwake", true}, {"timeline", {{"duration", 2.0}}}}}};
+  engine::GameObject* o = engine::ComponentRegistry::Instantiate(world, t, nullptr);
+  auto* box = o->AddComponent<Box>();
+  auto* player = o->GetComponent<engine::TimelinePlayer>();
+  for (int i = 0; i < 10; ++i) world.Step(0.1);
+  EXPECT_NEAR(player->time(), 0.9, 1e-6);
+  box->PlayBoxOpeningAnimation();  // also while it runs
+  EXPECT_EQ(player->time(), 0);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_TRUE(o->activeSelf());
+  box->DisableBox();
+  EXPECT_FALSE(o->activeSelf());
+}
