@@ -35,7 +35,7 @@ class RecordingEndpoint : public Tandem::Endpoint {
   }
 };
 
-struct TimelineSpec {
+struct TimelineShape {
   std::string name;
   double duration = 0.3;
   bool endSignal = true;
@@ -76,13 +76,13 @@ class StageFlowTest : public RuntimeFixture {
 
 
  public:
-  static engine::TemplateRef Timeline(const TimelineSpec& spec, std::vector<engine::ObjectTemplate> children = {},
+  static engine::TemplateRef Timeline(const TimelineShape& shape, std::vector<engine::ObjectTemplate> children = {},
                                       std::vector<engine::ComponentSpec> extra = {}) {
     auto t = std::make_shared<engine::ObjectTemplate>();
-    t->name = spec.name;
-    nlohmann::json timeline = {{"duration", spec.duration}};
-    if (spec.endSignal)
-      timeline["signals"] = {{{"time", spec.duration}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}};
+    t->name = shape.name;
+    nlohmann::json timeline = {{"duration", shape.duration}};
+    if (shape.endSignal)
+      timeline["signals"] = {{{"time", shape.duration}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}};
     t->components = {{"TimelinePlayer", {{"timeline", timeline}}}, {"TimelineEventHandler", nlohmann::json::object()}};
     for (auto& e : extra) t->components.push_back(e);
     t->children = std::move(children);
