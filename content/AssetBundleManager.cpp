@@ -99,6 +99,7 @@ std::string AssetBundleManager::getLevelPackURL(const std::string& packId) {
     std::string path = engine::Application::streamingAssetsPath().string() + "/" + packId;
     return platform == "IPhonePlayer" || platform == "OSXEditor" ? "file://" + path : path;
   }
+  if (!instance) return "";
   if (platform == "WindowsEditor") return instance->localTestServerUrl + PlatformSegment() + "/" + packId;
   return instance->levelPackServerUrl + std::to_string(REMOTE_LEVEL_PACK_VERSION) + "/" + PlatformSegment() + "/" + packId;
 }

@@ -3,6 +3,7 @@
 #include "ads/GameAdManager.h"
 #include "core/LevelManager.h"
 #include "core/TimelineEventHandler.h"
+#include "engine/Facades.h"
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "sdk/Analytics.h"
@@ -81,6 +82,11 @@ void StageManager::MakeSureTimelinePlays() {
 }
 
 void StageManager::OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex, bool startLevel) {
+  if (!newLevelSO || newLevelSO->stages.empty()) {
+    // A pack that lacks the level (the content tool refuses such packs): say so instead of crashing.
+    engine::Debug::LogError("level " + std::to_string(selectedLevelIndex) + " has no content to play");
+    return;
+  }
   currentLevelSO = std::move(newLevelSO);
   levelIndex = selectedLevelIndex;
   currentStageNumber = 0;

@@ -318,3 +318,11 @@ TEST_F(StageFlowTest, DestroyedSceneLeavesEveryChannelAsItFoundIt) {
   UIManager::OnAnswer1ButtonPressed.Raise();  // reaches nobody
   UIManager::OnSkinsButtonPressed.Raise();
 }
+
+TEST_F(StageFlowTest, LevelWithoutContentIsReportedNotPlayed) {
+  engine::LogCapture log(runtime->log);
+  Select(nullptr, 7, true);
+  EXPECT_TRUE(log.Contains("level 7 has no content to play"));
+  EXPECT_EQ(stageHolder->childCount(), 0u);
+  EXPECT_FALSE(Saw("OnLevelStart"));
+}
