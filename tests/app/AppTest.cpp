@@ -44,8 +44,10 @@ struct DriverRun {
   }
 };
 
-DriverRun Drive(const fs::path& dataDir, const std::string& script, std::optional<std::string> packServer = std::nullopt) {
+DriverRun Drive(const fs::path& dataDir, const std::string& script, std::optional<std::string> packServer = std::nullopt,
+                std::optional<fs::path> device = std::nullopt) {
   app::DriverOptions o;
+  o.deviceFile = device;
   o.dataDir = dataDir;
   o.assetsDir = kAssets;
   o.packServer = packServer;
@@ -154,6 +156,13 @@ TEST(HeadlessDriver, RemotePackIsDownloadedOnceThenLoadsWithTheNetworkOff) {
            e["p"]["http_error"].get<std::string>().find("pack-02") != std::string::npos;
   }));
   EXPECT_EQ(server.requests, afterFirst) << "the cache served pack-02";
+}
+
+TEST(HeadlessDriver, OnAnIphoneTheBuiltInPackIsReadThroughAFileAddress) {
+  testing_support::TempDir data;
+  DriverRun r = Drive(data.path(), "wait 1\n", std::nullopt, kAssets / "devices/iphone.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 1\",0,false]"));
 }
 
 TEST(HeadlessDriver, ScriptErrorsAreReportedAndTheScriptGoesOn) {
