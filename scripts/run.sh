@@ -10,15 +10,22 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tobin tobin_packs
 
 data=$(mktemp -d)
-server_log="$data/packserver.log"
-"$build/tobin" packserver --port "${PORT:-8080}" --packs "$build/packs" >"$server_log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$data"' EXIT
-for _ in $(seq 50); do
-  grep -q "listening on" "$server_log" && break
-  kill -0 "$server" 2>/dev/null || { cat "$server_log" >&2; exit 1; }
-  sleep 0.1
-done
-url=$(grep -o 'http://[0-9.:]*/' "$server_log" | head -n 1)
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; [ -n "$server" ] && wait "$server" 2>/dev/null; rm -rf "$data"' EXIT
+
+# Starts the pack server on the given port; sets `server` (its pid) and `url`, or fails.
+start_server() {
+  local log="$data/packserver-$1.log"
+  "$build/tobin" packserver --port "$1" --packs "$build/packs" >"$log" 2>&1 &
+  server=$!
+  for _ in $(seq 50); do
+    if grep -q "listening on" "$log"; then url=$(grep -o 'http://[0-9.:]*/' "$log" | head -n 1); return 0; fi
+    kill -0 "$server" 2>/dev/null || { server=""; return 1; }
+    sleep 0.1
+  done
+  return 1
+}
+# 8080 is the configured address; when something else holds it, any free port will do.
+start_server "${PORT:-8080}" || start_server 0 || { echo "run: the pack server did not start" >&2; exit 1; }
 echo "pack server: $url"
 "$build/tobin" autoplay --levels "${LEVELS:-12}" --seed "${SEED:-1}" --data-dir "$data/app" --pack-server "$url"

@@ -89,6 +89,12 @@ int RunPackServer(const std::filesystem::path& packsDir, int port, std::ostream&
             std::to_string(res.body.size()));
   });
 
+  // The library's default also sets SO_REUSEPORT, which would let a second server share the port
+  // with one already running; a taken port must be an error instead.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {
     logLine("cannot listen on 127.0.0.1:" + std::to_string(port));

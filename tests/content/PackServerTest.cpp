@@ -127,3 +127,16 @@ TEST_F(PackServerTest, StopsCleanlyOnInterruptAsOnTerminate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackServerTest, APortAlreadyServedIsRefusedNotShared) {
+  Start();
+  std::ostringstream log;
+  EXPECT_EQ(tools::RunPackServer(packs_, port_, log), 1);
+  EXPECT_NE(log.str().find("cannot listen on 127.0.0.1:" + std::to_string(port_)), std::string::npos) << log.str();
+  std::vector<std::string> lines;
+  EXPECT_EQ(StopWith(SIGTERM, lines), 0);
+}
+
+}  // namespace
