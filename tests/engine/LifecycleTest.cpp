@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Template.h"
 #include "engine/World.h"
 #include "support/Recorder.h"
 
@@ -165,4 +166,44 @@ TEST(Lifecycle, LayoutRectangleFollowsAnchorsPivotAndParent) {
   EXPECT_FLOAT_EQ(r.height, 50);
   button->transform.localScale = {0.5f, 0.5f, 1};
   EXPECT_FLOAT_EQ(button->ScreenRect().x, 940) << "scaled about the pivot";
+}
+
+TEST(Lifecycle, TemplateInstantiatedDuringUpdateExistsAtOnceAndStartsNextFrame) {
+  static Journal* journal = nullptr;
+  Journal j;
+  journal = &j;
+  engine::ComponentRegistry::Register("JournalRecorder", [](GameObject& o, const nlohmann::json&, const engine::InstanceContext&) {
+    o.AddComponent<Recorder>(journal, o.name());
+  });
+  engine::ObjectTemplate t;
+  t.name = "spawned";
+  t.components = {{"JournalRecorder", nlohmann::json::object()}};
+  engine::ObjectTemplate child;
+  child.name = "child";
+  child.components = {{"JournalRecorder", nlohmann::json::object()}};
+  t.children.push_back(child);
+
+  class Spawner : public engine::Component {
+   public:
+    const engine::ObjectTemplate* what = nullptr;
+    GameObject* made = nullptr;
+
+   protected:
+    void Update() override {
+      if (made) return;
+      made = engine::ComponentRegistry::Instantiate(world(), *what, &gameObject());
+      made->Find("child")->SetName("child");  // usable at once
+    }
+  };
+  World world;
+  auto* spawner = world.CreateObject("spawner")->AddComponent<Spawner>();
+  spawner->what = &t;
+  world.Step(0.1);
+  ASSERT_NE(spawner->made, nullptr);
+  EXPECT_EQ(j, (Journal{"spawned.Awake", "spawned.OnEnable", "child.Awake", "child.OnEnable"}));
+  world.Step(0.1);
+  EXPECT_EQ(j, (Journal{"spawned.Awake", "spawned.OnEnable", "child.Awake", "child.OnEnable", "spawned.Start",
+                        "child.Start", "spawned.Update", "child.Update"}));
+  world.Clear();
+  journal = nullptr;
 }
