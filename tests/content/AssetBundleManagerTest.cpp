@@ -338,3 +338,21 @@ TEST_F(AssetBundleManagerTest, AnotherVersionInTheCacheDoesNotCountAndAnUnreadab
   ASSERT_TRUE(cached.has_value());
   EXPECT_NO_THROW(engine::ContentBundle::Read(*cached, "cache"));
 }
+
+TEST_F(AssetBundleManagerTest, ProgressReachesThePanelAtMostEveryTenthOfASecond) {
+  server.mode = PackServer::Mode::Slow;
+  Load(11);
+  std::vector<int> pushes;  // frames at which the panel's bar moved
+  float last = panel->imgProgressBar->fillAmount;
+  int frame = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    ++frame;
+    float now = panel->imgProgressBar->fillAmount;
+    if (now != last && now > 0) pushes.push_back(frame);
+    last = now;
+    return !loaded.empty();
+  }));
+  ASSERT_GE(pushes.size(), 2u) << "the slow download moves the bar more than once";
+  for (size_t i = 1; i < pushes.size(); ++i)
+    EXPECT_GE(pushes[i] - pushes[i - 1], 5) << "frames of 0.02 s: five make a tenth of a second";
+}
