@@ -43,42 +43,46 @@ void TimelinePlayer::Play() {
   playing_ = asset != nullptr;
   time_ = 0;
   last_ = -1;
+  ++plays_;
 }
 
 void TimelinePlayer::Stop() { playing_ = false; }
 
+// Signals and activations run game code, which may destroy this player, clear its asset or play it
+// again; after each of them the player checks that it is still itself before going on.
 void TimelinePlayer::Update() {
-  if (!playing_) return;
+  if (!playing_ || !asset) return;
+  TimelineAssetRef keep = asset;
+  std::weak_ptr<const bool> life = this->life();
+  int plays = plays_;
   if (last_ >= 0) time_ += world().clock().deltaTime();
   // Frame steps summed in floating point fall just short of round times; the end must still be reached.
-  if (time_ >= asset->duration - 1e-6) time_ = asset->duration;
+  if (time_ >= keep->duration - 1e-6) time_ = keep->duration;
   double t = time_;
-  Evaluate(t);
-  if (t >= asset->duration) playing_ = false;  // hold the last frame
+  if (!Evaluate(*keep, t) || life.expired() || plays != plays_) return;
+  if (t >= keep->duration) playing_ = false;  // hold the last frame
 }
 
-void TimelinePlayer::Evaluate(double t) {
-  auto keep = asset;  // a signal may replace this player's asset or destroy the instance
-  GameObject& self = gameObject();
-  for (auto& track : keep->activations)
-    if (GameObject* o = Target(self, track.target)) o->SetActive(InClips(track.clips, t, keep->duration));
-  for (auto& track : keep->curves)
-    if (GameObject* o = Target(self, track.target)) TimelineProperties::Apply(*o, track.property, Sample(track.keys, t));
+bool TimelinePlayer::Evaluate(const TimelineAsset& timeline, double t) {
+  std::weak_ptr<const bool> life = this->life();
+  int plays = plays_;
+  auto same = [&] { return !life.expired() && plays == plays_; };
+  for (auto& track : timeline.activations) {
+    if (GameObject* o = Target(gameObject(), track.target)) o->SetActive(InClips(track.clips, t, timeline.duration));
+    if (!same()) return false;
+  }
+  for (auto& track : timeline.curves)
+    if (GameObject* o = Target(gameObject(), track.target)) TimelineProperties::Apply(*o, track.property, Sample(track.keys, t));
   double from = last_;
   last_ = t;
-  FireSignals(from, t);
-}
-
-void TimelinePlayer::FireSignals(double from, double to) {
-  auto keep = asset;
-  auto life = std::weak_ptr<const bool>(this->life());
-  for (auto& s : keep->signals) {
-    if (!(s.time > from && s.time <= to)) continue;
+  for (auto& s : timeline.signals) {
+    if (!(s.time > from && s.time <= t)) continue;
     GameObject* target = Target(gameObject(), s.target);
     bool ok = target && SignalRegistry::Call(s.receiver, *target);
-    if (life.expired()) return;
+    if (!same()) return false;
     if (!ok && onSignalError) onSignalError(s.receiver + " on '" + s.target + "'");
   }
+  return true;
 }
 
 bool TimelineProperties::IsKnown(const std::string& p) {

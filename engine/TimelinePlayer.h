@@ -27,9 +27,10 @@ class TimelinePlayer : public Component {
   void Update() override;
 
  private:
-  void Evaluate(double t);
-  void FireSignals(double from, double to);
+  // False when game code called from the timeline destroyed or restarted this player.
+  bool Evaluate(const TimelineAsset& timeline, double t);
   bool playing_ = false;
+  int plays_ = 0;
   double time_ = 0;
   double last_ = -1;  // time of the last evaluation; -1 before the first so a signal at 0 fires
 };

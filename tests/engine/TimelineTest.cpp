@@ -18,10 +18,24 @@ class Bell : public Component {
   void Ring() { rings.push_back(world().clock().frameCount()); }
 };
 
+// Receivers that do drastic things from inside playback.
+class Wrecker : public Component {
+ public:
+  void DestroyScene() { world().DestroyImmediate(&gameObject()); }
+  void Replay() {
+    ++replays;
+    GetComponent<TimelinePlayer>()->Play();
+  }
+  int replays = 0;
+};
+
 struct TimelineTest : ::testing::Test {
   World world;
   static void SetUpTestSuite() {
     SignalRegistry::Register<Bell>("Bell.Ring", &Bell::Ring);
+    SignalRegistry::Register<Wrecker>("Wrecker.DestroyScene", &Wrecker::DestroyScene);
+    SignalRegistry::Register<Wrecker>("Wrecker.Replay", &Wrecker::Replay);
+    ComponentRegistry::Register("Wrecker", [](GameObject& o, const json&, const InstanceContext&) { o.AddComponent<Wrecker>(); });
     RegisterEngineComponents();
     ComponentRegistry::Register("Bell", [](GameObject& o, const json&, const InstanceContext&) { o.AddComponent<Bell>(); });
   }
@@ -135,4 +149,23 @@ TEST_F(TimelineTest, InstanceKeepsTemplatePlacementUnderItsParent) {
   EXPECT_EQ(root->transform.localPosition, (Vec3{1, 2, 3}));
   EXPECT_FALSE(root->Find("Hero")->activeSelf());
   EXPECT_NE(root->GetComponentInChildren<CanvasGroup>(true), nullptr);
+}
+
+TEST_F(TimelineTest, SignalsMayDestroyOrRestartTheirOwnTimeline) {
+  json destroy = {{"duration", 0.2}, {"signals", {{{"time", 0.1}, {"receiver", "Wrecker.DestroyScene"}},
+                                                  {{"time", 0.2}, {"receiver", "Bell.Ring"}}}}};
+  ObjectTemplate t = Template(destroy);
+  t.components.push_back({"Wrecker", json::object()});
+  ComponentRegistry::Instantiate(world, t, nullptr)->GetComponent<TimelinePlayer>()->Play();
+  Run(5);  // ASan would catch a read of the freed player
+  EXPECT_TRUE(world.roots().empty());
+
+  json loop = {{"duration", 0.3}, {"signals", {{{"time", 0.3}, {"receiver", "Wrecker.Replay"}}}}};
+  ObjectTemplate l = Template(loop);
+  l.components.push_back({"Wrecker", json::object()});
+  GameObject* root = ComponentRegistry::Instantiate(world, l, nullptr);
+  root->GetComponent<TimelinePlayer>()->Play();
+  Run(9);
+  EXPECT_TRUE(root->GetComponent<TimelinePlayer>()->isPlaying()) << "a replay from the end signal keeps playing";
+  EXPECT_EQ(root->GetComponent<Wrecker>()->replays, 2);
 }
