@@ -46,6 +46,8 @@ class GameObject {
 
   World& world() const { return *world_; }
   bool IsDestroyRequested() const { return destroyRequested_; }
+  // Its OnDisable/OnDestroy have run (or are running); it is about to be freed.
+  bool IsTornDown() const { return tornDown_; }
   Ref<GameObject> ref() { return Ref<GameObject>(this, life_); }
   const LifeToken& life() const { return life_; }
 
@@ -114,6 +116,7 @@ class GameObject {
   std::string name_;
   bool active_ = true;
   bool destroyRequested_ = false;
+  bool tornDown_ = false;
   bool persistent_ = false;
   World* world_;
   GameObject* parent_ = nullptr;

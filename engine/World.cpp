@@ -4,6 +4,14 @@
 
 namespace engine {
 
+namespace {
+bool InDyingTree(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (o->IsTornDown()) return true;
+  return false;
+}
+}  // namespace
+
 World::World() = default;
 
 World::~World() { Clear(); }
@@ -49,6 +57,8 @@ std::unique_ptr<GameObject> World::Detach(GameObject* object) {
 void World::SetParent(GameObject* object, GameObject* parent) {
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == object) return;  // an object cannot become its own descendant
+  // Nothing moves into or out of a hierarchy while it is being destroyed.
+  if (InDyingTree(object) || InDyingTree(parent)) return;
   bool wasActive = object->activeInHierarchy();
   auto owned = Detach(object);
   if (!owned) return;
@@ -128,22 +138,47 @@ void World::Destroy(GameObject* object) {
   pendingDestroy_.push_back(object->ref());
 }
 
+// Callbacks of a teardown may destroy further objects (their own parent, say): those are torn
+// down at once but freed only when the outermost teardown is over, so no callback on the stack
+// ever runs on freed memory.
 void World::DestroyImmediate(GameObject* object) {
   if (!object) return;
   Teardown(*object);
-  auto owned = Detach(object);  // freed here, with its subtree
+  if (teardownDepth_ > 0) {
+    toFree_.push_back(object->ref());
+    return;
+  }
+  Detach(object);  // freed here, with its subtree
+  while (!toFree_.empty()) {
+    auto later = std::move(toFree_);
+    toFree_.clear();
+    for (auto& ref : later)
+      if (GameObject* o = ref.get()) Detach(o);
+  }
 }
 
-// OnDisable and OnDestroy for the subtree, children first, before anything is freed.
+// OnDisable and OnDestroy for the subtree, children first, before anything is freed. Each object
+// is torn down once; lists are walked as snapshots because callbacks may change them.
 void World::Teardown(GameObject& o) {
-  for (auto& child : o.children_) Teardown(*child);
-  for (auto& c : o.components_) {
-    routines_.StopAllOf(c.get());
-    DisableComponent(*c);
-  }
-  for (auto& c : o.components_)
-    if (c->awoken_) c->OnDestroy();
-  for (auto& c : o.components_) routines_.StopAllOf(c.get());  // OnDestroy may not start new ones
+  if (o.tornDown_) return;
+  o.tornDown_ = true;
+  ++teardownDepth_;
+  std::vector<Ref<GameObject>> children;
+  for (auto& child : o.children_) children.push_back(child->ref());
+  for (auto& ref : children)
+    if (GameObject* child = ref.get(); child && child->parent_ == &o) Teardown(*child);
+  std::vector<Ref<Component>> components;
+  for (auto& c : o.components_) components.push_back(Ref<Component>(c.get(), c->life_));
+  for (auto& ref : components)
+    if (Component* c = ref.get()) {
+      routines_.StopAllOf(c);
+      DisableComponent(*c);
+    }
+  for (auto& ref : components)
+    if (Component* c = ref.get(); c && c->awoken_) c->OnDestroy();
+  for (auto& ref : components)
+    if (Component* c = ref.get()) routines_.StopAllOf(c);  // OnDestroy may not start new ones
+  --teardownDepth_;
 }
 
 void World::DestroyPending() {
@@ -170,10 +205,10 @@ void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
 void World::LoadSceneNow(int buildIndex) {
   auto it = scenes_.find(buildIndex);
   if (it == scenes_.end()) return;
-  std::vector<GameObject*> old;
+  std::vector<Ref<GameObject>> old;
   for (auto& r : roots_)
-    if (!r->persistent_) old.push_back(r.get());
-  for (GameObject* o : old) DestroyImmediate(o);
+    if (!r->persistent_) old.push_back(r->ref());
+  for (auto& ref : old) DestroyImmediate(ref.get());  // an earlier teardown may have freed a later root
   activeScene_ = buildIndex;
   BuildScope scope(*this);
   it->second.build(*this);

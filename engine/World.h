@@ -110,6 +110,8 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   int buildDepth_ = 0;
+  int teardownDepth_ = 0;
+  std::vector<Ref<GameObject>> toFree_;
   bool awakePending_ = false;
   Rect screen_{0, 0, 1080, 1920};
 };

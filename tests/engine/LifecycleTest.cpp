@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "support/Recorder.h"
@@ -206,4 +208,65 @@ TEST(Lifecycle, TemplateInstantiatedDuringUpdateExistsAtOnceAndStartsNextFrame) 
                         "child.Start", "spawned.Update", "child.Update"}));
   world.Clear();
   journal = nullptr;
+}
+
+namespace {
+
+// Does something drastic when it is destroyed, and counts its own teardowns.
+class Drastic : public engine::Component {
+ public:
+  std::function<void(Drastic&)> onDisable, onDestroy;
+  int* destroyed = nullptr;
+
+ protected:
+  void OnDisable() override {
+    if (onDisable) onDisable(*this);
+  }
+  void OnDestroy() override {
+    if (destroyed) ++*destroyed;
+    if (onDestroy) onDestroy(*this);
+  }
+};
+
+}  // namespace
+
+TEST(Lifecycle, DestructionCallbacksThatChangeTheTreeAreSafe) {
+  World world;
+  int childDestroyed = 0, parentDestroyed = 0;
+  // A child that tries to leave for a pool while its parent is destroyed stays and dies with it.
+  GameObject* pool = world.CreateObject("pool");
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", parent);
+  auto* c = child->AddComponent<Drastic>();
+  c->destroyed = &childDestroyed;
+  c->onDisable = [&](Drastic& d) { d.world().SetParent(&d.gameObject(), pool); };
+  // The parent frees its child itself on its way out.
+  auto* p = parent->AddComponent<Drastic>();
+  p->destroyed = &parentDestroyed;
+  p->onDestroy = [](Drastic& d) { d.world().DestroyImmediate(d.gameObject().Find("child")); };
+  world.DestroyImmediate(parent);
+  EXPECT_EQ(childDestroyed, 1) << "torn down once";
+  EXPECT_EQ(parentDestroyed, 1);
+  EXPECT_EQ(pool->childCount(), 0u);
+
+  // A child that destroys its own parent, and roots that destroy each other in a scene load.
+  int destroyed = 0;
+  world.RegisterScene(0, "a", [&](World& w) {
+    GameObject* first = w.CreateObject("first");
+    GameObject* second = w.CreateObject("second");
+    auto* d = first->AddComponent<Drastic>();
+    d->destroyed = &destroyed;
+    d->onDestroy = [second](Drastic& self) { self.world().DestroyImmediate(second); };
+    GameObject* kid = w.CreateObject("kid", second);
+    auto* k = kid->AddComponent<Drastic>();
+    k->destroyed = &destroyed;
+    k->onDestroy = [](Drastic& self) { self.world().DestroyImmediate(self.gameObject().parent()); };
+  });
+  world.RegisterScene(1, "b", [](World& w) { w.CreateObject("next"); });
+  world.LoadSceneNow(0);
+  world.LoadSceneNow(1);  // ASan would catch any use of a freed object here
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_NE(world.FindObject("next"), nullptr);
+  EXPECT_EQ(world.FindObject("first"), nullptr);
+  EXPECT_EQ(world.FindObject("second"), nullptr);
 }
