@@ -24,6 +24,7 @@
 // next to the type). Raising from a script needs a FromTraceValue overload as well; types without
 // one (content assets, records) refuse script raises with an error text instead of failing to build.
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <concepts>
 #include <cstddef>
@@ -104,7 +105,9 @@ template <class T>
   requires std::is_floating_point_v<T>
 bool FromTraceValue(const nlohmann::json& json, T& value) {
   if (!json.is_number()) return false;
-  value = json.get<T>();
+  double raw = json.get<double>();
+  if (std::isfinite(raw) && std::fabs(raw) > static_cast<double>(std::numeric_limits<T>::max())) return false;  // does not fit
+  value = static_cast<T>(raw);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ContentBundle.h"
 
+#include <algorithm>
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -161,7 +163,8 @@ Color ReadColor(const json& data, const std::string& where) {
 void CheckRelativeFile(const std::string& file, const std::string& where) {
   if (file.empty()) Fail(where, "'file' must not be empty");
   if (file.front() == '/') Fail(where, "'file' must be a relative path, not '" + file + "'");
-  if (file.find('\\') != std::string::npos || file.find('\0') != std::string::npos)
+  if (file.find('\\') != std::string::npos ||
+      std::any_of(file.begin(), file.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
     Fail(where, "'file' must use '/' between folders and hold no control bytes");
   std::size_t start = 0;
   while (start <= file.size()) {
@@ -224,7 +227,9 @@ std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const
   auto bundle = std::make_shared<ContentBundle>();
   try {
     bundle->ReadAssets(doc.at("assets"), origin);
-  } catch (const json::exception& e) {
+  } catch (const ContentError&) {
+    throw;
+  } catch (const std::exception& e) {
     // A reader that trusted a shape it did not check; still the content's fault, never a crash.
     Fail(origin, e.what());
   }

@@ -49,7 +49,7 @@ size_t RoutineScheduler::Count() const {
 void RoutineScheduler::Tick() {
   auto snapshot = entries_;  // routines started during this tick first run their waits next frame
   for (auto& e : snapshot)
-    if (!e->stopped && Ready(*e)) Resume(e);
+    if (!e->stopped && Ready(*e) && !e->stopped) Resume(e);  // a wait condition may stop its own routine
   Prune();
 }
 

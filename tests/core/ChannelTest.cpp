@@ -319,3 +319,12 @@ TEST(ChannelRegistryTest, RaiseFromJsonConvertsPlainArgumentsOrSaysWhy) {
 
 }  // namespace
 }  // namespace core
+
+TEST(ChannelTraceValues, ScriptNumbersMustFitTheArgumentType) {
+  float f = 0;
+  EXPECT_FALSE(core::FromTraceValue(nlohmann::json(1e300), f));
+  EXPECT_TRUE(core::FromTraceValue(nlohmann::json(0.25), f));
+  EXPECT_EQ(f, 0.25f);
+  int i = 0;
+  EXPECT_FALSE(core::FromTraceValue(nlohmann::json(1e12), i));
+}
