@@ -88,9 +88,12 @@ std::optional<std::string> LocalPathOf(const std::string& url) {
   if (!scheme) return url;
   if (*scheme != "file") return std::nullopt;
   std::string rest = url.substr(std::string("file://").size());
-  // file://localhost/x is the same file as file:///x.
+  // file://localhost/x is the same file as file:///x; a file on another host is not ours to read.
   if (rest.rfind("localhost/", 0) == 0) rest.erase(0, std::string("localhost").size());
-  return PercentDecode(rest);
+  if (rest.empty() || rest.front() != '/') return std::string();
+  std::string path = PercentDecode(rest);
+  if (path.find('\0') != std::string::npos) return std::string();  // %00 would cut the path short
+  return path;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -155,6 +158,15 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     FailAll("web client destroyed");
     for (auto& s : watched_) s->callbacks.clear();  // they would never run; drop what they hold
     if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  }
+
+  // The client is gone (perhaps from inside one of its own callbacks): every request ends now and
+  // no further callback runs.
+  void Shutdown() {
+    if (closed_) return;
+    closed_ = true;
+    FailAll("web client destroyed");
+    for (auto& s : watched_) s->callbacks.clear();
   }
 
   WebRequest Start(std::string url, Headers headers, std::optional<std::string> putBody) {
@@ -311,6 +323,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
 
   void Fail(WebRequestState& s, const std::string& why) { Finish(s, WebResult::ConnectionError, why); }
 
+
   void FailAll(const std::string& why) {
     auto running = running_;
     for (auto& s : running) Fail(*s, why);
@@ -357,7 +370,10 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     }
     for (auto& [s, callbacks] : due) {
       const WebRequest handle(s);
-      for (auto& callback : callbacks) callback(handle);
+      for (auto& callback : callbacks) {
+        if (closed_) return;  // a callback destroyed the client: nothing more may run
+        callback(handle);
+      }
     }
   }
 
@@ -366,6 +382,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
   std::vector<std::shared_ptr<WebRequestState>> deferred_;
   std::vector<std::shared_ptr<WebRequestState>> watched_;
   bool offline_ = false;
+  bool closed_ = false;
   long connectMs_ = 10000;
   long stallSeconds_ = 15;
 };
@@ -373,7 +390,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
 // --- WebClient ---
 
 WebClient::WebClient() : core_(std::make_shared<WebClientCore>()) {}
-WebClient::~WebClient() = default;
+WebClient::~WebClient() { core_->Shutdown(); }
 
 WebRequest WebClient::Get(std::string url, Headers headers) {
   return core_->Start(std::move(url), std::move(headers), std::nullopt);

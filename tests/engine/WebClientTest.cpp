@@ -427,7 +427,7 @@ TEST_F(WebClientTest, HandleOutlivesItsClient) {
   running.OnDone([&calls](const WebRequest&) { ++calls; });
   EXPECT_EQ(calls, 0);
 
-  // A callback may even destroy the client that runs it.
+  // A callback may even destroy the client that runs it; the client's other callbacks then never run.
   auto owned = std::make_unique<WebClient>();
   WebRequest first = owned->Get("/no/such/file");
   WebRequest second = owned->Get("/no/such/file/either");
@@ -439,8 +439,8 @@ TEST_F(WebClientTest, HandleOutlivesItsClient) {
   second.OnDone([&](const WebRequest&) { ++ran; });
   owned->Poll();
   EXPECT_EQ(owned, nullptr);
-  EXPECT_EQ(ran, 2);
-  EXPECT_EQ(second.error(), "cannot open /no/such/file/either");
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(second.isDone());
 
   const WebRequest none;
   EXPECT_TRUE(none.isDone());
@@ -450,3 +450,13 @@ TEST_F(WebClientTest, HandleOutlivesItsClient) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(WebClientLocal, FileAddressesOnOtherHostsOrWithNulBytesAreRefused) {
+  engine::WebClient client;
+  for (const char* url : {"file://evil.example/etc/hostname", "file:///etc/hostname%00.png"}) {
+    engine::WebRequest r = client.Get(url);
+    for (int i = 0; i < 3 && !r.isDone(); ++i) client.Poll();
+    EXPECT_EQ(r.result(), engine::WebResult::ConnectionError) << url;
+  }
+}
+
