@@ -13,6 +13,8 @@ std::string AssetBundleManager::lastDownloadedPackId;
 std::int32_t AssetBundleManager::lastLoadedLevel = 0;
 AssetBundleManager::LevelSOLoadCallback AssetBundleManager::lastLevelSOLoadCallback;
 std::optional<AssetBundleManager::Pending> AssetBundleManager::pending_;
+int AssetBundleManager::loadGeneration_ = 0;
+int AssetBundleManager::servedGeneration_ = 0;
 
 void AssetBundleManager::ResetStatics() {
   instance = nullptr;
@@ -22,6 +24,7 @@ void AssetBundleManager::ResetStatics() {
   lastLoadedLevel = 0;
   lastLevelSOLoadCallback = nullptr;
   pending_.reset();
+  loadGeneration_ = servedGeneration_ = 0;
 }
 
 void AssetBundleManager::Awake() { instance = this; }
@@ -44,6 +47,7 @@ void AssetBundleManager::Update() {
 void AssetBundleManager::LoadLevel(int level, LevelSOLoadCallback loadCallback) {
   lastLevelSOLoadCallback = std::move(loadCallback);
   lastLoadedLevel = level;
+  ++loadGeneration_;
   if (instance && instance->downloadPanel) instance->downloadPanel->OpenPanel(level);
   DownloadLevelPack(getLevelPackID(level), DownloadHandler);
 }
@@ -113,6 +117,10 @@ bool AssetBundleManager::IsLevelPackReady(const std::string& packID) {
 }
 
 void AssetBundleManager::DownloadHandler(const std::string& packId, Bundle bundle) {
+  // Only the latest level request is answered, and only once: a pack that arrives for a request
+  // made before it stays in memory and hands nothing over.
+  if (servedGeneration_ == loadGeneration_ || getLevelPackID(lastLoadedLevel) != packId) return;
+  servedGeneration_ = loadGeneration_;
   if (instance && instance->downloadPanel) instance->downloadPanel->ClosePanel();
   LevelSORef level = bundle->LoadAsset<LevelSO>("Level " + std::to_string(lastLoadedLevel));
   if (lastLevelSOLoadCallback) {

@@ -76,4 +76,6 @@ class AssetBundleManager : public engine::Component {
   void FailDownload(const std::string& error);
   void ServePending(const std::string& finishedPack, bool succeeded);
   static std::optional<Pending> pending_;
+  static int loadGeneration_;    // counts LoadLevel calls
+  static int servedGeneration_;  // the last one whose level was handed over
 };

@@ -342,17 +342,36 @@ TEST_F(AssetBundleManagerTest, AnotherVersionInTheCacheDoesNotCountAndAnUnreadab
 TEST_F(AssetBundleManagerTest, ProgressReachesThePanelAtMostEveryTenthOfASecond) {
   server.mode = PackServer::Mode::Slow;
   Load(11);
-  std::vector<int> pushes;  // frames at which the panel's bar moved
-  float last = panel->imgProgressBar->fillAmount;
+  // Each push to the panel starts the manager's counter again: watch it fall.
+  std::vector<int> pushes;
+  float last = manager->counter;
   int frame = 0;
   ASSERT_TRUE(RunUntil([&] {
     ++frame;
-    float now = panel->imgProgressBar->fillAmount;
-    if (now != last && now > 0) pushes.push_back(frame);
-    last = now;
+    if (manager->counter < last) pushes.push_back(frame);
+    last = manager->counter;
     return !loaded.empty();
   }));
-  ASSERT_GE(pushes.size(), 2u) << "the slow download moves the bar more than once";
+  ASSERT_GE(pushes.size(), 2u) << "a slow download is reported more than once";
   for (size_t i = 1; i < pushes.size(); ++i)
     EXPECT_GE(pushes[i] - pushes[i - 1], 5) << "frames of 0.02 s: five make a tenth of a second";
+}
+
+TEST_F(AssetBundleManagerTest, OnlyTheLatestOfTwoLevelRequestsDuringADownloadIsAnsweredOnce) {
+  server.mode = PackServer::Mode::Slow;
+  Load(12);  // pack-02 downloads
+  Load(21);  // another pack, asked for while it runs
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  for (int i = 0; i < 30; ++i) runtime->Step(0.02);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 21"}));
+  EXPECT_FALSE(PanelOpen());
+
+  loaded.clear();
+  AssetBundleManager::assetBundles.clear();
+  runtime->cache.Remove(RemoteUrl("pack-02"), 34);
+  Load(11);
+  Load(12);  // the same pack
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  for (int i = 0; i < 30; ++i) runtime->Step(0.02);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 12"}));
 }
