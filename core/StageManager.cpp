@@ -48,9 +48,20 @@ void StageManager::ClearOldStage() {
   for (auto& child : stageHolder->children()) world().Destroy(child.get());
 }
 
+const Stage* StageManager::CurrentStage() const {
+  if (currentLevelSO && currentStageNumber >= 0 && currentStageNumber < static_cast<std::int32_t>(currentLevelSO->stages.size()))
+    return &currentLevelSO->stages[static_cast<size_t>(currentStageNumber)];
+  // A request with no stage to act on (before a level arrived, or after its last stage): the UI
+  // never sends one, a script may; it changes nothing.
+  engine::Debug::LogWarning("stage flow: no current stage for this request (stage " + std::to_string(currentStageNumber) + ")");
+  return nullptr;
+}
+
 void StageManager::GenerateStage() {
+  const Stage* current = CurrentStage();
+  if (!current) return;
   ClearOldStage();
-  const Stage& s = currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber));
+  const Stage& s = *current;
   engine::TemplateRef chosen;
   switch (stageState) {
     case EStageState::IntroIdle: chosen = s.pdIntroIdle; break;
@@ -101,13 +112,16 @@ void StageManager::OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex
 }
 
 void StageManager::OnTapToStartButtonPressed() {
+  if (!CurrentStage()) return;
   stageState = EStageState::IntroAnim;
   GenerateStage();
   OnLevelStart.Raise();
 }
 
 void StageManager::OnAnswer1ButtonPressed() {
-  if (currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).isSpecialCaseSelection) {
+  const Stage* s = CurrentStage();
+  if (!s) return;
+  if (s->isSpecialCaseSelection) {
     isSpecialCaseInThisLevel = true;
     specialCaseSelection = 1;
   }
@@ -115,7 +129,9 @@ void StageManager::OnAnswer1ButtonPressed() {
 }
 
 void StageManager::OnAnswer2ButtonPressed() {
-  if (currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).isSpecialCaseSelection) {
+  const Stage* s = CurrentStage();
+  if (!s) return;
+  if (s->isSpecialCaseSelection) {
     isSpecialCaseInThisLevel = true;
     specialCaseSelection = 2;
   }
@@ -123,7 +139,9 @@ void StageManager::OnAnswer2ButtonPressed() {
 }
 
 void StageManager::CheckAnswer(int answerIndex) {
-  int right = currentLevelSO->stages.at(static_cast<size_t>(currentStageNumber)).rightAnswer;
+  const Stage* s = CurrentStage();
+  if (!s) return;
+  int right = s->rightAnswer;
   if (answerIndex == -1)
     stageState = EStageState::RewardedAnim;
   else if (answerIndex == 3)
@@ -134,11 +152,13 @@ void StageManager::CheckAnswer(int answerIndex) {
 }
 
 void StageManager::OnAnswer3ButtonPressed() {
+  if (!CurrentStage()) return;
   stageState = EStageState::FailAnim;
   GenerateStage();
 }
 
 void StageManager::OnAnswerRewardButtonPressed() {
+  if (!CurrentStage()) return;
   stageState = EStageState::RewardedAnim;
   GenerateStage();
 }

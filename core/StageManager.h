@@ -72,6 +72,7 @@ class StageManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  const Stage* CurrentStage() const;
   void GenerateStage();
   void ClearOldStage();
   void CheckAnswer(int answerIndex);

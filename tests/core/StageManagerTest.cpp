@@ -326,3 +326,23 @@ TEST_F(StageFlowTest, LevelWithoutContentIsReportedNotPlayed) {
   EXPECT_EQ(stageHolder->childCount(), 0u);
   EXPECT_FALSE(Saw("OnLevelStart"));
 }
+
+TEST_F(StageFlowTest, StrayRequestsWithNoStageToActOnChangeNothing) {
+  engine::LogCapture log(runtime->log);
+  UIManager::OnTapToStartButtonPressed.Raise();  // no level yet
+  UIManager::OnAnswer1ButtonPressed.Raise();
+  EXPECT_EQ(stageHolder->childCount(), 0u);
+  Select(MakeLevel(1), 0, true);
+  PlayToQuestion();
+  UIManager::OnAnswer1ButtonPressed.Raise();
+  Wait(0.4);
+  ASSERT_TRUE(Saw("OnLevelPass"));
+  trace.clear();
+  for (auto* late : {&UIManager::OnAnswer1ButtonPressed, &UIManager::OnAnswer2ButtonPressed, &UIManager::OnAnswer3ButtonPressed,
+                     &UIManager::OnAnswerRewardButtonPressed, &UIManager::OnTapToStartButtonPressed})
+    late->Raise();
+  Frames(2);
+  EXPECT_EQ(trace.size(), 5u) << "the requests themselves, nothing after them";
+  EXPECT_EQ(stageManager->stageState, EStageState::SuccessAnim);
+  EXPECT_GE(log.Count(engine::Severity::Warning), 5u);
+}
