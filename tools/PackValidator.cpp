@@ -67,18 +67,21 @@ std::string PackValidator::EndSignalFault(const engine::ObjectTemplate& t) {
   } catch (const engine::ContentError& e) {
     return e.what();
   }
-  std::string fault = "no end signal (" + std::string(kEndReceiver) + " at the timeline's end)";
+  // Exactly one: every end signal moves the stage flow on, so a second one would skip ahead.
+  int ends = 0;
+  for (auto& s : timeline.signals)
+    if (s.receiver == kEndReceiver) ++ends;
+  if (ends > 1) return std::to_string(ends) + " end signals; a timeline carries exactly one, at its end";
   for (auto& s : timeline.signals) {
     if (s.receiver != kEndReceiver) continue;
     const engine::ObjectTemplate* target = FindPath(t, s.target);
     if (!target || !HasComponent(*target, "TimelineEventHandler"))
-      fault = "the end signal's target '" + s.target + "' has no TimelineEventHandler";
-    else if (std::abs(s.time - timeline.duration) > 1e-6)
-      fault = "the end signal is at " + Seconds(s.time) + ", not at the timeline's end (" + Seconds(timeline.duration) + ")";
-    else
-      return {};
+      return "the end signal's target '" + s.target + "' has no TimelineEventHandler";
+    if (std::abs(s.time - timeline.duration) > 1e-6)
+      return "the end signal is at " + Seconds(s.time) + ", not at the timeline's end (" + Seconds(timeline.duration) + ")";
+    return {};
   }
-  return fault;
+  return "no end signal (" + std::string(kEndReceiver) + " at the timeline's end)";
 }
 
 std::vector<PackFault> PackValidator::Validate(const PackTable& table, const std::string& tableFile,

@@ -188,6 +188,14 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
        {}, false, "Level 12: -: the table lists level 12 in this pack, which does not hold it"},
       {"no end signal", [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 1 success")).erase("signals"); }, {}, false,
        "Level 12: stages[0].pdSuccess: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"},
+      {"two end signals",
+       [](PackToolFaults& t) {
+         json& signals = Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"];
+         json early = signals[0];
+         early["time"] = 0.5;
+         signals.push_back(early);
+       },
+       {}, false, "Level 12: stages[1].pdFail: 2 end signals; a timeline carries exactly one, at its end"},
       {"end signal too early",
        [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"][0]["time"] = 1.0; }, {}, false,
        "Level 12: stages[1].pdFail: the end signal is at 1 s, not at the timeline's end (2 s)"},
