@@ -2,7 +2,8 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Component.h"
 
-// The full-screen fade used by every transition: tweens its opacity group from the current opacity.
+// The full-screen fade used by every transition: tweens its opacity group from the current opacity,
+// and blocks taps from the start of a fade to black until it has faded out again.
 class BlackScreen : public engine::Component {
  public:
   void StartBlackScreenTransition(float fadeInDuration);
@@ -13,4 +14,5 @@ class BlackScreen : public engine::Component {
 
  private:
   engine::CanvasGroup* group_ = nullptr;
+  int fadeIns_ = 0;
 };

@@ -3,7 +3,10 @@
 #include "core/BlackScreen.h"
 #include "core/Box.h"
 #include "core/ContentComponents.h"
+#include "engine/Button.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Template.h"
 #include "engine/TimelinePlayer.h"
 #include "engine/World.h"
@@ -28,6 +31,32 @@ TEST(BlackScreen, FadesFromTheCurrentOpacityOverTheGivenTime) {
   black->StartBlackScreenTransition(0.2f);  // starts from the opacity it finds
   world.Step(0.1);
   EXPECT_NEAR(group->alpha, 0.5f + 0.5f * 0.75f, 1e-4);
+}
+
+TEST(BlackScreen, BlocksTapsFromTheFadeToBlackUntilItIsClear) {
+  engine::World world;
+  engine::GameObject* canvas = world.CreateUIObject("canvas", nullptr, engine::RectTransform::Fill());
+  engine::GameObject* button = world.CreateUIObject("button", canvas, engine::RectTransform::Fill());
+  button->AddComponent<engine::Image>();
+  int clicks = 0;
+  button->AddComponent<engine::Button>()->AddListener([&] { ++clicks; });
+  engine::GameObject* overlay = world.CreateUIObject("blackScreen", canvas, engine::RectTransform::Fill());
+  overlay->AddComponent<engine::Image>();
+  auto* group = overlay->AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  auto* black = overlay->AddComponent<BlackScreen>();
+  auto tap = [&] { return engine::Input::TapObject(world, "button").clicked; };
+  EXPECT_TRUE(tap());
+  black->StartBlackScreenTransition(0.5f);
+  EXPECT_FALSE(tap()) << "blocked from the first moment of the fade";
+  for (int i = 0; i < 5; ++i) world.Step(0.1);
+  black->StopBlackScreenTransition(0.5f);
+  for (int i = 0; i < 3; ++i) world.Step(0.1);
+  EXPECT_FALSE(tap()) << "still fading out";
+  for (int i = 0; i < 3; ++i) world.Step(0.1);
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(Box, OpeningRestartsTheBoxAnimationAndDisableHidesIt) {
