@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tools/PackTable.h"
+
 namespace app {
 
 namespace {
@@ -26,7 +28,8 @@ class Reader {
     const json& v = Require(field);
     if (!v.is_number_integer()) Fail(field, "must be a whole number");
     auto n = v.get<long long>();
-    if (n < min || n > 1000000) Fail(field, "must be at least " + std::to_string(min));
+    if (n < min) Fail(field, "must be at least " + std::to_string(min));
+    if (n > 1000000) Fail(field, "must be at most 1000000");
     return static_cast<int>(n);
   }
   float Seconds(const std::string& field) const {
@@ -53,7 +56,7 @@ class Reader {
       LevelPackInfo info;
       if (!p.contains("id") || !p["id"].is_string() || p["id"].get<std::string>().empty()) Fail(where + ".id", "must be a non-empty text");
       info.id = p["id"].get<std::string>();
-      if (info.id.find_first_of("/\\") != std::string::npos || info.id[0] == '.') Fail(where + ".id", "must be a plain file name");
+      if (!tools::PackTable::IsValidPackId(info.id)) Fail(where + ".id", "must be a plain file name (letters, digits, '.', '_', '-')");
       if (!p.contains("isIncludedInBuilt") || !p["isIncludedInBuilt"].is_boolean()) Fail(where + ".isIncludedInBuilt", "must be true or false");
       info.isIncludedInBuilt = p["isIncludedInBuilt"].get<bool>();
       if (!p.contains("levels") || !p["levels"].is_array()) Fail(where + ".levels", "must be a list of level numbers");

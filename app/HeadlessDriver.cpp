@@ -51,10 +51,11 @@ class Driver {
   int Run(std::istream& script) {
     if (!Start()) return 1;
     std::string line;
-    while (std::getline(script, line)) {
+    while (app_ && std::getline(script, line)) {
       Execute(line);
       if (options_.script == "-") out_.flush();
     }
+    if (!app_) return 1;  // a restart could not start the app again
     app_->Quit();
     core::SetChannelTrace({});
     app_.reset();
@@ -111,6 +112,7 @@ class Driver {
     if (app_->runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   void RunFor(double seconds) {
+    if (seconds > 1e6) return Error("wait: at most 1000000 seconds");
     auto& c = app_->world().clock();
     double end = c.unscaledTime() + seconds - 1e-9;
     while (c.unscaledTime() < end) StepFrame();
@@ -130,7 +132,8 @@ class Driver {
     if (cmd == "tap") return Tap(rest);
     if (cmd == "wait") return WithNumber(rest, [this](double s) { RunFor(s); });
     if (cmd == "frames") return WithNumber(rest, [this](double n) {
-      for (int i = 0; i < static_cast<int>(n); ++i) StepFrame();
+      if (n < 0 || n > 1e7) return Error("frames: from 0 to 10000000");
+      for (long i = 0; i < static_cast<long>(n); ++i) StepFrame();
     });
     if (cmd == "clock") return WithNumber(rest, [this](double s) { clock_->Advance(std::chrono::duration<double>(s)); });
     if (cmd == "restart") return Restart();
@@ -163,7 +166,7 @@ class Driver {
   void Restart() {
     app_->Quit();
     core::SetChannelTrace({});
-    Start();
+    if (!Start()) Error("restart: the app did not start again; the script stops");
   }
 
   void Net(const std::string& arg) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StageFlowFixture.h"
+#include "ads/GameAdManager.h"
 #include "core/SpecialCaseOnOff.h"
 #include "core/TimelineEventHandler.h"
 
@@ -345,4 +346,47 @@ TEST_F(StageFlowTest, StrayRequestsWithNoStageToActOnChangeNothing) {
   EXPECT_EQ(trace.size(), 5u) << "the requests themselves, nothing after them";
   EXPECT_EQ(stageManager->stageState, EStageState::SuccessAnim);
   EXPECT_GE(log.Count(engine::Severity::Warning), 5u);
+}
+
+namespace {
+
+// An advert network stand-in for the gateway: ready or not, and watched to the reward or not.
+class FakeAds : public RewardedAdProvider {
+ public:
+  bool ready = true;
+  bool watched = true;
+  std::vector<std::string> shown;
+  bool IsRewardedAdAvailable() override { return ready; }
+  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewarded, std::function<void()>) override {
+    shown.push_back(source);
+    rewarded(watched);
+  }
+};
+
+}  // namespace
+
+TEST_F(StageFlowTest, SkipWithVideoResumesTheFailedStageOnlyAfterAWatchedAdvert) {
+  struct Case {
+    bool ready, watched, resumes;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (auto& c : cases) {
+    FakeAds ads;
+    ads.ready = c.ready;
+    ads.watched = c.watched;
+    GameAdManager::SetProvider(&ads);
+    Select(MakeLevel(3), 0, true);
+    PlayToQuestion();
+    UIManager::OnAnswer1ButtonPressed.Raise();
+    Wait(0.9);  // stage 1 passed
+    PlayToQuestion();
+    UIManager::OnAnswer2ButtonPressed.Raise();
+    Wait(0.4);  // stage 2 failed
+    trace.clear();
+    UIManager::OnSkipWithVideoButtonPressed.Raise();
+    GameAdManager::SetProvider(nullptr);
+    EXPECT_EQ(ads.shown, c.ready ? std::vector<std::string>{"ContinueButton"} : std::vector<std::string>{});
+    EXPECT_EQ(Saw("OnLevelRestarted"), c.resumes) << c.ready << c.watched;
+    EXPECT_EQ(stageManager->stageState, c.resumes ? EStageState::IntroAnim : EStageState::FailAnim);
+    EXPECT_EQ(stageManager->GetCurrentStage(), c.resumes ? 1 : 0);
+  }
 }
