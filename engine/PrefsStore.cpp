@@ -140,9 +140,51 @@ void PrefsStore::FallBackToMemory(const std::string& what, std::string reason) {
   db_.reset();
 }
 
+bool PrefsStore::Busy() const {
+  int rc = db_ ? sqlite3_errcode(db_.get()) & 0xFF : SQLITE_OK;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// Another connection held the file past the busy timeout (a second copy of the app, a tool): the
+// change is kept and written with the next one, instead of giving up on the file for good.
+void PrefsStore::KeepForLater(const std::string& key) {
+  unsaved_.insert(key);
+  if (log_) log_->Write(Severity::Warning, "PrefsStore: '" + file_.string() + "' is busy; '" + key + "' is written later");
+}
+
+bool PrefsStore::WriteUnsaved() {
+  while (db_ && !unsaved_.empty()) {
+    const std::string key = *unsaved_.begin();
+    auto it = values_.find(key);
+    bool ok = true;
+    if (it != values_.end()) {
+      ok = WriteRow(key, it->second);
+    } else {
+      sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      ok = Run(delete_.get());
+    }
+    if (!ok) {
+      if (Busy()) return false;
+      FallBackToMemory("cannot write key '" + key + "' to");
+      return false;
+    }
+    unsaved_.erase(key);
+  }
+  return true;
+}
+
 void PrefsStore::Store(const std::string& key, PrefValue value) {
-  if (db_ && !WriteRow(key, value)) FallBackToMemory("cannot write key '" + key + "' to");
   values_[key] = value;
+  if (db_) {
+    if (!WriteUnsaved())
+      unsaved_.insert(key);
+    else if (!WriteRow(key, value)) {
+      if (Busy())
+        KeepForLater(key);
+      else
+        FallBackToMemory("cannot write key '" + key + "' to");
+    }
+  }
   if (writeHook_) writeHook_(key, value);
 }
 
@@ -174,15 +216,26 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) { S
 bool PrefsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PrefsStore::DeleteKey(const std::string& key) {
+  bool had = values_.erase(key) != 0;
   if (db_) {
-    sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (!Run(delete_.get())) FallBackToMemory("cannot delete key '" + key + "' from");
+    if (!WriteUnsaved()) {
+      unsaved_.insert(key);
+    } else {
+      sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (!Run(delete_.get())) {
+        if (Busy())
+          KeepForLater(key);
+        else
+          FallBackToMemory("cannot delete key '" + key + "' from");
+      }
+    }
   }
-  if (values_.erase(key) != 0 && deleteHook_) deleteHook_(key);
+  if (had && deleteHook_) deleteHook_(key);
 }
 
 void PrefsStore::DeleteAll() {
   if (db_ && !Run(deleteAll_.get())) FallBackToMemory("cannot delete all keys from");
+  unsaved_.clear();
   std::vector<std::string> removed;
   for (auto& [key, value] : values_) removed.push_back(key);
   values_.clear();
@@ -191,7 +244,7 @@ void PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::Save() {
-  if (!db_) return;
+  if (!db_ || !WriteUnsaved()) return;
   int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   // Busy means another connection is reading; the journal still holds every value safely.
   if (rc != SQLITE_OK && rc != SQLITE_BUSY && log_) {

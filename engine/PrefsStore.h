@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <variant>
@@ -75,6 +76,9 @@ class PrefsStore {
   bool Prepare(const char* sql, Statement& out);
   bool LoadAll();
   bool WriteRow(const std::string& key, const PrefValue& value);
+  bool Busy() const;
+  void KeepForLater(const std::string& key);
+  bool WriteUnsaved();
   bool Run(sqlite3_stmt* statement);
   void Store(const std::string& key, PrefValue value);
   void FallBackToMemory(const std::string& what, std::string reason = "");
@@ -88,6 +92,7 @@ class PrefsStore {
   Statement upsert_, delete_, deleteAll_, selectAll_;
   // Every known value. Reads come from here, so a disk fault later loses nothing already known.
   std::map<std::string, PrefValue> values_;
+  std::set<std::string> unsaved_;  // changes a busy file could not take yet
   WriteHook writeHook_;
   DeleteHook deleteHook_;
 };

@@ -1,6 +1,7 @@
 #include "engine/PrefsStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "support/TempDir.h"
 #include <signal.h>
@@ -232,6 +233,34 @@ TEST_F(PrefsStoreTest, SaveFoldsTheJournalAndMovedStoresKeepWorking) {
   PrefsStore reopened(file_, &log_);
   EXPECT_EQ(reopened.GetInt("level"), 13);
   EXPECT_EQ(reopened.GetFloat("volume"), 0.5f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PrefsStoreTest, ABusyFileDelaysWritesButLosesNone) {
+  LogCapture capture(log_);
+  {
+    PrefsStore store(file_, &log_);
+    store.SetInt("money", 1);
+    // Another program holds the write lock for longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("money", 2);
+    EXPECT_EQ(store.GetInt("money"), 2);
+    EXPECT_TRUE(capture.Contains("is busy"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.SetInt("level", 7);  // the next write takes the delayed one along
+    EXPECT_TRUE(store.IsPersistent());
+  }
+  PrefsStore reopened(file_, &log_);
+  EXPECT_EQ(reopened.GetInt("money"), 2);
+  EXPECT_EQ(reopened.GetInt("level"), 7);
 }
 
 }  // namespace
