@@ -42,17 +42,22 @@ void Log::Write(Severity severity, std::string_view text) {
   }
   if (sinks_.empty()) return;
   auto snapshot = sinks_;
-  for (auto& [id, sink] : snapshot) (*sink)(severity, text);
+  for (auto& entry : snapshot)
+    if (!entry->removed) entry->sink(severity, text);
 }
 
 int Log::AddSink(Sink sink) {
   int id = nextSinkId_++;
-  sinks_.emplace_back(id, std::make_shared<Sink>(std::move(sink)));
+  sinks_.push_back(std::make_shared<SinkEntry>(SinkEntry{id, std::move(sink)}));
   return id;
 }
 
 void Log::RemoveSink(int id) {
-  std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
+  std::erase_if(sinks_, [id](const auto& entry) {
+    if (entry->id != id) return false;
+    entry->removed = true;
+    return true;
+  });
 }
 
 LogCapture::LogCapture(Log& log)

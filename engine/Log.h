@@ -36,7 +36,8 @@ class Log {
   // One line; embedded newlines are kept as they are. Sinks receive the text without prefix.
   void Write(Severity severity, std::string_view text);
 
-  // Returns an id for RemoveSink. A sink removed while a line is being delivered still gets that line.
+  // Returns an id for RemoveSink. A removed sink is never called again, not even for a line being
+  // delivered at that moment (its owner may be gone).
   int AddSink(Sink sink);
   void RemoveSink(int id);
 
@@ -48,7 +49,12 @@ class Log {
   bool stderrEnabled_ = true;
   int nextSinkId_ = 1;
   // Shared so that a line in delivery keeps its sinks alive even if one of them removes another.
-  std::vector<std::pair<int, std::shared_ptr<Sink>>> sinks_;
+  struct SinkEntry {
+    int id;
+    Sink sink;
+    bool removed = false;
+  };
+  std::vector<std::shared_ptr<SinkEntry>> sinks_;
 };
 
 // Records every line written to a log while it is alive (tests). The log must outlive it.

@@ -144,6 +144,13 @@ TEST_F(LogTest, SinkMayRemoveItselfWhileALineIsDelivered) {
   log.Write(Severity::Info, "y");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(later, 2);
+
+  // A sink that ends a capture joined after it: the capture is not called with the line being delivered.
+  std::unique_ptr<LogCapture> capture;
+  log.AddSink([&](Severity, std::string_view) { capture.reset(); });
+  capture = std::make_unique<LogCapture>(log);
+  log.Write(Severity::Info, "z");  // ASan would catch a write into the freed capture
+  EXPECT_EQ(capture, nullptr);
 }
 
 TEST_F(LogTest, CaptureRecordsOnlyWhileAlive) {
