@@ -59,6 +59,12 @@ PackTable ReadTable(const json& root) {
       throw TableError{"stageMarks", "-", "must be a positive whole number"};
     t.stageMarks = m.get<int>();
   }
+  if (root.contains("totalNumberOfLevels")) {
+    auto& n = root.at("totalNumberOfLevels");
+    if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > 1000000)
+      throw TableError{"totalNumberOfLevels", "-", "must be a positive whole number"};
+    t.totalNumberOfLevels = n.get<int>();
+  }
   return t;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The level pack table of assets/game.json ("LevelPackInfos") as the content tool reads it, with the
-// optional "stageMarks". Other keys of the file belong to the game and are ignored here.
+// optional "stageMarks" and "totalNumberOfLevels". Other keys of the file belong to the game and are ignored here.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ class PackTable {
  public:
   std::vector<PackInfo> packs;
   std::optional<int> stageMarks;
+  std::optional<int> totalNumberOfLevels;  // the game's number of levels, when the file gives it
 
   // Reads the table from `file`; on any fault appends it (naming `file`) and returns nothing.
   static std::optional<PackTable> Read(const std::filesystem::path& file, std::vector<PackFault>& faults);

@@ -146,7 +146,7 @@ int PackTool::Build(const Options& o, std::ostream& out, std::ostream& err) {
 
 int PackTool::Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs, std::ostream& out, std::ostream& err) {
   PackValidator::Options v;
-  v.levels = o.levels.value_or(v.levels);
+  v.levels = o.levels.value_or(table.totalNumberOfLevels.value_or(v.levels));
   // An explicit option wins over the game's configured stage marks, which win over the default.
   v.stageMarks = o.stageMarks.value_or(table.stageMarks.value_or(v.stageMarks));
   auto faults = PackValidator::Validate(table, o.table->string(), packs, v);

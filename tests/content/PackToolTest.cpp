@@ -224,6 +224,8 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
        "Level 12: stages[0].pdRewardedAnswer: missing"},
       {"more levels asked for than packed", [](PackToolFaults&) {}, {"--levels", "51"}, true,
        "LevelPackInfos: levels: level 51 is in no pack"},
+      {"the game's number of levels comes from the table", [](PackToolFaults& t) { t.table_["totalNumberOfLevels"] = 51; }, {},
+       true, "LevelPackInfos: levels: level 51 is in no pack"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
