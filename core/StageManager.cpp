@@ -118,24 +118,18 @@ void StageManager::OnTapToStartButtonPressed() {
   OnLevelStart.Raise();
 }
 
-void StageManager::OnAnswer1ButtonPressed() {
-  const Stage* s = CurrentStage();
-  if (!s) return;
-  if (s->isSpecialCaseSelection) {
-    isSpecialCaseInThisLevel = true;
-    specialCaseSelection = 1;
-  }
-  CheckAnswer(1);
-}
+void StageManager::OnAnswer1ButtonPressed() { ChooseAnswer(1); }
+void StageManager::OnAnswer2ButtonPressed() { ChooseAnswer(2); }
 
-void StageManager::OnAnswer2ButtonPressed() {
+// Answer 1 or 2; on a special-case stage the answer also picks the story branch.
+void StageManager::ChooseAnswer(int answer) {
   const Stage* s = CurrentStage();
   if (!s) return;
   if (s->isSpecialCaseSelection) {
     isSpecialCaseInThisLevel = true;
-    specialCaseSelection = 2;
+    specialCaseSelection = answer;
   }
-  CheckAnswer(2);
+  CheckAnswer(answer);
 }
 
 void StageManager::CheckAnswer(int answerIndex) {

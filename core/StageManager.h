@@ -75,6 +75,7 @@ class StageManager : public engine::Component {
   const Stage* CurrentStage() const;
   void GenerateStage();
   void ClearOldStage();
+  void ChooseAnswer(int answer);
   void CheckAnswer(int answerIndex);
   void GenerateStageAgain();
   void ShowRewardedAdForContinueStage(bool watchedRewardedAd);
