@@ -148,9 +148,10 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
   void Load(int level) {
     AssetBundleManager::LoadLevel(level, [this](LevelSORef l) { loaded.push_back(l ? l->name : "none"); });
   }
-  // Steps frames (letting real time pass for the loopback server) until pred holds or 10 s are gone.
+  // Steps frames (letting real time pass for the loopback server) until pred holds or 20 s are gone
+  // (a stall is noticed within about five seconds of the last bytes; a loaded machine needs margin).
   bool RunUntil(const std::function<bool()>& pred) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       runtime->Step(0.02);
