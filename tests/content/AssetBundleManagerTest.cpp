@@ -11,6 +11,7 @@
 #include "core/LevelAsset.h"
 #include "engine/Button.h"
 #include "sdk/Analytics.h"
+#include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
 
@@ -83,16 +84,7 @@ class PackServer {
   std::thread thread_;
 };
 
-class RecordingEndpoint : public Tandem::Endpoint {
- public:
-  std::vector<std::pair<std::string, Tandem::EventParams>> custom;
-  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
-  void Init() override {}
-  void Save() override {}
-  void LogStandardEvent(Tandem::StandardEventType, const Tandem::EventParams&) override {}
-  void LogCustomEvent(const std::string& name, const Tandem::EventParams& p) override { custom.emplace_back(name, p); }
-  void Update(float) override {}
-};
+using testing_support::RecordingEndpoint;
 
 class AssetBundleManagerTest : public testing_support::RuntimeFixture {
  protected:

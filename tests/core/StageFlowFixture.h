@@ -9,31 +9,11 @@
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "sdk/Analytics.h"
+#include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "ui/UIManager.h"
 
 namespace testing_support {
-
-// Records the events the analytics facade hands to its endpoints.
-class RecordingEndpoint : public Tandem::Endpoint {
- public:
-  std::vector<std::pair<std::string, Tandem::EventParams>> events;
-  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
-  void Init() override {}
-  void Save() override {}
-  void LogStandardEvent(Tandem::StandardEventType type, const Tandem::EventParams& p) override {
-    events.emplace_back(Tandem::ToString(type), p);
-  }
-  void LogCustomEvent(const std::string& name, const Tandem::EventParams& p) override { events.emplace_back(name, p); }
-  void Update(float) override {}
-  // "LevelStarted 1001", "LevelSucceeded 1001", ... in order.
-  std::vector<std::string> LevelEvents() const {
-    std::vector<std::string> out;
-    for (auto& [name, p] : events)
-      if (auto* id = p.Find("level_id")) if (auto* s = id->get_if<std::string>()) out.push_back(name + " " + *s);
-    return out;
-  }
-};
 
 struct TimelineShape {
   std::string name;
