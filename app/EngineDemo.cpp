@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/CanvasGroup.h"
+#include "engine/EngineComponents.h"
 #include "engine/SignalRegistry.h"
 #include "engine/Template.h"
 #include "engine/TimelinePlayer.h"

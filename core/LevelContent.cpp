@@ -7,6 +7,7 @@
 #include "core/StageManager.h"
 #include "core/TimelineEventHandler.h"
 #include "engine/GameObject.h"
+#include "engine/EngineComponents.h"
 #include "engine/SignalRegistry.h"
 #include "engine/Template.h"
 #include "engine/Tweens.h"

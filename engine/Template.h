@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ContentError.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
 
@@ -33,11 +34,6 @@ struct ObjectTemplate {
   std::vector<ObjectTemplate> children;
 };
 using TemplateRef = std::shared_ptr<const ObjectTemplate>;
-
-// A fault in content: says what and where.
-struct ContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // What a component factory may look up while building an instance.
 struct InstanceContext {
@@ -71,8 +67,5 @@ class ComponentRegistry {
   };
   static std::map<std::string, Entry>& Table();
 };
-
-// Registers the engine's own content components: TimelinePlayer, Text, Image, CanvasGroup.
-void RegisterEngineComponents();
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/SignalRegistry.h"
-#include "engine/Template.h"
+#include "engine/ContentError.h"
 #include "engine/TimelinePlayer.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CanvasGroup.h"
+#include "engine/EngineComponents.h"
 #include "engine/SignalRegistry.h"
 #include "engine/Template.h"
 #include "engine/TimelineJson.h"

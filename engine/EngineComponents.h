@@ -1,0 +1,8 @@
+#pragma once
+// The engine's own content components, registered with ComponentRegistry so that templates in
+// content can use them: TimelinePlayer, Text, Image, CanvasGroup. Safe to call more than once.
+namespace engine {
+
+void RegisterEngineComponents();
+
+}  // namespace engine
