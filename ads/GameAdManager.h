@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // What the SDK's advert manager offers the gateway.
 class RewardedAdProvider {

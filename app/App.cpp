@@ -6,7 +6,7 @@
 #include "core/Channel.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "engine/DeviceProfile.h"
+#include "engine/services/DeviceProfile.h"
 #include "platform/AppAnalyticsPlatform.h"
 #include "sdk/Analytics.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/GameConfig.h"
-#include "engine/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace app {
 

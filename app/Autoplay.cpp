@@ -8,7 +8,7 @@
 #include "content/AssetBundleManager.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 #include "ui/UIManager.h"
 
 namespace app {

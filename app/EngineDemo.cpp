@@ -3,13 +3,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/CanvasGroup.h"
-#include "engine/EngineComponents.h"
-#include "engine/SignalRegistry.h"
-#include "engine/Template.h"
-#include "engine/TimelinePlayer.h"
-#include "engine/Tweens.h"
-#include "engine/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/timeline/SignalRegistry.h"
+#include "engine/assets/Template.h"
+#include "engine/timeline/TimelinePlayer.h"
+#include "engine/ui/Tweens.h"
+#include "engine/scene/World.h"
 
 namespace app {
 

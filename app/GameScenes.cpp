@@ -7,10 +7,10 @@
 #include "core/LevelManager.h"
 #include "core/Loader.h"
 #include "core/StageManager.h"
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/GameConfig.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace app {
 

@@ -9,11 +9,11 @@
 
 #include "app/App.h"
 #include "core/Channel.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Selectable.h"
-#include "engine/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "sdk/Analytics.h"
 #include "sdk/Endpoint.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/PrefsStore.h"
+#include "engine/services/PrefsStore.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/WebClient.h"
+#include "engine/services/WebClient.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Facades.h"
-#include "engine/Runtime.h"
+#include "engine/runtime/Facades.h"
+#include "engine/runtime/Runtime.h"
 #include "sdk/Analytics.h"
 
 AssetBundleManager* AssetBundleManager::instance = nullptr;

@@ -19,9 +19,9 @@
 #include "content/DownloadPanel.h"
 #include "content/LevelPackInfo.h"
 #include "core/LevelSO.h"
-#include "engine/Component.h"
-#include "engine/ContentBundle.h"
-#include "engine/WebRequest.h"
+#include "engine/scene/Component.h"
+#include "engine/assets/ContentBundle.h"
+#include "engine/services/WebRequest.h"
 
 class AssetBundleManager : public engine::Component {
  public:

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 // The overlay shown while a level is loaded: progress bar, please-wait image, and on failure a
 // check-internet image with a retry button.

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/scene/Component.h"
 
 // The full-screen fade used by every transition: tweens its opacity group from the current opacity,
 // and blocks taps from the start of a fade to black until it has faded out again.

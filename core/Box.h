@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The gift box of the new-skin panel.
 class Box : public engine::Component {

@@ -5,7 +5,7 @@
 #include <typeindex>
 
 #include "core/LevelSO.h"
-#include "engine/ContentBundle.h"
+#include "engine/assets/ContentBundle.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "core/SpecialCaseOnOff.h"
 #include "core/StageManager.h"
 #include "core/TimelineEventHandler.h"
-#include "engine/GameObject.h"
-#include "engine/EngineComponents.h"
-#include "engine/SignalRegistry.h"
-#include "engine/Template.h"
-#include "engine/Tweens.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/timeline/SignalRegistry.h"
+#include "engine/assets/Template.h"
+#include "engine/ui/Tweens.h"
+#include "engine/scene/World.h"
 
 void SpecialCaseOnOff::Awake() {
   auto* stageManager = world().FindObjectOfType<StageManager>();

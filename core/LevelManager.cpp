@@ -2,7 +2,7 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/StageManager.h"
-#include "engine/Facades.h"
+#include "engine/runtime/Facades.h"
 #include "platform/AppAnalyticsPlatform.h"
 #include "ui/ButtonLevel.h"
 

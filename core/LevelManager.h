@@ -6,7 +6,7 @@
 
 #include "core/Channel.h"
 #include "core/LevelSO.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class LevelManager : public engine::Component {
  public:

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprite.h"
-#include "engine/Template.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Template.h"
 
 struct Stage {
   engine::TemplateRef pdIntroIdle;

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 // Story variant switch inside a timeline: on creation it reads the stage flow's special-case
 // selection once; 1 shows case1Object, 2 shows case2Object, anything else leaves both as authored.

@@ -3,9 +3,9 @@
 #include "ads/GameAdManager.h"
 #include "core/LevelManager.h"
 #include "core/TimelineEventHandler.h"
-#include "engine/Facades.h"
-#include "engine/Template.h"
-#include "engine/World.h"
+#include "engine/runtime/Facades.h"
+#include "engine/assets/Template.h"
+#include "engine/scene/World.h"
 #include "sdk/Analytics.h"
 #include "ui/UIManager.h"
 

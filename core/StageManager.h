@@ -9,10 +9,10 @@
 #include "core/Channel.h"
 #include "core/EStageState.h"
 #include "core/LevelSO.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/TimelinePlayer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Ref.h"
+#include "engine/timeline/TimelinePlayer.h"
 
 class StageManager : public engine::Component {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Channel.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The end-of-timeline hook: every stage timeline ends with a signal calling EndIntroAnimation.
 class TimelineEventHandler : public engine::Component {

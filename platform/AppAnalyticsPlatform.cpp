@@ -1,6 +1,6 @@
 #include "platform/AppAnalyticsPlatform.h"
 
-#include "engine/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void AppAnalyticsPlatform::SetDataCollectionEnabled(bool enabled) {
   enabled_ = enabled;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/Facades.h"
+#include "engine/runtime/Facades.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/SdkLog.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/SdkLog.h"
 
-#include "engine/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "sdk/Analytics.h"
 
 namespace Tandem {

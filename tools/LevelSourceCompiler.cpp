@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "engine/Template.h"
-#include "engine/TemplateJson.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TemplateJson.h"
 
 namespace tools {
 

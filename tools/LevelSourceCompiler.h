@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentBundle.h"
+#include "engine/assets/ContentBundle.h"
 #include "tools/PackFault.h"
 
 namespace tools {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentBundle.h"
+#include "engine/assets/ContentBundle.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
 #include "tools/PackTable.h"

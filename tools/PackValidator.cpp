@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "core/LevelSO.h"
-#include "engine/ContentBundle.h"
-#include "engine/TimelineJson.h"
+#include "engine/assets/ContentBundle.h"
+#include "engine/timeline/TimelineJson.h"
 
 namespace tools {
 

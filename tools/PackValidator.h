@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Template.h"
+#include "engine/assets/Template.h"
 #include "tools/PackFault.h"
 #include "tools/PackTable.h"
 

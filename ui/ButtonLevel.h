@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Channel.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A button of the level select panel. Its channel is declared now: level progression answers it.
 class ButtonLevel : public engine::Component {

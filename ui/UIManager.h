@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Channel.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The screen controller. Its panels and handlers grow here; the channels its buttons raise are
 // declared now because the stage flow, money and energy listen to them.

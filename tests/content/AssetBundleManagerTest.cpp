@@ -9,7 +9,7 @@
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "engine/Button.h"
+#include "engine/ui/Button.h"
 #include "sdk/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"

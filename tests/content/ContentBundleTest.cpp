@@ -7,12 +7,12 @@
 #include "core/LevelAsset.h"
 #include "core/LevelSO.h"
 #include "core/TimelineEventHandler.h"
-#include "engine/ContentBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/TemplateJson.h"
-#include "engine/TimelinePlayer.h"
-#include "engine/World.h"
+#include "engine/assets/ContentBundle.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/assets/TemplateJson.h"
+#include "engine/timeline/TimelinePlayer.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 using nlohmann::json;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/LevelSO.h"
-#include "engine/ContentBundle.h"
+#include "engine/assets/ContentBundle.h"
 #include "support/TempDir.h"
 
 namespace {

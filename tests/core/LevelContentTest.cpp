@@ -3,13 +3,13 @@
 #include "core/BlackScreen.h"
 #include "core/Box.h"
 #include "core/ContentComponents.h"
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Template.h"
-#include "engine/TimelinePlayer.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/assets/Template.h"
+#include "engine/timeline/TimelinePlayer.h"
+#include "engine/scene/World.h"
 
 using nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "engine/DeviceProfile.h"
+#include "engine/services/DeviceProfile.h"
 
 #include <gtest/gtest.h>
 

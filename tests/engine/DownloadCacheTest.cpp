@@ -1,4 +1,4 @@
-#include "engine/DownloadCache.h"
+#include "engine/assets/DownloadCache.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/ScrollRect.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

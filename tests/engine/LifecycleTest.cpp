@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/Template.h"
-#include "engine/World.h"
+#include "engine/assets/Template.h"
+#include "engine/scene/World.h"
 #include "support/Recorder.h"
 
 using engine::GameObject;

@@ -1,4 +1,4 @@
-#include "engine/PrefsStore.h"
+#include "engine/services/PrefsStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/CanvasGroup.h"
-#include "engine/EngineComponents.h"
-#include "engine/SignalRegistry.h"
-#include "engine/Template.h"
-#include "engine/TimelineJson.h"
-#include "engine/TimelinePlayer.h"
-#include "engine/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/timeline/SignalRegistry.h"
+#include "engine/assets/Template.h"
+#include "engine/timeline/TimelineJson.h"
+#include "engine/timeline/TimelinePlayer.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 using nlohmann::json;

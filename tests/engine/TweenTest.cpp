@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Tweens.h"
+#include "engine/ui/Tweens.h"
 
 using namespace engine;
 

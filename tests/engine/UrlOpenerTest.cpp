@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Application.h"
+#include "engine/services/Application.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/WebClient.h"
+#include "engine/services/WebClient.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelSO.h"
-#include "engine/ContentBundle.h"
-#include "engine/World.h"
+#include "engine/assets/ContentBundle.h"
+#include "engine/scene/World.h"
 
 namespace {
 

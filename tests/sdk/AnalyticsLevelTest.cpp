@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facades.h"
-#include "engine/Log.h"
+#include "engine/runtime/Facades.h"
+#include "engine/base/Log.h"
 #include "sdk/AdType.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "support/RuntimeFixture.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/Input.h"
-#include "engine/Runtime.h"
+#include "engine/ui/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentBundle.h"
+#include "engine/assets/ContentBundle.h"
 
 namespace testing_support {
 

@@ -1,0 +1,101 @@
+#pragma once
+// A content bundle (level pack): one file of named assets, read and checked as a whole before any
+// of it is used. The byte layout, the versioning rule and the JSON shapes are in docs/content-bundle.md.
+//
+// Kinds: "template" (a scene template, see TemplateJson.h) and "sprite" are built in; game code adds
+// its own kinds (the level asset) with RegisterKind before reading. Every reader runs inside Read,
+// so a bundle that Read returns holds only assets that passed their checks.
+//
+// Assets are shared and immutable: an asset taken from a bundle stays valid after Unload, and after
+// the bundle itself is gone. Main thread only (the kind table is a plain static).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Template.h"
+
+namespace engine {
+
+struct BundleAsset {
+  std::string name;
+  std::string kind;
+  nlohmann::json data;
+};
+
+class ContentBundle {
+ public:
+  static constexpr std::uint32_t kFormatVersion = 1;
+  static constexpr std::size_t kHeaderSize = 20;
+  static constexpr std::uint32_t kMaxPayload = 256u << 20;
+  static constexpr std::size_t kMaxNameLength = 200;
+  // JSON nesting the reader accepts; room for templates of kMaxTemplateDepth and their timelines.
+  static constexpr int kMaxJsonDepth = 256;
+
+  using SpriteLookup = std::function<SpriteRef(const std::string&)>;
+
+  // Parses and checks a whole bundle; throws ContentError saying what and where (origin = file or url).
+  static std::shared_ptr<ContentBundle> Read(std::string_view bytes, const std::string& origin);
+  // The file for these assets, in this order. Does not check them (Read does): a tool writes, then
+  // reads back what it wrote. Throws ContentError only for a text that is not UTF-8 or a payload over
+  // kMaxPayload.
+  static std::string Write(const std::vector<BundleAsset>& assets);
+  // CRC-32 as zlib computes it (IEEE 802.3, reflected, initial and final value all ones).
+  static std::uint32_t Crc32(std::string_view bytes);
+
+  // Null when absent, of another kind, or unloaded.
+  template <class T>
+  std::shared_ptr<const T> LoadAsset(const std::string& name) const {
+    const Entry* e = FindEntry(name);
+    if (!e || !e->value || e->type != std::type_index(typeid(T))) return nullptr;
+    return std::static_pointer_cast<const T>(e->value);
+  }
+  TemplateRef FindTemplate(const std::string& name) const { return LoadAsset<ObjectTemplate>(name); }
+  SpriteRef FindSprite(const std::string& name) const { return LoadAsset<Sprite>(name); }
+  // A lookup over this bundle's sprites that keeps only the sprite table alive, not the bundle: what
+  // a level keeps so its templates can still find their pictures after the bundle is unloaded.
+  SpriteLookup SpriteFinder() const;
+  std::vector<std::string> AssetNames() const;  // in file order; empty once unloaded
+  std::string KindOf(const std::string& name) const;  // "" if absent or unloaded
+  // While a KindReader runs: the name of the asset it reads (the reader's arguments do not carry
+  // it). Empty otherwise.
+  const std::string& AssetBeingRead() const { return reading_; }
+
+  // Drops this bundle's assets; assets already taken stay alive (shared_ptr).
+  void Unload();
+  bool IsLoaded() const { return loaded_; }
+
+  // Game code registers the kinds it owns (the level asset). The reader runs at Read time, after
+  // templates and sprites of the bundle are parsed, so it can resolve references by name. It throws
+  // ContentError starting with `where` ("<origin>: level 'Level 3'"); a null result is refused.
+  // Registering a kind again replaces its reader; the built-in kinds cannot be replaced.
+  using KindReader = std::function<std::shared_ptr<const void>(const nlohmann::json& data, const ContentBundle& bundle,
+                                                               const std::string& where)>;
+  static void RegisterKind(const std::string& kind, std::type_index type, KindReader reader);
+
+ private:
+  struct Entry {
+    std::string name;
+    std::string kind;
+    std::type_index type = typeid(void);
+    std::shared_ptr<const void> value;
+  };
+  using SpriteTable = std::map<std::string, SpriteRef>;
+
+  const Entry* FindEntry(const std::string& name) const;
+  void ReadAssets(const nlohmann::json& list, const std::string& origin);
+
+  std::vector<Entry> entries_;
+  std::map<std::string, std::size_t> index_;
+  std::shared_ptr<const SpriteTable> sprites_ = std::make_shared<const SpriteTable>();
+  std::string reading_;
+  bool loaded_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "engine/assets/DownloadCache.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kEntrySuffix = ".bundle";
+// Temporary files share the address prefix so the sweep can find the ones a killed write left.
+constexpr const char* kTempMarker = ".part-";
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// "<prefix>v<digits>.bundle" -> the digits' value, or nothing for any other name.
+std::optional<uint64_t> EntryVersion(std::string_view name, std::string_view prefix) {
+  const std::string_view suffix = kEntrySuffix;
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix) {
+    return std::nullopt;
+  }
+  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (!AllDigits(digits) || digits.size() > 10) return std::nullopt;
+  return std::stoull(std::string(digits));
+}
+
+}  // namespace
+
+DownloadCache::DownloadCache(fs::path folder) : folder_(std::move(folder)) {}
+
+std::string DownloadCache::HashPrefix(const std::string& url) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a 64-bit offset basis
+  for (unsigned char c : url) {
+    hash ^= c;
+    hash *= 1099511628211ull;  // FNV-1a 64-bit prime
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(hex) + "-v";
+}
+
+fs::path DownloadCache::EntryPath(const std::string& url, uint32_t version) const {
+  return folder_ / (HashPrefix(url) + std::to_string(version) + kEntrySuffix);
+}
+
+bool DownloadCache::IsVersionCached(const std::string& url, uint32_t version) const {
+  std::error_code ec;
+  const fs::path entry = EntryPath(url, version);
+  if (!fs::is_regular_file(entry, ec)) return false;
+  const auto size = fs::file_size(entry, ec);
+  return !ec && size > 0;
+}
+
+std::optional<std::string> DownloadCache::Read(const std::string& url, uint32_t version) const {
+  if (!IsVersionCached(url, version)) return std::nullopt;
+  std::ifstream in(EntryPath(url, version), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || data.empty()) return std::nullopt;
+  return data;
+}
+
+bool DownloadCache::Write(const std::string& url, uint32_t version, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return false;
+  const fs::path entry = EntryPath(url, version);
+  std::string pattern = (folder_ / (HashPrefix(url) + std::to_string(version) + kTempMarker + "XXXXXX")).string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) return false;
+  const fs::path temp = pattern;
+  if (!WriteTemp(temp, fd, bytes)) return false;
+  if (beforeRename_) beforeRename_();
+  if (std::rename(temp.c_str(), entry.c_str()) != 0) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  // The rename itself is durable only once the folder is synced.
+  SyncFolder();
+  return true;
+}
+
+// Writes, syncs and closes `fd`; on failure the temporary file is gone.
+bool DownloadCache::WriteTemp(const fs::path& temp, int fd, std::string_view bytes) const {
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+  }
+  return ok;
+}
+
+void DownloadCache::SyncFolder() const {
+  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+void DownloadCache::Remove(const std::string& url, uint32_t version) {
+  std::error_code ec;
+  fs::remove(EntryPath(url, version), ec);
+}
+
+void DownloadCache::RemoveOtherVersions(const std::string& url, uint32_t keepVersion) {
+  const std::string prefix = HashPrefix(url);
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  // Stepped with error codes: a folder that vanished or went unreadable is just nothing to sweep.
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::optional<uint64_t> version = EntryVersion(name, prefix);
+    const bool otherVersion = version && *version != keepVersion;
+    const bool leftoverTemp = !version && name.find(kTempMarker, prefix.size()) != std::string::npos;
+    if (otherVersion || leftoverTemp) doomed.push_back(it->path());
+  }
+  for (const fs::path& path : doomed) fs::remove(path, ec);
+}
+
+}  // namespace engine

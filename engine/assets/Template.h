@@ -1,0 +1,71 @@
+#pragma once
+// Scene templates: a description of an object tree with its placements and components, built into
+// the world by Instantiate. Components are made through ComponentRegistry from a type name and JSON
+// fields, so content (data) can only create the component types the code registered.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/base/ContentError.h"
+#include "engine/assets/Sprite.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+
+struct ComponentSpec {
+  std::string type;
+  nlohmann::json fields = nlohmann::json::object();
+};
+
+struct ObjectTemplate {
+  std::string name;
+  bool active = true;
+  Transform transform;
+  std::optional<RectTransform> rect;
+  std::vector<ComponentSpec> components;
+  std::vector<ObjectTemplate> children;
+};
+using TemplateRef = std::shared_ptr<const ObjectTemplate>;
+
+// What a component factory may look up while building an instance.
+struct InstanceContext {
+  GameObject* root = nullptr;
+  std::function<SpriteRef(const std::string&)> findSprite;
+  // An object of the instance by path from the instance root ("" is the root itself).
+  GameObject* Resolve(const std::string& path) const;
+};
+
+class ComponentRegistry {
+ public:
+  using Build = std::function<void(GameObject&, const nlohmann::json& fields, const InstanceContext&)>;
+  // Checks fields without building; throws ContentError naming the field. `paths` lists the object
+  // paths of the template, so references can be checked.
+  using Validate = std::function<void(const nlohmann::json& fields, const std::vector<std::string>& paths)>;
+
+  static void Register(const std::string& type, Build build, Validate validate = {});
+  static bool Has(const std::string& type);
+  // Throws ContentError (with the object path and component type) for unknown types or bad fields.
+  static void ValidateTemplate(const ObjectTemplate& t);
+  // Builds the tree under parent (nullptr: a root), keeping the template's local placement, then
+  // creates its components (Awake, OnEnable) as a scene load does. Never throws: a template that
+  // fails validation should not reach here; unknown components are skipped.
+  static GameObject* Instantiate(World& world, const ObjectTemplate& t, GameObject* parent,
+                                 std::function<SpriteRef(const std::string&)> findSprite = {});
+
+ private:
+  struct Entry {
+    Build build;
+    Validate validate;
+  };
+  static std::map<std::string, Entry>& Table();
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// JSON form of a scene template, as stored in content bundles and authored in level sources:
+//   {"name": "Intro", "active": true, "position": [x,y,z], "rotation": [x,y,z] (degrees), "scale": [x,y,z],
+//    "rect": {"anchorMin": [x,y], "anchorMax": [x,y], "anchoredPosition": [x,y], "sizeDelta": [x,y], "pivot": [x,y]},
+//    "components": [{"type": "TimelinePlayer", "fields": {...}}],
+//    "children": [ ...the same shape... ]}
+// Only "name" is required. Absent fields take the defaults of ObjectTemplate (active, at the origin,
+// unrotated, unit scale, no layout rectangle, no components, no children); absent rect members take
+// RectTransform's defaults. Unknown keys are refused so that a misspelt field never passes silently.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/assets/Template.h"
+
+namespace engine {
+
+// Deepest object tree a template may describe (the root is depth 1). Bounds the reader's recursion
+// on hostile input; real scenes are a handful of levels deep.
+inline constexpr int kMaxTemplateDepth = 64;
+
+// Reads the shape only; component types and fields are checked by ComponentRegistry::ValidateTemplate.
+// Throws ContentError "where: what", naming the path inside the template, e.g.
+// "template 'L1S0Intro' children[2].components[0]: 'type' is missing".
+ObjectTemplate TemplateFromJson(const nlohmann::json& j, const std::string& where);
+// The full shape (every field written), so a reader of this format needs no defaults to round-trip.
+nlohmann::json TemplateToJson(const ObjectTemplate& t);
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Static views of the current runtime, named as game code expects them: Time, PlayerPrefs, Debug,
+// Application, SystemInfo. All of them need a live Runtime (the app or a test fixture makes one).
+#include <string>
+
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+struct Time {
+  static float deltaTime() { return static_cast<float>(Runtime::Current().world.clock().deltaTime()); }
+  static float time() { return static_cast<float>(Runtime::Current().world.clock().time()); }
+  static float unscaledTime() { return static_cast<float>(Runtime::Current().world.clock().unscaledTime()); }
+  // Unscaled seconds since start, as a double for durations that must not lose precision.
+  static double realtimeSinceStartup() { return Runtime::Current().world.clock().unscaledTime(); }
+  static float timeScale() { return Runtime::Current().world.clock().timeScale(); }
+  static void SetTimeScale(float s) { Runtime::Current().world.clock().SetTimeScale(s); }
+  static std::int64_t frameCount() { return Runtime::Current().world.clock().frameCount(); }
+};
+
+struct PlayerPrefs {
+  static int GetInt(const std::string& key, int def = 0) { return Runtime::Current().prefs.GetInt(key, def); }
+  static float GetFloat(const std::string& key, float def = 0) { return Runtime::Current().prefs.GetFloat(key, def); }
+  static std::string GetString(const std::string& key, const std::string& def = "") {
+    return Runtime::Current().prefs.GetString(key, def);
+  }
+  static void SetInt(const std::string& key, int v) { Runtime::Current().prefs.SetInt(key, v); }
+  static void SetFloat(const std::string& key, float v) { Runtime::Current().prefs.SetFloat(key, v); }
+  static void SetString(const std::string& key, const std::string& v) { Runtime::Current().prefs.SetString(key, v); }
+  static bool HasKey(const std::string& key) { return Runtime::Current().prefs.HasKey(key); }
+  static void DeleteKey(const std::string& key) { Runtime::Current().prefs.DeleteKey(key); }
+  static void DeleteAll() { Runtime::Current().prefs.DeleteAll(); }
+  static void Save() { Runtime::Current().prefs.Save(); }
+};
+
+struct Debug {
+  static void Log(const std::string& text) { Runtime::Current().log.Write(engine::Severity::Info, text); }
+  static void LogWarning(const std::string& text) { Runtime::Current().log.Write(engine::Severity::Warning, text); }
+  static void LogError(const std::string& text) { Runtime::Current().log.Write(engine::Severity::Error, text); }
+};
+
+struct Application {
+  static const std::string& platform() { return Runtime::Current().device.platform; }
+  static const std::filesystem::path& persistentDataPath() { return Runtime::Current().app.persistentDataPath; }
+  static const std::filesystem::path& streamingAssetsPath() { return Runtime::Current().app.streamingAssetsPath; }
+  static bool isDevelopmentBuild() { return Runtime::Current().app.isDevelopmentBuild; }
+  static bool OpenURL(const std::string& url) { return Runtime::Current().urls.Open(url); }
+};
+
+struct SystemInfo {
+  static const DeviceProfile& device() { return Runtime::Current().device; }
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// World: the scene tree and the frame loop.
+//
+// Step(dt) runs one frame: the clock advances, pre-frame hooks run (web polling), components that
+// have not started get Start, every active component gets Update, routines resume, tweens advance,
+// then objects whose destruction was asked are destroyed and a requested scene load happens.
+// Everything runs on the calling (main) thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/time/Clock.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Tween.h"
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Creation. An object made while a BuildScope is open gets its components' Awake when the scope
+  // closes (so components can find one another on creation, as in a loaded scene).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  GameObject* CreateUIObject(std::string name, GameObject* parent, RectTransform rect, bool active = true);
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& w_;
+  };
+  // Moves an object under a new parent (nullptr: to the roots), keeping its local placement.
+  void SetParent(GameObject* object, GameObject* parent);
+
+  // Destruction happens at the end of the frame; until then the object is still found.
+  void Destroy(GameObject* object);
+  // Tears the object down now (teardown of whole scenes and tests).
+  void DestroyImmediate(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Scenes by build index. LoadScene is carried out at the end of the current frame; LoadSceneNow at once.
+  void RegisterScene(int buildIndex, std::string name, std::function<void(World&)> build);
+  void LoadScene(int buildIndex);
+  void LoadSceneNow(int buildIndex);
+  int activeSceneIndex() const { return activeScene_; }
+  // Destroys every object, the persistent ones too (end of the app).
+  void Clear();
+
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  GameObject* FindObject(std::string_view nameOrPath, bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& r : roots_)
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& r : roots_)
+      for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
+
+  void Step(double realStep);
+  void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
+
+  GameClock& clock() { return clock_; }
+  const GameClock& clock() const { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  TweenManager& tweens() { return tweens_; }
+  Rect screen() const { return screen_; }
+  void SetScreenSize(float width, float height) { screen_ = {0, 0, width, height}; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void OnAttached(Component& c);
+  void Activate(GameObject& o);
+  void Deactivate(GameObject& o);
+  void Teardown(GameObject& o);
+  void Awaken(GameObject& root);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void DestroyPending();
+  std::unique_ptr<GameObject> Detach(GameObject* object);
+
+  struct SceneEntry {
+    std::string name;
+    std::function<void(World&)> build;
+  };
+  GameClock clock_;
+  RoutineScheduler routines_{clock_};
+  TweenManager tweens_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Ref<Component>> components_;  // in creation order, for Start and Update
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::map<int, SceneEntry> scenes_;
+  std::vector<std::function<void()>> preFrame_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+  int buildDepth_ = 0;
+  int teardownDepth_ = 0;
+  std::vector<Ref<GameObject>> toFree_;
+  bool awakePending_ = false;
+  Rect screen_{0, 0, 1080, 1920};
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Tap input: a screen point is ray-cast to the top-most graphic under it (the last one drawn in
+// hierarchy order), then handed to the nearest button or toggle at or above that graphic. Opacity
+// groups with blocksRaycasts false let taps pass through; a covered, inactive or non-interactable
+// widget does not get the tap. Tests and the headless driver tap by name through the same path.
+#include <string>
+#include <string_view>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Selectable;
+class World;
+
+struct TapResult {
+  GameObject* hit = nullptr;        // the graphic that took the ray, if any
+  Selectable* receiver = nullptr;   // the widget that handled it, if any
+  bool clicked = false;             // the receiver was interactable and was clicked
+  std::string error;                // why nothing was clicked, for the driver's error lines
+};
+
+class Input {
+ public:
+  static TapResult Tap(World& world, Vec2 screenPoint);
+  // Taps the centre of the first active object with this name (or a/b/c path).
+  static TapResult TapObject(World& world, std::string_view nameOrPath);
+  static GameObject* Raycast(World& world, Vec2 screenPoint);
+};
+
+}  // namespace engine
