@@ -1,0 +1,190 @@
+#include "engine/base/FieldReader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+std::string Describe(const std::string& origin, const std::string& field, const std::string& fault) {
+  if (field.empty()) return origin + ": " + fault;
+  return origin + ": field '" + field + "': " + fault;
+}
+
+std::string Range(long long min, long long max) {
+  if (max == std::numeric_limits<long long>::max()) return "a whole number from " + std::to_string(min);
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+std::string Shown(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The parser's own words without its prefix and without the echo of what it last read, which can
+// be as long as the document.
+std::string Reason(const json::parse_error& e) {
+  std::string what = e.what();
+  auto colon = what.find(": ");
+  if (colon != std::string::npos) what = what.substr(colon + 2);
+  auto echo = what.find("; last read");
+  if (echo != std::string::npos) what = what.substr(0, echo);
+  return Excerpt(what, 120);
+}
+
+}  // namespace
+
+FieldError::FieldError(std::string o, std::string f, std::string w)
+    : std::runtime_error(Describe(o, f, w)), origin(std::move(o)), field(std::move(f)), fault(std::move(w)) {}
+
+std::string Excerpt(std::string_view text, std::size_t max) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < max; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
+json ParseStrictJson(std::string_view text, const std::string& origin) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") throw FieldError(origin, "", "starts with a byte-order mark, which JSON does not allow");
+  if (auto nul = text.find('\0'); nul != std::string_view::npos)
+    throw FieldError(origin, "", "a NUL byte at byte " + std::to_string(nul) + ", which JSON does not allow");
+  // Every object being read keeps the keys seen so far, so a repeated key is found where it stands
+  // rather than the later value silently winning.
+  std::vector<std::set<std::string>> open;
+  auto refuseRepeats = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) open.emplace_back();
+    if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+    if (event == json::parse_event_t::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+      throw FieldError(origin, "", "the key '" + Excerpt(parsed.get<std::string>()) + "' appears twice in one object");
+    return true;
+  };
+  try {
+    return json::parse(text.begin(), text.end(), refuseRepeats);
+  } catch (const json::parse_error& e) {
+    throw FieldError(origin, "", "not valid JSON at byte " + std::to_string(e.byte) + ": " + Reason(e));
+  } catch (const json::out_of_range&) {
+    throw FieldError(origin, "", "holds a number too large to read");
+  }
+}
+
+FieldReader::FieldReader(const json& object, std::string origin, std::string path)
+    : object_(object), origin_(std::move(origin)), path_(std::move(path)) {
+  if (!object_.is_object()) throw FieldError(origin_, path_, "must be an object");
+}
+
+void FieldReader::Fail(const std::string& key, const std::string& fault) const {
+  throw FieldError(origin_, PathOf(key), fault);
+}
+
+bool FieldReader::Has(const std::string& key) const { return object_.contains(key); }
+
+const json& FieldReader::Require(const std::string& key) {
+  auto it = object_.find(key);
+  if (it == object_.end()) Fail(key, "is missing");
+  read_.insert(key);
+  return *it;
+}
+
+long long FieldReader::WholeNumber(const json& v, long long min, long long max, const std::string& origin,
+                                   const std::string& path) {
+  auto fail = [&]() -> long long { throw FieldError(origin, path, "must be " + Range(min, max)); };
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (max < 0 || u > static_cast<std::uint64_t>(max)) return fail();
+    long long n = static_cast<long long>(u);
+    return n < min ? fail() : n;
+  }
+  if (v.is_number_integer()) {
+    long long n = v.get<long long>();
+    return n < min || n > max ? fail() : n;
+  }
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(min) || d > static_cast<double>(max)) return fail();
+    return static_cast<long long>(d);
+  }
+  return fail();
+}
+
+double FieldReader::RangedNumber(const json& v, double min, double max, const std::string& origin,
+                                 const std::string& path) {
+  if (!v.is_number()) throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max));
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < min || d > max)
+    throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max));
+  return d;
+}
+
+long long FieldReader::Int(const std::string& key, long long min, long long max) {
+  return WholeNumber(Require(key), min, max, origin_, PathOf(key));
+}
+
+long long FieldReader::Int(const std::string& key, long long def, long long min, long long max) {
+  return Has(key) ? Int(key, min, max) : def;
+}
+
+double FieldReader::Number(const std::string& key, double min, double max) {
+  return RangedNumber(Require(key), min, max, origin_, PathOf(key));
+}
+
+double FieldReader::Number(const std::string& key, double def, double min, double max) {
+  return Has(key) ? Number(key, min, max) : def;
+}
+
+float FieldReader::Float(const std::string& key) { return static_cast<float>(Number(key, -FLT_MAX, FLT_MAX)); }
+
+float FieldReader::Float(const std::string& key, float def) { return Has(key) ? Float(key) : def; }
+
+bool FieldReader::Bool(const std::string& key) {
+  const json& v = Require(key);
+  if (!v.is_boolean()) Fail(key, "must be true or false");
+  return v.get<bool>();
+}
+
+bool FieldReader::Bool(const std::string& key, bool def) { return Has(key) ? Bool(key) : def; }
+
+std::string FieldReader::Text(const std::string& key) {
+  const json& v = Require(key);
+  if (!v.is_string()) Fail(key, "must be a text");
+  return v.get<std::string>();
+}
+
+std::string FieldReader::Text(const std::string& key, const std::string& def) { return Has(key) ? Text(key) : def; }
+
+FieldReader FieldReader::Object(const std::string& key) { return FieldReader(Require(key), origin_, PathOf(key)); }
+
+void FieldReader::List(const std::string& key, const std::function<void(const json&, const std::string&)>& each) {
+  const json& v = Require(key);
+  if (!v.is_array()) Fail(key, "must be a list");
+  for (std::size_t i = 0; i < v.size(); ++i) each(v[i], PathOf(key) + "[" + std::to_string(i) + "]");
+}
+
+void FieldReader::Objects(const std::string& key, const std::function<void(FieldReader&, std::size_t)>& each) {
+  std::size_t index = 0;
+  List(key, [&](const json& element, const std::string& path) {
+    FieldReader r(element, origin_, path);
+    each(r, index++);
+    r.Finish();
+  });
+}
+
+void FieldReader::Finish() const {
+  for (auto& [key, value] : object_.items())
+    if (!read_.count(key)) throw FieldError(origin_, path_, "unknown field '" + Excerpt(key) + "'");
+}
+
+}  // namespace engine

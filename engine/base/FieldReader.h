@@ -1,0 +1,90 @@
+#pragma once
+// FieldReader: the one way the code reads fields out of a JSON document it was given (the game's
+// configuration, device profiles, content bundles, templates, timelines, level assets).
+//
+// A reader wraps one JSON object and the name of where it came from (the origin: a file, or a file
+// and an asset). Every read names its field; a missing, mistyped or out-of-range field throws
+// FieldError, whose message has the form `<origin>: field '<path>': <fault>`, where the path runs
+// from the document's top (`LevelPackInfos[0].id`). Reads record the fields they saw, and Finish()
+// refuses whatever the code never asked for, so a misspelt key is an error instead of a silent
+// default. Numbers are range-checked against the type they land in, and whole-number fields take
+// any JSON number with no fraction (64 and 64.0 alike). Messages never echo more than a short piece
+// of the offending text.
+//
+// ParseStrictJson() reads a whole document as RFC 8259 says and nothing looser: no byte-order mark,
+// no NUL byte, nothing after the document, no key twice in one object.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct FieldError : std::runtime_error {
+  FieldError(std::string origin, std::string field, std::string fault);
+  std::string origin;  // the file (and asset) the document came from
+  std::string field;   // the path of the field from the document's top; empty for the whole document
+  std::string fault;   // what is wrong, and what would be accepted
+};
+
+// Parses `text` strictly; throws FieldError (field empty) with the byte offset of the fault.
+nlohmann::json ParseStrictJson(std::string_view text, const std::string& origin);
+
+// A piece of outside text short enough for a message: at most `max` bytes, control bytes escaped.
+std::string Excerpt(std::string_view text, std::size_t max = 40);
+
+class FieldReader {
+ public:
+  // Throws FieldError when `object` is not a JSON object.
+  FieldReader(const nlohmann::json& object, std::string origin, std::string path = "");
+
+  bool Has(const std::string& key) const;
+  // The raw value of a field that must be there (marks it as read).
+  const nlohmann::json& Require(const std::string& key);
+
+  long long Int(const std::string& key, long long min, long long max);
+  long long Int(const std::string& key, long long def, long long min, long long max);
+  double Number(const std::string& key, double min, double max);
+  double Number(const std::string& key, double def, double min, double max);
+  // A finite number that fits a float.
+  float Float(const std::string& key);
+  float Float(const std::string& key, float def);
+  bool Bool(const std::string& key);
+  bool Bool(const std::string& key, bool def);
+  std::string Text(const std::string& key);
+  std::string Text(const std::string& key, const std::string& def);
+
+  // A nested object, read with its own reader (finished by the caller).
+  FieldReader Object(const std::string& key);
+  // A list; `each` is called with the element and its path ("key[3]").
+  void List(const std::string& key, const std::function<void(const nlohmann::json&, const std::string& path)>& each);
+  // A list of objects, each read with its own reader, finished after `each` returns.
+  void Objects(const std::string& key, const std::function<void(FieldReader&, std::size_t index)>& each);
+
+  // Refuses every field that was never read: "unknown field 'txet'".
+  void Finish() const;
+
+  [[noreturn]] void Fail(const std::string& key, const std::string& fault) const;
+  std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+  const std::string& origin() const { return origin_; }
+  const nlohmann::json& value() const { return object_; }
+
+  // Helpers for values that are not fields of an object (list elements): same rules, same messages.
+  static long long WholeNumber(const nlohmann::json& v, long long min, long long max, const std::string& origin,
+                               const std::string& path);
+  static double RangedNumber(const nlohmann::json& v, double min, double max, const std::string& origin,
+                             const std::string& path);
+
+ private:
+  const nlohmann::json& object_;
+  std::string origin_;
+  std::string path_;
+  std::set<std::string> read_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/base/FieldReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::FieldError;
+using engine::FieldReader;
+using engine::ParseStrictJson;
+using nlohmann::json;
+
+std::string ParseFault(std::string_view text) {
+  try {
+    ParseStrictJson(text, "f.json");
+  } catch (const FieldError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(FieldReaderTest, StrictParseRefusesWhatJsonDoesNotAllow) {
+  struct Case {
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {"\xEF\xBB\xBF{}", "f.json: starts with a byte-order mark"},
+      {std::string("{}\0{}", 5), "f.json: a NUL byte at byte 2"},
+      {std::string("{\"a\":\0 1}", 9), "a NUL byte at byte 5"},
+      {"{} {}", "f.json: not valid JSON at byte 4"},
+      {"{\"a\": 1, \"a\": 2}", "the key 'a' appears twice"},
+      {"{\"o\": {\"b\": 1, \"b\": 1}}", "the key 'b' appears twice"},
+      {"[1, 2", "not valid JSON"},
+  };
+  for (auto& c : cases) EXPECT_NE(ParseFault(c.text).find(c.fault), std::string::npos) << c.text << " -> " << ParseFault(c.text);
+  // The same key in two different objects is fine, and so is a sound document.
+  EXPECT_EQ(ParseStrictJson(R"({"a": {"k": 1}, "b": {"k": 2}})", "f.json")["b"]["k"], 2);
+}
+
+TEST(FieldReaderTest, ParseFaultsDoNotEchoLongInput) {
+  std::string huge = "{\"n\": " + std::string(100000, '9') + "x}";
+  std::string fault = ParseFault(huge);
+  ASSERT_NE(fault, "");
+  EXPECT_LT(fault.size(), 300u) << fault.substr(0, 300);
+}
+
+TEST(FieldReaderTest, FieldsAreCheckedAgainstTheirTypeAndRange) {
+  const json doc = json::parse(R"({"whole": 64, "wholeFloat": 64.0, "half": 1.5, "big": 1e39, "neg": -7,
+                                   "flag": true, "name": "x", "list": [1, "two"]})");
+  auto fault = [&](auto read) -> std::string {
+    FieldReader r(doc, "g.json");
+    try {
+      read(r);
+    } catch (const FieldError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(fault([](FieldReader& r) { EXPECT_EQ(r.Int("whole", 0, 100), 64); }), "");
+  EXPECT_EQ(fault([](FieldReader& r) { EXPECT_EQ(r.Int("wholeFloat", 0, 100), 64); }), "");
+  struct Case {
+    std::function<void(FieldReader&)> read;
+    std::string fault;
+  } cases[] = {
+      {[](FieldReader& r) { r.Int("half", 0, 100); }, "g.json: field 'half': must be a whole number from 0 to 100"},
+      {[](FieldReader& r) { r.Int("neg", 0, 100); }, "field 'neg': must be a whole number from 0 to 100"},
+      {[](FieldReader& r) { r.Int("name", 0, 100); }, "field 'name': must be a whole number"},
+      {[](FieldReader& r) { r.Float("big"); }, "field 'big': must be a number from"},
+      {[](FieldReader& r) { r.Bool("name"); }, "field 'name': must be true or false"},
+      {[](FieldReader& r) { r.Text("flag"); }, "field 'flag': must be a text"},
+      {[](FieldReader& r) { r.Text("absent"); }, "field 'absent': is missing"},
+      {[](FieldReader& r) { r.Object("name"); }, "field 'name': must be an object"},
+      {[](FieldReader& r) {
+         r.List("list", [&](const json& v, const std::string& path) { FieldReader::WholeNumber(v, 0, 9, r.origin(), path); });
+       },
+       "field 'list[1]': must be a whole number from 0 to 9"},
+  };
+  for (auto& c : cases) EXPECT_NE(fault(c.read).find(c.fault), std::string::npos) << c.fault << " -> " << fault(c.read);
+}
+
+TEST(FieldReaderTest, FinishRefusesFieldsNeverRead) {
+  const json doc = json::parse(R"({"text": "hi", "packs": [{"id": "a", "levels": [1]}, {"id": "b", "levles": [2]}]})");
+  FieldReader r(doc, "g.json");
+  r.Text("text");
+  try {
+    r.Objects("packs", [](FieldReader& p, std::size_t) {
+      p.Text("id");
+      if (p.Has("levels")) p.List("levels", [](const json&, const std::string&) {});  // optional: absent in the second pack, so its misspelt key is left over
+    });
+    FAIL() << "the misspelt key passed";
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(), "g.json: field 'packs[1]': unknown field 'levles'");
+  }
+  const json typo = json::parse(R"({"txet": "hi"})");
+  FieldReader t(typo, "g.json");
+  EXPECT_EQ(t.Text("text", "default"), "default");
+  EXPECT_THROW(t.Finish(), FieldError);
+}
+
+}  // namespace
