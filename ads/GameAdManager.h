@@ -20,8 +20,9 @@ class GameAdManager : public engine::Component {
   static void DisplayRewarded(const std::string& source, std::function<void(bool)> rewardedCallback,
                               std::function<void()> closedCallback);
   // The advert manager registers itself here when it starts (none: no advert is ever ready).
-  static void SetProvider(RewardedAdProvider* provider) { provider_ = provider; }
+  static void SetProvider(RewardedAdProvider* provider);
 
  private:
-  static inline RewardedAdProvider* provider_ = nullptr;
+  // Defined with its reset in the source file, so whatever uses it also links the reset.
+  static RewardedAdProvider* provider_;
 };

@@ -14,14 +14,6 @@ namespace app {
 
 std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(TOBIN_BINARY_DIR) / "assets"; }
 
-void App::ResetStatics() {
-  core::ChannelRegistry::ClearAll();
-  AssetBundleManager::ResetStatics();
-  Tandem::Analytics::ResetStatics();
-  AppAnalyticsPlatform::Reset();
-  GameAdManager::SetProvider(nullptr);
-}
-
 App::App(AppOptions options) : options_(std::move(options)) {
   config_ = GameConfig::Load(options_.assetsDir / "game.json");
   if (options_.packServer) {
@@ -36,12 +28,12 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ro.seed = options_.seed;
   ro.logToStderr = options_.logToStderr;
   ro.realClock = options_.realClock;
-  ResetStatics();
   RegisterContentComponents();
   RegisterLevelAssetKind();
+  // Starting the runtime puts every static back as a new process has it.
   runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
+  if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
   // The SDK starts before the first scene loads.
-  Tandem::Analytics::ResetStatics();
   Tandem::Analytics::ReserveKeys();
   auto& world = runtime_->world;
   world.RegisterScene(0, "Loader", BuildLoaderScene);
@@ -53,7 +45,6 @@ App::~App() {
   Quit();
   runtime_->world.Clear();
   runtime_.reset();
-  ResetStatics();
 }
 
 void App::Quit() {

@@ -3,6 +3,7 @@
 // analytics state, the configuration, then the loader scene, which loads the game scene. Quit sends
 // the pause and quit notices. Everything static starts afresh with each App, as in a new process.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct AppOptions {
   std::uint64_t seed = 1;
   bool logToStderr = true;
   std::shared_ptr<engine::RealClock> realClock;
+  // Called once the engine runtime exists and before the SDK starts or any scene loads, so an
+  // observer (the headless driver's trace) sees start-up as well.
+  std::function<void(engine::Runtime&)> onRuntimeStarted;
 };
 
 // The build's built-in files folder (configuration and the packs that ship with the app).
@@ -42,7 +46,6 @@ class App {
   const GameConfig& config() const { return config_; }
 
  private:
-  static void ResetStatics();
   AppOptions options_;
   GameConfig config_;
   std::unique_ptr<engine::Runtime> runtime_;

@@ -73,21 +73,22 @@ class Driver {
     a.seed = options_.seed;
     a.logToStderr = false;
     a.realClock = clock_;
+    a.onRuntimeStarted = [this](engine::Runtime& rt) { Hook(rt); };
     try {
       app_.reset();
       app_ = std::make_unique<App>(a);
     } catch (const std::exception& e) {
+      core::SetChannelTrace({});
       err_ << "tobin: " << e.what() << "\n";
       return false;
     }
-    Hook();
     return true;
   }
 
-  void Hook() {
-    auto& rt = app_->runtime();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
-      auto& c = app_->world().clock();
+  // Attached before the SDK starts and the first scene loads, so start-up reaches the trace too.
+  void Hook(engine::Runtime& rt) {
+    core::SetChannelTrace([this, &rt](std::string_view name, const nlohmann::json& args) {
+      auto& c = rt.world.clock();
       Print(json{{"f", c.frameCount()}, {"t", Rounded(c.time())}, {"k", "channel"}, {"n", name}, {"a", args}});
     });
     Tandem::Analytics::AddEndpoint(std::make_shared<TraceEndpoint>([this](const json& j) { Print(j); }));
@@ -174,9 +175,24 @@ class Driver {
     app_->runtime().web.SetOffline(arg == "off");
   }
 
+  // `dump NAME` prints one object; a bare `dump` prints every object of the scene, inactive ones
+  // too, in hierarchy order, each named by its path.
   void Dump(const std::string& name) {
+    if (name.empty()) {
+      for (auto& root : app_->world().roots())
+        root->Visit(true, [this](const engine::GameObject& o) {
+          DumpObject(o, o.Path());
+          return true;
+        });
+      return;
+    }
     engine::GameObject* o = app_->world().FindObject(name, true);
     if (!o) return Error("dump: no object named " + name);
+    DumpObject(*o, name);
+  }
+
+  void DumpObject(const engine::GameObject& object, const std::string& name) {
+    const engine::GameObject* o = &object;
     json j{{"k", "state"}, {"n", name}, {"active", o->activeInHierarchy()}};
     if (auto* t = o->GetComponent<engine::Text>()) j["text"] = t->text;
     if (auto* s = o->GetComponent<engine::Selectable>()) j["interactable"] = s->IsInteractable();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Facades.h"
+#include "engine/base/StaticState.h"
 #include "engine/runtime/Runtime.h"
 #include "sdk/Analytics.h"
 
@@ -15,6 +16,10 @@ AssetBundleManager::LevelSOLoadCallback AssetBundleManager::lastLevelSOLoadCallb
 std::optional<AssetBundleManager::Pending> AssetBundleManager::pending_;
 int AssetBundleManager::loadGeneration_ = 0;
 int AssetBundleManager::servedGeneration_ = 0;
+
+namespace {
+const bool kStaticsRegistered = engine::StaticState::Register("AssetBundleManager", &AssetBundleManager::ResetStatics);
+}  // namespace
 
 void AssetBundleManager::ResetStatics() {
   instance = nullptr;

@@ -1,6 +1,13 @@
 #include "core/Channel.h"
 
+#include "engine/base/StaticState.h"
+
 namespace core {
+
+namespace {
+// Listeners belong to a run of the app; a new run starts with every channel empty.
+const bool kStaticsRegistered = engine::StaticState::Register("ChannelRegistry", &ChannelRegistry::ClearAll);
+}  // namespace
 
 namespace detail {
 

@@ -6,12 +6,10 @@ class AppAnalyticsPlatform {
   static void SetDataCollectionEnabled(bool enabled);
   static bool IsDataCollectionEnabled() { return enabled_; }
   static int TimesSwitched() { return switches_; }
-  static void Reset() {
-    enabled_ = false;
-    switches_ = 0;
-  }
+  static void Reset();
 
  private:
-  static inline bool enabled_ = false;
-  static inline int switches_ = 0;
+  // Defined with the reset registration in the source file.
+  static bool enabled_;
+  static int switches_;
 };

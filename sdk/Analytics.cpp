@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/SdkLog.h"
@@ -19,8 +20,7 @@ namespace {
 
 constexpr const char* kLastLevelKey = "tn_last_level";
 
-// Unscaled seconds since start; 0 before the runtime exists (class start-up during static init).
-double Now() { return engine::Runtime::HasCurrent() ? engine::Time::realtimeSinceStartup() : 0.0; }
+double Now() { return engine::Time::realtimeSinceStartup(); }
 
 // A version-4 UUID as 32 lowercase hex digits. std::random_device rather than the engine's seeded
 // Random: two runs with the same --seed are still two sessions.
@@ -77,9 +77,14 @@ LogLevel Analytics::logLevel = LogLevel::WARNING;
 std::vector<AttributionTokenInfo> Analytics::levelAchievedEvents;
 std::function<void(const std::string&)> Analytics::attributionTracker;
 
+namespace {
+const bool kStaticsRegistered = engine::StaticState::Register("Tandem::Analytics", &Analytics::ResetStatics);
+}  // namespace
+
 void Analytics::ResetStatics() {
   lastPlayedLevel = "0";
-  levelStartTime = Now();
+  // The reset also runs while no runtime exists (when a run starts or ends); a run's clock starts at 0.
+  levelStartTime = engine::Runtime::HasCurrent() ? Now() : 0.0;
   loggers.clear();
   reservedKeywords.clear();
   SESSION_ID = NewSessionId();
@@ -147,7 +152,7 @@ void Analytics::LogLevelEnded(StandardEventType eventType, const std::string& le
 
 // Only a level above the stored best counts, so replays and going back never resend a milestone.
 void Analytics::RecordLevelReached(int achieved) {
-  if (!engine::Runtime::HasCurrent() || achieved <= engine::PlayerPrefs::GetInt(kLastLevelKey, 0)) return;
+  if (achieved <= engine::PlayerPrefs::GetInt(kLastLevelKey, 0)) return;
   engine::PlayerPrefs::SetInt(kLastLevelKey, achieved);
   auto row = std::find_if(levelAchievedEvents.begin(), levelAchievedEvents.end(),
                           [&](const AttributionTokenInfo& r) { return r.count == achieved; });

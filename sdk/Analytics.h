@@ -13,10 +13,10 @@
 // - Standard events go to every endpoint in the order added; custom events to the endpoints of
 //   the addressed type. Endpoints added or removed during a fan-out take effect with the next event.
 // - Only the three level operations filter reserved keys; the caller's dictionary is never changed.
-// - ResetStatics puts every static back as a new process would have it; the app calls it at start
-//   and the headless driver at `restart`.
-// - Needs a live engine runtime for time and preferences, except ResetStatics, which reads the
-//   time as 0 without one.
+// - ResetStatics puts every static back as a new process would have it; it is on the engine's
+//   static-state list, so every runtime start (a new process, the driver's `restart`) runs it.
+// - Needs a live engine runtime for time and preferences (the engine's facades fail loudly
+//   without one), except ResetStatics.
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +54,7 @@ class Analytics {
   static std::function<void(const std::string& token)> attributionTracker;
 
   // Puts all statics back to their start values; `levelStartTime` becomes the current unscaled
-  // time and `SESSION_ID` a new random id.
+  // time (0 without a runtime) and `SESSION_ID` a new random id.
   static void ResetStatics();
   // Fills reservedKeywords with every AnalyticsReservedFields value.
   static void ReserveKeys();

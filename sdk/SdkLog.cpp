@@ -20,7 +20,7 @@ engine::Severity EngineSeverity(LogLevel level) {
 }  // namespace
 
 void SdkLog(LogLevel severity, std::string_view text) {
-  if (severity < Analytics::logLevel || !engine::Runtime::HasCurrent()) return;
+  if (severity < Analytics::logLevel) return;
   engine::Runtime::Current().log.Write(EngineSeverity(severity), text);
 }
 

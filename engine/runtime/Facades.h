@@ -1,6 +1,8 @@
 #pragma once
 // Static views of the current runtime, named as game code expects them: Time, PlayerPrefs, Debug,
-// Application, SystemInfo. All of them need a live Runtime (the app or a test fixture makes one).
+// Application, SystemInfo, DateTime. All of them need a live Runtime (the app or a test fixture makes
+// one) and throw std::logic_error without one. Components prefer runtime() of their own world;
+// these serve code with no component at hand (static operations, the SDK facade).
 #include <string>
 
 #include "engine/runtime/Runtime.h"
@@ -45,6 +47,25 @@ struct Application {
   static const std::filesystem::path& streamingAssetsPath() { return Runtime::Current().app.streamingAssetsPath; }
   static bool isDevelopmentBuild() { return Runtime::Current().app.isDevelopmentBuild; }
   static bool OpenURL(const std::string& url) { return Runtime::Current().urls.Open(url); }
+};
+
+// The real clock of the runtime (injected: tests and the driver move it by hand). Code that measures
+// real time (energy refills, retention, reminders) reads it here, never the system clock itself.
+struct DateTime {
+  using TimePoint = RealClock::TimePoint;
+  static TimePoint UtcNow() { return Runtime::Current().realClock().UtcNow(); }
+  // Local wall-clock time: UTC now shifted by the time zone's offset at this instant.
+  static TimePoint Now() {
+    auto& clock = Runtime::Current().realClock();
+    auto utc = clock.UtcNow();
+    return utc + std::chrono::seconds(clock.UtcOffsetSeconds(utc));
+  }
+  static std::int64_t UtcOffsetSeconds() {
+    auto& clock = Runtime::Current().realClock();
+    return clock.UtcOffsetSeconds(clock.UtcNow());
+  }
+  // Whole seconds since 1970-01-01 00:00 UTC, fraction cut off.
+  static std::int64_t UnixSeconds() { return Runtime::Current().realClock().UnixSeconds(); }
 };
 
 struct SystemInfo {

@@ -1,9 +1,19 @@
 #include "engine/runtime/Runtime.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/base/StaticState.h"
+
 namespace engine {
 
 namespace {
-Runtime* current = nullptr;
+// Live runtimes, oldest first.
+std::vector<Runtime*>& Live() {
+  static std::vector<Runtime*> live;
+  return live;
+}
 
 Log& Prepared(Log& log, const RuntimeOptions& o) {
   log.SetStderrEnabled(o.logToStderr);
@@ -24,16 +34,23 @@ Runtime::Runtime(RuntimeOptions o)
   app.streamingAssetsPath = options_.assetsDir;
   world.SetScreenSize(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight));
   world.AddPreFrameHook([this] { web.Poll(); });
-  previous_ = current;
-  current = this;
+  world.AttachRuntime(this);
+  StaticState::ResetAll();
+  Live().push_back(this);
 }
 
 Runtime::~Runtime() {
   world.Clear();
-  if (current == this) current = previous_;
+  std::erase(Live(), this);
+  if (Live().empty()) StaticState::ResetAll();
 }
 
-Runtime& Runtime::Current() { return *current; }
-bool Runtime::HasCurrent() { return current != nullptr; }
+Runtime& Runtime::Current() {
+  if (Live().empty())
+    throw std::logic_error("engine: no runtime is running; create an engine::Runtime (the app or a test fixture) first");
+  return *Live().back();
+}
+
+bool Runtime::HasCurrent() { return !Live().empty(); }
 
 }  // namespace engine

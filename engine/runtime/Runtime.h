@@ -1,9 +1,16 @@
 #pragma once
 // Runtime: one running app's engine services — the world and its clocks, the real clock, the
 // preferences store, the log, random numbers, the device profile and application facts, the URL
-// opener, web requests and the download cache ("bundle-cache" in the data folder). One is current at a time (the game's static
-// facades reach it through Current()); creating another while one lives replaces it until the
-// newer one is destroyed.
+// opener, web requests and the download cache ("bundle-cache" in the data folder).
+//
+// Components reach their runtime through their world (Component::runtime()). The static facades
+// the game code uses (Time, PlayerPrefs, Debug, Application, SystemInfo, DateTime) read the current
+// runtime: the newest one alive. Runtimes may end in any order; Current() then falls back to the
+// newest one still alive, and fails loudly (std::logic_error naming the caller's mistake) when
+// there is none.
+//
+// Process-wide state (engine/base/StaticState.h) is reset when a runtime starts and when the last
+// live runtime ends, so every runtime begins as a fresh process would.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,6 +45,7 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The newest live runtime; throws std::logic_error when none exists.
   static Runtime& Current();
   static bool HasCurrent();
 
@@ -58,7 +66,6 @@ class Runtime {
  private:
   RuntimeOptions options_;
   std::shared_ptr<RealClock> realClock_;
-  Runtime* previous_ = nullptr;
 };
 
 }  // namespace engine

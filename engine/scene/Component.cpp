@@ -9,6 +9,8 @@ Component::~Component() = default;
 
 World& Component::world() const { return object_->world(); }
 
+Runtime& Component::runtime() const { return world().runtime(); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

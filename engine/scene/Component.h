@@ -17,6 +17,7 @@
 namespace engine {
 
 class GameObject;
+class Runtime;
 class World;
 
 class Component {
@@ -28,6 +29,8 @@ class Component {
 
   GameObject& gameObject() const { return *object_; }
   World& world() const;
+  // The engine services of the app this component runs in (include engine/runtime/Runtime.h to use them).
+  Runtime& runtime() const;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;

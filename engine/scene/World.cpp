@@ -1,8 +1,15 @@
 #include "engine/scene/World.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 
 namespace engine {
+
+Runtime& World::runtime() const {
+  if (!runtime_) throw std::logic_error("engine: this world belongs to no runtime; make worlds through engine::Runtime");
+  return *runtime_;
+}
 
 namespace {
 bool InDyingTree(const GameObject* o) {

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Runtime;
+
 class World {
  public:
   World();
@@ -75,6 +77,10 @@ class World {
   void Step(double realStep);
   void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
 
+  // The runtime this world belongs to; throws std::logic_error for a world outside any runtime.
+  Runtime& runtime() const;
+  void AttachRuntime(Runtime* runtime) { runtime_ = runtime; }
+
   GameClock& clock() { return clock_; }
   const GameClock& clock() const { return clock_; }
   RoutineScheduler& routines() { return routines_; }
@@ -114,6 +120,7 @@ class World {
   std::vector<Ref<GameObject>> toFree_;
   bool awakePending_ = false;
   Rect screen_{0, 0, 1080, 1920};
+  Runtime* runtime_ = nullptr;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -137,6 +138,28 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
   EXPECT_EQ(levelEvents, (std::vector<std::string>{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002",
                                                    "LevelSucceeded 1002"}));
   EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
+}
+
+TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
+  // Level 1 played to the menu of level 2, then: every object dumped, a level started, dumped again.
+  const std::string play(kPlayLevelOne, std::string_view(kPlayLevelOne).find("echo level two"));
+  const std::string after = "dump\nwait 1\nraise UIManager.OnTapToStartButtonPressed\nwait 4.5\nraise UIManager.OnAnswer1ButtonPressed\nwait 2\ndump\n";
+  testing_support::TempDir restarted, fresh;
+  DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
+  ASSERT_EQ(Drive(fresh.path(), play).status, 0);
+  DriverRun b = Drive(fresh.path(), after);  // a new process on the data folder the first run left
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  auto mark = std::find(a.lines.begin(), a.lines.end(), json{{"k", "echo"}, {"s", "restarted"}});
+  ASSERT_NE(mark, a.lines.end());
+  std::vector<json> afterRestart(mark + 1, a.lines.end());
+  std::set<std::string> dumped;
+  for (auto& s : b.Kind("state")) dumped.insert(s["n"].get<std::string>());
+  for (const char* path : {"stageHolder", "levelManager", "canvas/downloadPanel/btnRetry", "canvas/blackScreen"})
+    EXPECT_TRUE(dumped.count(path)) << path << " is not among the dumped objects";
+  ASSERT_EQ(afterRestart.size(), b.lines.size());
+  for (size_t i = 0; i < b.lines.size(); ++i) EXPECT_EQ(afterRestart[i], b.lines[i]) << "line " << i;
+  EXPECT_TRUE(b.Has("StageManager.OnLevelStart []"));
 }
 
 TEST(HeadlessDriver, RemotePackIsDownloadedOnceThenLoadsWithTheNetworkOff) {

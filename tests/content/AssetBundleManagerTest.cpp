@@ -102,20 +102,14 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
 
   void SetUp() override {
     runtime.reset();
-    runtime = MakeRuntime(appFiles.path());
-    AssetBundleManager::ResetStatics();
-    Tandem::Analytics::ResetStatics();
+    runtime = MakeRuntime(appFiles.path());  // a fresh run: every static starts afresh
     Tandem::Analytics::AddEndpoint(endpoint);
     server.packs = {{"pack-02", MakePack({11, 12})}, {"pack-03", MakePack({21})}};
       std::ofstream(runtime->app.streamingAssetsPath / "pack-01", std::ios::binary) << MakePack({1, 2, 10});
     runtime->web.SetTimeouts(2000, 1);
     BuildScene();
   }
-  void TearDown() override {
-    world().Clear();
-    AssetBundleManager::ResetStatics();
-    Tandem::Analytics::ResetStatics();
-  }
+  void TearDown() override { world().Clear(); }
   void BuildScene() {
     auto& w = world();
     engine::World::BuildScope scope(w);

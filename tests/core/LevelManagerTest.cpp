@@ -42,24 +42,19 @@ class LevelManagerTest : public testing_support::RuntimeFixture {
       for (int n = p * 10 + 1; n <= p * 10 + 10; ++n) levels.push_back(n);
       std::ofstream(appFiles.path() / ("pack-" + std::to_string(p + 1)), std::ios::binary) << testing_support::MakePack(levels);
     }
-    AssetBundleManager::ResetStatics();
-    Tandem::Analytics::ResetStatics();
-    AppAnalyticsPlatform::Reset();
-    LevelManager::OnLevelSelected.Join(this, [this](LevelSORef l, int index, bool start) {
-      selections.push_back({l ? l->name : "none", index, start});
-    });
   }
   void TearDown() override {
     LevelManager::OnLevelSelected.LeaveAll(this);
     world().Clear();
-    AssetBundleManager::ResetStatics();
   }
   // Starts the app's scene part for progression on the current data folder.
   void StartScene(int storedLevel = -1) {
     world().Clear();
     runtime.reset();
-    runtime = MakeRuntime(appFiles.path());
-    AssetBundleManager::ResetStatics();
+    runtime = MakeRuntime(appFiles.path());  // a fresh run: statics and channels start empty
+    LevelManager::OnLevelSelected.Join(this, [this](LevelSORef l, int index, bool start) {
+      selections.push_back({l ? l->name : "none", index, start});
+    });
     if (storedLevel >= 0) runtime->prefs.SetInt("level", storedLevel);
     engine::World::BuildScope scope(world());
     auto* abm = world().CreateObject("assetBundleManager")->AddComponent<AssetBundleManager>();

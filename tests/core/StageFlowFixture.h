@@ -31,7 +31,6 @@ class StageFlowTest : public RuntimeFixture {
 
   void SetUp() override {
     RegisterContentComponents();
-    Tandem::Analytics::ResetStatics();
     Tandem::Analytics::AddEndpoint(endpoint);
     countsBefore = core::ChannelRegistry::ListenerCounts();
     core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
@@ -49,10 +48,7 @@ class StageFlowTest : public RuntimeFixture {
     stageManager->startTransitionDuration = 0.5f;
     stageManager->stopTransitionDuration = 0.25f;
   }
-  void TearDown() override {
-    core::SetChannelTrace({});
-    Tandem::Analytics::ResetStatics();
-  }
+  void TearDown() override { core::SetChannelTrace({}); }
 
 
  public:

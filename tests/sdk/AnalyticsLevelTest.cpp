@@ -59,12 +59,10 @@ class RecordingEndpoint : public Endpoint {
 
 class AnalyticsLevelTest : public testing_support::RuntimeFixture {
  protected:
+  // The fixture's runtime started the statics afresh (and its end resets them again).
   void SetUp() override {
-    Analytics::ResetStatics();
     Analytics::AddEndpoint(std::make_shared<RecordingEndpoint>("bq", EndpointType::Bigquery, &journal));
   }
-  // The endpoints point into this fixture's journal; none may outlive it.
-  void TearDown() override { Analytics::ResetStatics(); }
 
   // A new process on the same data folder: the clock starts at 0 again and the statics afresh.
   void Restart() {
