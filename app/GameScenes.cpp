@@ -38,9 +38,9 @@ DownloadPanel* BuildDownloadPanel(engine::World& w, GameObject* canvas) {
   auto* panel = root->AddComponent<DownloadPanel>();
   panel->imgNewChapter = Picture(w, "imgNewChapter", root, Box({0, 500}, {800, 200}), {1, 0.8f, 0.2f, 1});
   panel->progressBarParent = Picture(w, "progressBarParent", root, Box({0, 0}, {800, 60}), {0.2f, 0.2f, 0.2f, 1});
-  panel->imgProgressBar = Picture(w, "imgProgressBar", panel->progressBarParent, RectTransform::Fill(), {0.3f, 0.9f, 0.3f, 1})
+  panel->imgProgressBar = Picture(w, "imgProgressBar", panel->progressBarParent.get(), RectTransform::Fill(), {0.3f, 0.9f, 0.3f, 1})
                               ->GetComponent<engine::Image>();
-  panel->txtProgressRate = w.CreateUIObject("txtProgressRate", panel->progressBarParent, RectTransform::Fill())
+  panel->txtProgressRate = w.CreateUIObject("txtProgressRate", panel->progressBarParent.get(), RectTransform::Fill())
                                ->AddComponent<engine::Text>();
   panel->imgPleaseWait = Picture(w, "imgPleaseWait", root, Box({0, -200}, {600, 120}), {1, 1, 1, 1});
   panel->imgCheckInternet = Picture(w, "imgCheckInternet", root, Box({0, -200}, {600, 120}), {1, 0.3f, 0.3f, 1}, false);

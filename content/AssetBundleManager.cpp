@@ -7,7 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "sdk/Analytics.h"
 
-AssetBundleManager* AssetBundleManager::instance = nullptr;
+engine::Ref<AssetBundleManager> AssetBundleManager::instance;
 std::optional<engine::WebRequest> AssetBundleManager::activeRequest;
 std::map<std::string, AssetBundleManager::Bundle> AssetBundleManager::assetBundles;
 std::string AssetBundleManager::lastDownloadedPackId;
@@ -22,7 +22,7 @@ const bool kStaticsRegistered = engine::StaticState::Register("AssetBundleManage
 }  // namespace
 
 void AssetBundleManager::ResetStatics() {
-  instance = nullptr;
+  instance = {};
   activeRequest.reset();
   assetBundles.clear();
   lastDownloadedPackId.clear();
@@ -32,10 +32,13 @@ void AssetBundleManager::ResetStatics() {
   loadGeneration_ = servedGeneration_ = 0;
 }
 
-void AssetBundleManager::Awake() { instance = this; }
+void AssetBundleManager::Awake() {
+  instance = this;
+  world().SetService(this);
+}
 
 void AssetBundleManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance = {};
   // A download routine dies with this component; its request must not block the next scene's.
   activeRequest.reset();
   pending_.reset();
@@ -144,7 +147,7 @@ void AssetBundleManager::UnloadAssetBundlesExcept(const std::string& packId, con
 // The download routine: reads the pack from the cache when it holds this version, else from its
 // address (the app's files or the server); a valid pack fetched anew is written to the cache.
 engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler) {
-  auto& runtime = engine::Runtime::Current();
+  auto& runtime = this->runtime();
   std::string url = getLevelPackURL(packID);
   auto version = static_cast<std::uint32_t>(getLevelPackVersion(packID));
   bool fromCache = runtime.cache.IsVersionCached(url, version);

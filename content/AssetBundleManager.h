@@ -33,7 +33,7 @@ class AssetBundleManager : public engine::Component {
   static constexpr int LOCAL_LEVEL_PACK_VERSION = 35;
 
   std::vector<LevelPackInfo> LevelPackInfos;
-  DownloadPanel* downloadPanel = nullptr;
+  engine::Ref<DownloadPanel> downloadPanel;
   float counter = 0;
   // Configuration: the level pack server's base address and the local test server's (both end in "/").
   std::string levelPackServerUrl = "http://127.0.0.1:8080/";
@@ -52,7 +52,7 @@ class AssetBundleManager : public engine::Component {
 
   // The class-wide state starts afresh (a new process, or the driver's restart).
   static void ResetStatics();
-  static AssetBundleManager* instance;
+  static engine::Ref<AssetBundleManager> instance;  // reads empty once the manager is destroyed
   static std::optional<engine::WebRequest> activeRequest;
   static std::map<std::string, Bundle> assetBundles;
   static std::string lastDownloadedPackId;

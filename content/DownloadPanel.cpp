@@ -5,7 +5,7 @@
 #include "content/AssetBundleManager.h"
 
 namespace {
-void Show(engine::GameObject* o, bool shown) {
+void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
   if (o) o->SetActive(shown);
 }
 }  // namespace

@@ -8,13 +8,13 @@
 // check-internet image with a retry button.
 class DownloadPanel : public engine::Component {
  public:
-  engine::GameObject* imgNewChapter = nullptr;
-  engine::GameObject* progressBarParent = nullptr;
-  engine::GameObject* btnRetry = nullptr;
-  engine::GameObject* imgPleaseWait = nullptr;
-  engine::GameObject* imgCheckInternet = nullptr;
-  engine::Image* imgProgressBar = nullptr;
-  engine::Text* txtProgressRate = nullptr;
+  engine::Ref<engine::GameObject> imgNewChapter;
+  engine::Ref<engine::GameObject> progressBarParent;
+  engine::Ref<engine::GameObject> btnRetry;
+  engine::Ref<engine::GameObject> imgPleaseWait;
+  engine::Ref<engine::GameObject> imgCheckInternet;
+  engine::Ref<engine::Image> imgProgressBar;
+  engine::Ref<engine::Text> txtProgressRate;
 
   void OpenPanel(int level);
   void ClosePanel();

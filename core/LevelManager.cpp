@@ -10,19 +10,13 @@ void LevelManager::Awake() {
   AppAnalyticsPlatform::SetDataCollectionEnabled(true);
   level = engine::PlayerPrefs::GetInt("level", 0);
   CalculateCurrentLevel();
-  StageManager::OnDoneWithLevel.Join<&LevelManager::OnDoneWithLevel>(this);
-  StageManager::OnDoneWithLevelAndStartNext.Join<&LevelManager::OnDoneWithLevelAndStartNext>(this);
-  StageManager::OnRestartLevel.Join<&LevelManager::OnRestartLevel>(this);
-  StageManager::OnEndStages.Join<&LevelManager::OnEndStages>(this);
-  ButtonLevel::OnSelectDirectLevel.Join<&LevelManager::OnSelectDirectLevel>(this);
-}
-
-void LevelManager::OnDestroy() {
-  StageManager::OnDoneWithLevel.Leave<&LevelManager::OnDoneWithLevel>(this);
-  StageManager::OnDoneWithLevelAndStartNext.Leave<&LevelManager::OnDoneWithLevelAndStartNext>(this);
-  StageManager::OnRestartLevel.Leave<&LevelManager::OnRestartLevel>(this);
-  StageManager::OnEndStages.Leave<&LevelManager::OnEndStages>(this);
-  ButtonLevel::OnSelectDirectLevel.Leave<&LevelManager::OnSelectDirectLevel>(this);
+  world().SetService(this);
+  // Left together by the member on destruction.
+  subscriptions_.Join<&LevelManager::OnDoneWithLevel>(StageManager::OnDoneWithLevel, this);
+  subscriptions_.Join<&LevelManager::OnDoneWithLevelAndStartNext>(StageManager::OnDoneWithLevelAndStartNext, this);
+  subscriptions_.Join<&LevelManager::OnRestartLevel>(StageManager::OnRestartLevel, this);
+  subscriptions_.Join<&LevelManager::OnEndStages>(StageManager::OnEndStages, this);
+  subscriptions_.Join<&LevelManager::OnSelectDirectLevel>(ButtonLevel::OnSelectDirectLevel, this);
 }
 
 void LevelManager::Start() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/Channel.h"
+#include "core/Subscriptions.h"
 #include "core/LevelSO.h"
 #include "engine/scene/Component.h"
 
@@ -30,11 +31,11 @@ class LevelManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void CalculateCurrentLevel();
   void SelectLevel(bool startLevel);
   void SendDownloadRequest();
   void CountLevel();
+  core::Subscriptions subscriptions_{*this};
 };

@@ -6,8 +6,8 @@
 // selection once; 1 shows case1Object, 2 shows case2Object, anything else leaves both as authored.
 class SpecialCaseOnOff : public engine::Component {
  public:
-  engine::GameObject* case1Object = nullptr;
-  engine::GameObject* case2Object = nullptr;
+  engine::Ref<engine::GameObject> case1Object;
+  engine::Ref<engine::GameObject> case2Object;
 
  protected:
   void Awake() override;

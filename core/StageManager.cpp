@@ -9,35 +9,25 @@
 #include "sdk/Analytics.h"
 #include "ui/UIManager.h"
 
-// Every channel this component answers, joined in creation and left in destruction.
-template <bool Join>
-void StageManager::Listen() {
-#define TOBIN_LISTEN(channel, method)        \
-  if constexpr (Join)                        \
-    channel.Join<&StageManager::method>(this); \
-  else                                       \
-    channel.Leave<&StageManager::method>(this);
-  TOBIN_LISTEN(LevelManager::OnLevelSelected, OnLevelSelected)
-  TOBIN_LISTEN(UIManager::OnTapToStartButtonPressed, OnTapToStartButtonPressed)
-  TOBIN_LISTEN(TimelineEventHandler::OnEndIntroAnim, OnEndIntroAnim)
-  TOBIN_LISTEN(UIManager::OnAnswer1ButtonPressed, OnAnswer1ButtonPressed)
-  TOBIN_LISTEN(UIManager::OnAnswer2ButtonPressed, OnAnswer2ButtonPressed)
-  TOBIN_LISTEN(UIManager::OnAnswer3ButtonPressed, OnAnswer3ButtonPressed)
-  TOBIN_LISTEN(UIManager::OnAnswerRewardButtonPressed, OnAnswerRewardButtonPressed)
-  TOBIN_LISTEN(UIManager::OnMenuSuccessPanelButtonPressed, OnMenuSuccessPanelButtonPressed)
-  TOBIN_LISTEN(UIManager::OnNextButtonPressed, OnNextButtonPressed)
-  TOBIN_LISTEN(UIManager::OnRestartButtonPressed, OnRestartButtonPressed)
-  TOBIN_LISTEN(UIManager::OnMenuFailPanelButtonPressed, OnMenuFailPanelButtonPressed)
-  TOBIN_LISTEN(UIManager::OnResumeCounterTimeIsUp, OnResumeCounterTimeIsUp)
-  TOBIN_LISTEN(UIManager::OnDirectFailPanelDelayIsDone, OnDirectFailPanelDelayIsDone)
-  TOBIN_LISTEN(UIManager::OnSkipWithVideoButtonPressed, OnSkipWithVideoButtonPressed)
-  TOBIN_LISTEN(UIManager::OnContinueWithMoneyButtonPressed, OnContinueWithMoneyButtonPressed)
-#undef TOBIN_LISTEN
+// Every channel this component answers, joined in creation; the member leaves them all on destruction.
+void StageManager::Awake() {
+  world().SetService(this);
+  subscriptions_.Join<&StageManager::OnLevelSelected>(LevelManager::OnLevelSelected, this);
+  subscriptions_.Join<&StageManager::OnTapToStartButtonPressed>(UIManager::OnTapToStartButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnEndIntroAnim>(TimelineEventHandler::OnEndIntroAnim, this);
+  subscriptions_.Join<&StageManager::OnAnswer1ButtonPressed>(UIManager::OnAnswer1ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswer2ButtonPressed>(UIManager::OnAnswer2ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswer3ButtonPressed>(UIManager::OnAnswer3ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswerRewardButtonPressed>(UIManager::OnAnswerRewardButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnMenuSuccessPanelButtonPressed>(UIManager::OnMenuSuccessPanelButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnNextButtonPressed>(UIManager::OnNextButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnRestartButtonPressed>(UIManager::OnRestartButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnMenuFailPanelButtonPressed>(UIManager::OnMenuFailPanelButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnResumeCounterTimeIsUp>(UIManager::OnResumeCounterTimeIsUp, this);
+  subscriptions_.Join<&StageManager::OnDirectFailPanelDelayIsDone>(UIManager::OnDirectFailPanelDelayIsDone, this);
+  subscriptions_.Join<&StageManager::OnSkipWithVideoButtonPressed>(UIManager::OnSkipWithVideoButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
 }
-
-void StageManager::Awake() { Listen<true>(); }
-
-void StageManager::OnDestroy() { Listen<false>(); }
 
 std::string StageManager::StageId() const {
   return std::to_string(static_cast<std::int64_t>(levelIndex) * 1000 + currentStageNumber + 1001);
@@ -76,7 +66,7 @@ void StageManager::GenerateStage() {
   currentTimelinePlayer = {};
   if (chosen) {
     engine::GameObject* instance =
-        engine::ComponentRegistry::Instantiate(world(), *chosen, stageHolder, currentLevelSO->findSprite);
+        engine::ComponentRegistry::Instantiate(world(), *chosen, stageHolder.get(), currentLevelSO->findSprite);
     if (auto* player = instance->GetComponent<engine::TimelinePlayer>()) {
       currentTimelinePlayer = player->RefTo(player);
       player->Play();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Channel.h"
+#include "core/Subscriptions.h"
 #include "core/EStageState.h"
 #include "core/LevelSO.h"
 #include "engine/scene/Component.h"
@@ -32,7 +33,7 @@ class StageManager : public engine::Component {
   static inline core::Channel<float> OnStartTransition{"StageManager.OnStartTransition"};
   static inline core::Channel<float> OnStopTransition{"StageManager.OnStopTransition"};
 
-  engine::GameObject* stageHolder = nullptr;
+  engine::Ref<engine::GameObject> stageHolder;
   float startTransitionDuration = 0.5f;
   float stopTransitionDuration = 0.5f;
   LevelSORef currentLevelSO;
@@ -69,7 +70,6 @@ class StageManager : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   const Stage* CurrentStage() const;
@@ -83,6 +83,5 @@ class StageManager : public engine::Component {
   void EndStagePassed();
   engine::Co CoStartTransition(core::Channel<> action);
   engine::Co CoStartTransitionForStageSuccess(core::Channel<> action);
-  template <bool Join>
-  void Listen();
+  core::Subscriptions subscriptions_{*this};
 };

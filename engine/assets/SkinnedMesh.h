@@ -31,8 +31,8 @@ using MeshRef = std::shared_ptr<const Mesh>;
 class SkinnedMeshRenderer : public Component {
  public:
   MeshRef sharedMesh;
-  std::vector<GameObject*> bones;  // transforms the mesh's bone indices refer to
-  GameObject* rootBone = nullptr;
+  std::vector<Ref<GameObject>> bones;  // transforms the mesh's bone indices refer to
+  Ref<GameObject> rootBone;
 };
 
 }  // namespace engine

@@ -9,7 +9,9 @@
 //   OnDisable  on deactivation and before destruction
 //   OnDestroy  last, at the end of the frame in which Destroy was asked
 // Routines started on a component stop when its object is deactivated or destroyed.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/time/Routine.h"
@@ -46,6 +48,10 @@ class Component {
   Ref<T> RefTo(T* self) const { return Ref<T>(self, life_); }
   const LifeToken& life() const { return life_; }
 
+  // Runs `undo` right after OnDestroy, latest first: for members that must take back in
+  // destruction what they did in creation (channel subscriptions leave this way).
+  void AtDestroy(std::function<void()> undo) { atDestroy_.push_back(std::move(undo)); }
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -63,6 +69,14 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+  std::vector<std::function<void()>> atDestroy_;
+  void RunAtDestroy() {
+    while (!atDestroy_.empty()) {
+      auto undo = std::move(atDestroy_.back());
+      atDestroy_.pop_back();
+      undo();
+    }
+  }
 };
 
 }  // namespace engine

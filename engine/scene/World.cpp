@@ -184,6 +184,8 @@ void World::Teardown(GameObject& o) {
   for (auto& ref : components)
     if (Component* c = ref.get(); c && c->awoken_) c->OnDestroy();
   for (auto& ref : components)
+    if (Component* c = ref.get()) c->RunAtDestroy();
+  for (auto& ref : components)
     if (Component* c = ref.get()) routines_.StopAllOf(c);  // OnDestroy may not start new ones
   --teardownDepth_;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/time/Clock.h"
@@ -74,6 +76,18 @@ class World {
     return out;
   }
 
+  // Service slots for the one-per-scene managers: a manager sets itself in creation, others look it
+  // up by type. A slot reads null once its manager is destroyed, so a lookup never dangles.
+  template <class T>
+  void SetService(T* service) {
+    services_[std::type_index(typeid(T))] = service ? Ref<Component>(service, service->life()) : Ref<Component>();
+  }
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   void Step(double realStep);
   void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
 
@@ -121,6 +135,7 @@ class World {
   bool awakePending_ = false;
   Rect screen_{0, 0, 1080, 1920};
   Runtime* runtime_ = nullptr;
+  std::map<std::type_index, Ref<Component>> services_;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 // viewport (this object's rectangle) by moving the content's anchored position.
 class ScrollRect : public Component {
  public:
-  GameObject* content = nullptr;
+  Ref<GameObject> content;
   bool horizontal = false;
   bool vertical = true;
   Vec2 normalizedPosition() const { return position_; }

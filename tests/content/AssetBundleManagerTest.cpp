@@ -145,7 +145,7 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
     }
     return true;
   }
-  bool Shown(engine::GameObject* o) const { return o->activeSelf(); }
+  bool Shown(const engine::Ref<engine::GameObject>& o) const { return o->activeSelf(); }
   bool PanelOpen() const { return panel->gameObject().activeSelf(); }
   bool ErrorLook() const {
     return Shown(panel->btnRetry) && Shown(panel->imgCheckInternet) && !Shown(panel->imgPleaseWait) &&
