@@ -1,54 +1,11 @@
-// The small components of the level content model.
-#include "core/BlackScreen.h"
-#include "core/Box.h"
+// The game components that content (level packs) may use, registered for templates and signals.
 #include "core/ContentComponents.h"
-#include "core/Loader.h"
 #include "core/SpecialCaseOnOff.h"
-#include "core/StageManager.h"
 #include "core/TimelineEventHandler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/timeline/SignalRegistry.h"
 #include "engine/assets/Template.h"
-#include "engine/ui/Tweens.h"
-#include "engine/scene/World.h"
-
-void SpecialCaseOnOff::Awake() {
-  auto* stageManager = world().FindObjectOfType<StageManager>();
-  if (!stageManager) return;
-  int selection = stageManager->GetSpeacialCaseSelectionValue();
-  if (selection != 1 && selection != 2) return;
-  if (case1Object) case1Object->SetActive(selection == 1);
-  if (case2Object) case2Object->SetActive(selection == 2);
-}
-
-void BlackScreen::Awake() { group_ = GetComponent<engine::CanvasGroup>(); }
-
-// The overlay takes every tap from the start of a fade to black until it is clear again, so
-// nothing under it can be pressed twice during a transition.
-void BlackScreen::StartBlackScreenTransition(float fadeInDuration) {
-  if (!group_) return;
-  ++fadeIns_;
-  group_->blocksRaycasts = true;
-  engine::tweens::Fade(group_, 1, fadeInDuration);
-}
-
-void BlackScreen::StopBlackScreenTransition(float fadeOutDuration) {
-  if (!group_) return;
-  int fadeIns = fadeIns_;
-  engine::tweens::Fade(group_, 0, fadeOutDuration).OnComplete([this, fadeIns] {
-    if (fadeIns == fadeIns_) group_->blocksRaycasts = false;  // unless a new fade to black began meanwhile
-  });
-}
-
-void Box::PlayBoxOpeningAnimation() {
-  gameObject().SetActive(false);
-  gameObject().SetActive(true);
-}
-
-void Box::DisableBox() { gameObject().SetActive(false); }
-
-void Loader::Start() { world().LoadScene(1); }
 
 namespace {
 
