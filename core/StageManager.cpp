@@ -224,22 +224,24 @@ void StageManager::OnMenuFailPanelButtonPressed() { StartRoutine(CoStartTransiti
 
 // The channel is captured (copied) when the routine starts: listeners that join while the screen
 // is dark are not called by this transition.
-engine::Co StageManager::CoStartTransition(core::Channel<> action) {
-  OnStartTransition.Raise(startTransitionDuration);
-  engine::WaitForSeconds dark{startTransitionDuration};
-  co_await dark;
-  action.Raise();
-  OnStopTransition.Raise(stopTransitionDuration);
-}
+engine::Co StageManager::CoStartTransition(core::Channel<> action) { return CoTransition(std::move(action), false); }
 
 engine::Co StageManager::CoStartTransitionForStageSuccess(core::Channel<> action) {
+  return CoTransition(std::move(action), true);
+}
+
+// Both transitions: fade to black, act while the screen is dark, fade back; after a passed stage
+// the next stage's intro is set up in the dark as well.
+engine::Co StageManager::CoTransition(core::Channel<> action, bool nextStage) {
   OnStartTransition.Raise(startTransitionDuration);
   engine::WaitForSeconds dark{startTransitionDuration};
   co_await dark;
   action.Raise();
-  stageState = EStageState::IntroAnim;
-  OnLevelStart.Raise();
-  GenerateStage();
-  MakeSureTimelinePlays();
+  if (nextStage) {
+    stageState = EStageState::IntroAnim;
+    OnLevelStart.Raise();
+    GenerateStage();
+    MakeSureTimelinePlays();
+  }
   OnStopTransition.Raise(stopTransitionDuration);
 }

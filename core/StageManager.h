@@ -83,5 +83,6 @@ class StageManager : public engine::Component {
   void EndStagePassed();
   engine::Co CoStartTransition(core::Channel<> action);
   engine::Co CoStartTransitionForStageSuccess(core::Channel<> action);
+  engine::Co CoTransition(core::Channel<> action, bool nextStage);
   core::Subscriptions subscriptions_{*this};
 };

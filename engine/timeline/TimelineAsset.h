@@ -23,7 +23,7 @@ struct CurveKey {
 };
 struct CurveTrack {
   std::string target;
-  std::string property;  // one of TimelineProperties::Names()
+  std::string property;  // a name TimelineProperties::IsKnown accepts
   std::vector<CurveKey> keys;  // sorted by time
 };
 struct SignalMarker {

@@ -1,6 +1,7 @@
 #pragma once
-// Typed tweens. Each starts from the target's current value at the call and is tied to the target's
-// object, so destroying the object kills the tween.
+// Typed tweens. Each starts from the target's current value at the call and dies with what it
+// changes: object tweens (position, move, scale, rotation) with the object, Fade and Fill with the
+// component whose value they set (a removed graphic or group kills its tween, its object may live on).
 #include <functional>
 
 #include "engine/ui/CanvasGroup.h"
