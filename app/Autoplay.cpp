@@ -1,6 +1,9 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -23,25 +26,35 @@ class Bot {
     StageManager::OnIntroAnimEnded.Join(this, [this](int stage) { OnQuestion(stage); });
     StageManager::OnLevelPass.Join(this, [this] { OnPass(); });
     StageManager::OnStageFail.Join(this, [this](bool canContinue, int stage) { OnFail(canContinue, stage); });
+    StageManager::OnDoneWithLevel.Join(this, [this] { OnLeftToMenu(); });
+    logSink_ = app_.runtime().log.AddSink([this](engine::Severity s, std::string_view text) { OnLog(s, text); });
   }
   ~Bot() {
     LevelManager::OnLevelSelected.LeaveAll(this);
     StageManager::OnIntroAnimEnded.LeaveAll(this);
     StageManager::OnLevelPass.LeaveAll(this);
     StageManager::OnStageFail.LeaveAll(this);
+    StageManager::OnDoneWithLevel.LeaveAll(this);
+    app_.runtime().log.RemoveSink(logSink_);
   }
 
-  bool Run() {
+  // Nothing when the levels were passed and left; else why the bot stopped, in one line.
+  std::optional<std::string> Run() {
     auto& clock = app_.world().clock();
-    while (passed_ < o_.levels) {
-      if (clock.time() > o_.maxGameSeconds) return false;
+    while (!finished_ && !failure_) {
+      if (clock.time() - levelBegan_ > o_.maxSecondsPerLevel) {
+        failure_ = "level " + std::to_string(LevelNumber()) + " was not passed within " +
+                   OptionParser::Format(o_.maxSecondsPerLevel) + " s of game time";
+        break;
+      }
       app_.Step(o_.step);
       // Real time has to pass for a download to arrive; only then does the bot slow down.
       if (app_.runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       RunDue();
-      RetryFailedDownload();
+      WatchDownloads();
     }
-    return true;
+    FlushRepeats();
+    return failure_;
   }
 
   void Summary() {
@@ -66,16 +79,50 @@ class Bot {
         due_.push_back(std::move(d));
     }
   }
-  void RetryFailedDownload() {
-    engine::GameObject* retry = app_.world().FindObject("btnRetry");
-    if (!retry || retryPending_) return;
-    retryPending_ = true;
-    Later(1.0, [this] {
-      retryPending_ = false;
-      if (engine::Input::TapObject(app_.world(), "btnRetry").clicked) {
+  // Warnings and errors go to the output, but a line identical to the one before is counted
+  // instead of printed again, so a fault repeated on every try does not flood it.
+  void OnLog(engine::Severity s, std::string_view text) {
+    if (s == engine::Severity::Error) lastError_ = text;
+    if (s < engine::Severity::Warning) return;
+    std::string line = "  [" + std::string(engine::SeverityName(s)) + "] " + std::string(text);
+    if (line == lastLogLine_) {
+      ++repeats_;
+      return;
+    }
+    FlushRepeats();
+    out_ << line << "\n";
+    lastLogLine_ = std::move(line);
+  }
+  void FlushRepeats() {
+    if (repeats_ > 0) out_ << "  (" << repeats_ << " more identical log line" << (repeats_ == 1 ? "" : "s") << ")\n";
+    repeats_ = 0;
+  }
+
+  // The download panel's error look (its retry button shown) means a download failed. The bot
+  // taps retry as a player would, waiting twice as long after each failure, and gives up on a
+  // pack after maxTriesPerPack downloads.
+  void WatchDownloads() {
+    bool shown = app_.world().FindObject("btnRetry") != nullptr;
+    bool appeared = shown && !retryShown_;
+    retryShown_ = shown;
+    if (!appeared) return;
+    const std::string pack = AssetBundleManager::lastDownloadedPackId;
+    int tries = ++tries_[pack];
+    out_ << "  download of " << pack << " failed (try " << tries << " of " << o_.maxTriesPerPack << ")";
+    if (tries >= o_.maxTriesPerPack) {
+      out_ << ", giving up\n";
+      failure_ = "level pack " + pack + " could not be loaded from " + AssetBundleManager::getLevelPackURL(pack) +
+                 " after " + std::to_string(tries) + " tries; last error: " + lastError_;
+      return;
+    }
+    double wait = std::ldexp(1.0, tries - 1);
+    out_ << ", retrying in " << wait << " s\n";
+    Later(wait, [this] {
+      engine::TapResult tap = engine::Input::TapObject(app_.world(), "btnRetry");
+      if (tap.clicked && tap.error.empty())
         ++retries_;
-        out_ << "  download failed, retrying\n";
-      }
+      else
+        failure_ = "the retry button could not be tapped: " + tap.error;
     });
   }
 
@@ -112,12 +159,23 @@ class Bot {
 
   void OnPass() {
     ++passed_;
+    levelBegan_ = app_.world().clock().time();
     out_ << "level " << LevelNumber() << " passed (" << passed_ << "/" << o_.levels << ")\n";
-    if (passed_ >= o_.levels) return;
-    Later(0.6, [] {
+    bool last = passed_ >= o_.levels;
+    Later(0.6, [last] {
       UIManager::OnGetNormalReward.Raise();  // the money first, then the transition
-      UIManager::OnNextButtonPressed.Raise();
+      // After the last level the bot goes to the menu, as a player who stops for now; the level
+      // counts when the transition ends (OnLeftToMenu).
+      if (last)
+        UIManager::OnMenuSuccessPanelButtonPressed.Raise();
+      else
+        UIManager::OnNextButtonPressed.Raise();
     });
+  }
+
+  // The level manager stores the progress in this same raise; the run loop stops after it.
+  void OnLeftToMenu() {
+    if (passed_ >= o_.levels) finished_ = true;
   }
 
   void OnFail(bool canContinue, int stage) {
@@ -153,40 +211,33 @@ class Bot {
   std::mt19937 random_;
   LevelSORef level_;
   std::vector<Due> due_;
-  bool retryPending_ = false;
+  int logSink_ = 0;
+  std::string lastError_, lastLogLine_;
+  int repeats_ = 0;
+  bool retryShown_ = false;
+  std::map<std::string, int> tries_;  // downloads per pack
+  double levelBegan_ = 0;
+  bool finished_ = false;
+  std::optional<std::string> failure_;
   int passed_ = 0, stages_ = 0, wrong_ = 0, continues_ = 0, restarts_ = 0, retries_ = 0;
 };
 
 }  // namespace
 
-std::optional<std::string> ParseAutoplayOptions(const std::vector<std::string>& args, AutoplayOptions& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return a + " needs a value";
-    const std::string& v = args[++i];
-    try {
-      if (a == "--levels") {
-        out.levels = std::stoi(v);
-        if (out.levels < 1) return "--levels must be at least 1";
-      } else if (a == "--seed") {
-        out.app.seed = std::stoull(v);
-      } else if (a == "--wrong") {
-        out.wrongAnswerRate = std::stod(v);
-        if (out.wrongAnswerRate < 0 || out.wrongAnswerRate > 1) return "--wrong must be from 0 to 1";
-      } else if (a == "--data-dir") {
-        out.app.dataDir = v;
-      } else if (a == "--assets") {
-        out.app.assetsDir = v;
-      } else if (a == "--pack-server") {
-        out.app.packServer = v;
-      } else {
-        return "unknown option " + a;
-      }
-    } catch (const std::exception&) {
-      return a + ": not a number: " + v;
-    }
-  }
-  return std::nullopt;
+OptionParser AutoplayCommandLine(AutoplayOptions& out) {
+  OptionParser p("tobin autoplay", "A bot plays the game on a data folder and tells what happens.");
+  p.Add("--levels", "N", "levels to pass, from 1 to 10000 (default 12)", OptionParser::Whole(out.levels, 1, 10000));
+  p.Add("--seed", "N", "seed of the bot's and the app's random numbers (default 1)",
+        OptionParser::Whole<std::uint64_t>(out.app.seed, 0, std::numeric_limits<std::uint64_t>::max()));
+  p.Add("--wrong", "RATE", "share of questions answered wrong, from 0 to 1 (default 0.2)",
+        OptionParser::Real(out.wrongAnswerRate, 0, 1));
+  p.Add("--data-dir", "DIR", "the data folder (default " + engine::DefaultDataDir().string() + ")",
+        OptionParser::Path(out.app.dataDir));
+  p.Add("--assets", "DIR", "the built-in files folder (default " + DefaultAssetsDir().string() + ")",
+        OptionParser::Path(out.app.assetsDir));
+  p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)",
+        OptionParser::Address(out.app.packServer));
+  return p;
 }
 
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
@@ -201,14 +252,11 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     err << "tobin: " << e.what() << "\n";
     return 1;
   }
-  app->runtime().log.AddSink([&out](engine::Severity s, std::string_view text) {
-    if (s >= engine::Severity::Warning) out << "  [" << engine::SeverityName(s) << "] " << text << "\n";
-  });
   Bot bot(o, *app, out);
-  bool ok = bot.Run();
+  std::optional<std::string> failure = bot.Run();
   bot.Summary();
-  if (!ok) err << "tobin: autoplay gave up after " << o.maxGameSeconds << " s of game time\n";
-  return ok ? 0 : 1;
+  if (failure) err << "tobin autoplay: " << *failure << "\n";
+  return failure ? 1 : 0;
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // The bot for demos and soak runs: plays the real game through the channels a player's taps reach,
-// sometimes answering wrong and then continuing or restarting, and prints a line per stage and
-// level, then a summary.
+// sometimes answering wrong and then continuing or restarting, leaves each passed level as a
+// player does (reward collected, on to the next or, after the last, to the menu), retries a failed
+// download with a growing wait, and prints a line per stage and level, then a summary.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -9,20 +10,28 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/OptionParser.h"
 
 namespace app {
 
 struct AutoplayOptions {
   AppOptions app;
-  int levels = 12;            // levels to pass
+  int levels = 12;  // levels to pass; the last one is left to the menu so its progress is stored
   double wrongAnswerRate = 0.2;
   double step = 1.0 / 30;
-  double maxGameSeconds = 3600;  // gives up after this much play, so a soak run never hangs
+  // A level not left within this much game time stops the bot, so a soak run never hangs.
+  double maxSecondsPerLevel = 600;
+  // Downloads of one pack before the bot gives up: the first and the retries, tapped 1, 2, 4… s
+  // of game time after each failure.
+  int maxTriesPerPack = 5;
 };
 
-std::optional<std::string> ParseAutoplayOptions(const std::vector<std::string>& args, AutoplayOptions& out);
+// The command line of `tobin autoplay`: `[--levels N] [--seed N] [--wrong RATE] [--data-dir DIR]
+// [--assets DIR] [--pack-server URL]`, filling `out`.
+OptionParser AutoplayCommandLine(AutoplayOptions& out);
 
-// 0 when the levels were passed, 1 when the app failed to start or the bot got stuck.
+// 0 when the levels were passed; 1 when the app failed to start, the bot got stuck on a level or
+// a pack could not be loaded (one line on `err` says which).
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "app/App.h"
+#include "app/OptionParser.h"
 #include "core/Channel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -24,6 +26,12 @@ namespace {
 using json = nlohmann::ordered_json;
 
 double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
+
+// Bounds that keep every script command finite: `wait` and `frames` run at most kMaxFrames frames.
+constexpr double kMaxWaitSeconds = 1e6;
+constexpr long kMaxFrames = 10'000'000;
+// The real clock stays where every date conversion works: from 1970-01-01 to 2200-01-01 UTC.
+constexpr double kClockEndSeconds = 7258118400.0;
 
 // Hands every event the analytics facade produces to the trace.
 class TraceEndpoint : public Tandem::Endpoint {
@@ -113,7 +121,6 @@ class Driver {
     if (app_->runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   void RunFor(double seconds) {
-    if (seconds > 1e6) return Error("wait: at most 1000000 seconds");
     auto& c = app_->world().clock();
     double end = c.unscaledTime() + seconds - 1e-9;
     while (c.unscaledTime() < end) StepFrame();
@@ -131,37 +138,77 @@ class Driver {
     std::string rest;
     std::getline(in >> std::ws, rest);
     if (cmd == "tap") return Tap(rest);
-    if (cmd == "wait") return WithNumber(rest, [this](double s) { RunFor(s); });
-    if (cmd == "frames") return WithNumber(rest, [this](double n) {
-      if (n < 0 || n > 1e7) return Error("frames: from 0 to 10000000");
-      for (long i = 0; i < static_cast<long>(n); ++i) StepFrame();
-    });
-    if (cmd == "clock") return WithNumber(rest, [this](double s) { clock_->Advance(std::chrono::duration<double>(s)); });
-    if (cmd == "restart") return Restart();
+    if (cmd == "wait") return Wait(rest);
+    if (cmd == "frames") return Frames(rest);
+    if (cmd == "clock") return Clock(rest);
     if (cmd == "net") return Net(rest);
     if (cmd == "dump") return Dump(rest);
     if (cmd == "raise") return Raise(rest);
     if (cmd == "echo") return Print(json{{"k", "echo"}, {"s", rest}});
     if (cmd == "ad") return Error("ad: the advert stand-in is not part of this build yet");
+    if (cmd == "restart" || cmd == "names" || cmd == "channels") {
+      if (!rest.empty()) return Error(cmd + ": takes no argument, got " + OptionParser::Quote(rest));
+      if (cmd == "restart") return Restart();
+      if (cmd == "names") return Names();
+      return Channels();
+    }
     Error("unknown command: " + cmd);
   }
 
-  template <class Fn>
-  void WithNumber(const std::string& text, Fn fn) {
-    try {
-      size_t used = 0;
-      double v = std::stod(text, &used);
-      if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(text);
-      fn(v);
-    } catch (const std::exception&) {
-      Error("expected a number, got '" + text + "'");
-    }
+  void Wait(const std::string& text) {
+    auto seconds = OptionParser::ParseReal(text);
+    if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
+      return Error("wait: expected seconds from 0 to 1000000, got " + OptionParser::Quote(text));
+    if (*seconds / options_.step > static_cast<double>(kMaxFrames))
+      return Error("wait: " + text + " s at a step of " + OptionParser::Format(options_.step) +
+                   " s is more than 10000000 frames");
+    RunFor(*seconds);
+  }
+
+  void Frames(const std::string& text) {
+    auto n = OptionParser::ParseWhole<long>(text);
+    if (!n || *n < 0 || *n > kMaxFrames)
+      return Error("frames: expected a whole number from 0 to 10000000, got " + OptionParser::Quote(text));
+    for (long i = 0; i < *n; ++i) StepFrame();
+  }
+
+  void Clock(const std::string& text) {
+    auto seconds = OptionParser::ParseReal(text);
+    if (!seconds) return Error("clock: expected a number of seconds, got " + OptionParser::Quote(text));
+    double now = std::chrono::duration<double>(clock_->UtcNow().time_since_epoch()).count();
+    double to = now + *seconds;
+    if (!(to >= 0 && to < kClockEndSeconds))
+      return Error("clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + text +
+                   " s from now is outside");
+    clock_->Advance(std::chrono::duration<double>(*seconds));
   }
 
   void Tap(const std::string& name) {
     if (name.empty()) return Error("tap: which object?");
     engine::TapResult r = engine::Input::TapObject(app_->world(), name);
     if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
+  }
+
+  // Every object a tap by name (or path) would click now, found through the same ray cast a tap uses.
+  void Names() {
+    engine::World& world = app_->world();
+    for (auto& root : world.roots())
+      root->Visit(false, [&](const engine::GameObject& o) {
+        auto* own = o.GetComponent<engine::Selectable>();
+        if (!own) return true;
+        engine::TapResult reach = engine::Input::Reach(world, o.ScreenRect().Center());
+        if (reach.receiver != own || !reach.error.empty()) return true;
+        // The shortest handle that reaches it: the name when no earlier object has it, else the path.
+        std::string path = o.Path();
+        std::string handle = world.FindObject(o.name()) == &o ? o.name() : path;
+        if (world.FindObject(handle) == &o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
+        return true;
+      });
+  }
+
+  void Channels() {
+    for (const auto& [name, channel] : core::ChannelRegistry::All())
+      Print(json{{"k", "catalogue"}, {"n", name}, {"a", channel->ArgumentKinds()}, {"raise", channel->RaisableFromScript()}});
   }
 
   void Restart() {
@@ -237,14 +284,8 @@ class Driver {
   }
 
   static std::optional<nlohmann::json> Number(const std::string& t) {
-    try {
-      size_t used = 0;
-      long long i = std::stoll(t, &used);
-      if (used == t.size()) return nlohmann::json(i);
-      double d = std::stod(t, &used);
-      if (used == t.size() && std::isfinite(d)) return nlohmann::json(d);
-    } catch (const std::exception&) {
-    }
+    if (auto i = OptionParser::ParseWhole<long long>(t)) return nlohmann::json(*i);
+    if (auto d = OptionParser::ParseReal(t)) return nlohmann::json(*d);
     return std::nullopt;
   }
 
@@ -257,37 +298,27 @@ class Driver {
 
 }  // namespace
 
-std::optional<std::string> ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::optional<std::string> v;
-    if (a == "--data-dir" || a == "--assets" || a == "--device" || a == "--pack-server" || a == "--seed" ||
-        a == "--step" || a == "--script") {
-      v = value();
-      if (!v) return a + " needs a value";
-    } else {
-      return "unknown option " + a;
-    }
-    try {
-      if (a == "--data-dir") out.dataDir = *v;
-      if (a == "--assets") out.assetsDir = *v;
-      if (a == "--device") out.deviceFile = *v;
-      if (a == "--pack-server") out.packServer = *v;
-      if (a == "--script") out.script = *v;
-      if (a == "--seed") out.seed = std::stoull(*v);
-      if (a == "--step") {
-        out.step = std::stod(*v);
-        if (!(out.step > 0 && out.step <= 1)) return "--step must be above 0 and at most 1 second";
-      }
-    } catch (const std::exception&) {
-      return a + ": not a number: " + *v;
-    }
-  }
-  return std::nullopt;
+OptionParser DriverCommandLine(DriverOptions& out) {
+  OptionParser p("tobin headless", "Runs the app without a window, driven by a script; prints one JSON object a line.");
+  p.Add("--data-dir", "DIR", "the data folder (default " + engine::DefaultDataDir().string() + ")",
+        OptionParser::Path(out.dataDir));
+  p.Add("--assets", "DIR", "the built-in files folder (default " + DefaultAssetsDir().string() + ")",
+        OptionParser::Path(out.assetsDir));
+  p.Add("--device", "FILE", "the device profile (default: an Android phone)", OptionParser::Path(out.deviceFile));
+  p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)",
+        OptionParser::Address(out.packServer));
+  p.Add("--seed", "N", "seed of the app's random numbers (default 1)",
+        OptionParser::Whole<std::uint64_t>(out.seed, 0, std::numeric_limits<std::uint64_t>::max()));
+  p.Add("--step", "SECONDS", "the fixed frame step, from 0.001 to 1 (default 1/30)",
+        OptionParser::Real(out.step, kMinStep, kMaxStep, "seconds"));
+  p.Add("--script", "FILE|-", "the script to run, or - for standard input (default -)",
+        [&out](const std::string& v) -> std::optional<std::string> {
+          std::error_code ec;
+          if (v.empty() || std::filesystem::is_directory(v, ec)) return "a script file (not a folder) or - for standard input";
+          out.script = v;
+          return std::nullopt;
+        });
+  return p;
 }
 
 int RunHeadless(const DriverOptions& options, std::istream& script, std::ostream& out, std::ostream& err) {

@@ -2,13 +2,20 @@
 // The headless driver: runs the real app without a window, reads a script (one command a line) and
 // prints one JSON object per line on standard output — channel raises, analytics events,
 // preferences writes, debug-log lines, dumps and script errors. A stable automation interface.
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/OptionParser.h"
+
 namespace app {
+
+// The frame step's bounds: small enough for smooth tweens, large enough that `wait 1` ends soon.
+inline constexpr double kMinStep = 0.001;
+inline constexpr double kMaxStep = 1;
 
 struct DriverOptions {
   std::optional<std::filesystem::path> dataDir;
@@ -20,9 +27,9 @@ struct DriverOptions {
   std::string script = "-";  // a file, or "-" for standard input (flushed after each command)
 };
 
-// Parses `[--data-dir DIR] [--assets DIR] [--device FILE] [--pack-server URL] [--seed N] [--step S] [--script FILE|-]`.
-// Returns an error text for a bad option.
-std::optional<std::string> ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out);
+// The command line of `tobin headless`: `[--data-dir DIR] [--assets DIR] [--device FILE]
+// [--pack-server URL] [--seed N] [--step SECONDS] [--script FILE|-]`, filling `out`.
+OptionParser DriverCommandLine(DriverOptions& out);
 
 // Exit status: 0 unless the app itself failed (it could not start).
 int RunHeadless(const DriverOptions& options, std::istream& script, std::ostream& out, std::ostream& err);

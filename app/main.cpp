@@ -8,66 +8,88 @@
 #include "app/Autoplay.h"
 #include "app/EngineDemo.h"
 #include "app/HeadlessDriver.h"
+#include "app/OptionParser.h"
 #include "tools/PackServer.h"
 
 namespace {
 
-int Usage(const std::string& error = "") {
-  if (!error.empty()) std::cerr << "tobin: " << error << "\n";
-  std::cerr << "usage: tobin <command> [options]\n"
-               "  headless [--data-dir DIR] [--assets DIR] [--device FILE] [--pack-server URL] [--seed N]\n"
-               "           [--step SECONDS] [--script FILE|-]   run the app without a window, driven by a script\n"
-               "  autoplay [--levels N] [--seed S] [--wrong RATE] [--data-dir DIR] [--assets DIR] [--pack-server URL]\n"
-               "           a bot plays the game and tells what happens\n"
-               "  packserver [--port N] [--packs DIR]   serve the level packs on 127.0.0.1 (default port 8080)\n"
-               "  demo      a short engine run, printed as JSON lines\n";
-  return 2;
+struct PackServerOptions {
+  int port = 8080;
+  std::filesystem::path packs = std::filesystem::path(TOBIN_BINARY_DIR) / "packs";
+};
+
+app::OptionParser PackServerCommandLine(PackServerOptions& out) {
+  app::OptionParser p("tobin packserver",
+                      "Serves the level packs on 127.0.0.1 as /34/<platform>/<pack id> until SIGTERM or SIGINT.");
+  p.Add("--port", "N", "the port, from 0 (any free one) to 65535 (default 8080)", app::OptionParser::Whole(out.port, 0, 65535));
+  p.Add("--packs", "DIR", "the folder of packs (default " + out.packs.string() + ")", app::OptionParser::Path(out.packs));
+  return p;
+}
+
+app::OptionParser DemoCommandLine() {
+  return app::OptionParser("tobin demo", "A short engine run (a timeline, a routine and a tween) printed as JSON lines.");
+}
+
+int Headless(const std::vector<std::string>& args) {
+  app::DriverOptions o;
+  if (auto status = app::DriverCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  if (o.script == "-") return app::RunHeadless(o, std::cin, std::cout, std::cerr);
+  std::ifstream script(o.script);
+  if (!script) {
+    std::cerr << "tobin headless: --script: cannot read '" << o.script << "'\n";
+    return 2;
+  }
+  return app::RunHeadless(o, script, std::cout, std::cerr);
+}
+
+int Autoplay(const std::vector<std::string>& args) {
+  app::AutoplayOptions o;
+  if (auto status = app::AutoplayCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  return app::RunAutoplay(o, std::cout, std::cerr);
 }
 
 int PackServer(const std::vector<std::string>& args) {
-  int port = 8080;
-  std::filesystem::path packs = std::filesystem::path(TOBIN_BINARY_DIR) / "packs";
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i + 1 >= args.size()) return Usage(args[i] + " needs a value");
-    if (args[i] == "--port") {
-      try {
-        port = std::stoi(args[++i]);
-      } catch (const std::exception&) {
-        return Usage("--port: not a number");
-      }
-      if (port < 0 || port > 65535) return Usage("--port must be from 0 to 65535");
-    } else if (args[i] == "--packs") {
-      packs = args[++i];
-    } else {
-      return Usage("unknown option " + args[i]);
-    }
-  }
-  return tools::RunPackServer(packs, port, std::cout);
+  PackServerOptions o;
+  if (auto status = PackServerCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  return tools::RunPackServer(o.packs, o.port, std::cout);
+}
+
+int Demo(const std::vector<std::string>& args) {
+  if (auto status = DemoCommandLine().Parse(args, std::cout, std::cerr)) return *status;
+  return app::RunEngineDemo(std::cout);
+}
+
+std::string Usage() {
+  app::DriverOptions driver;
+  app::AutoplayOptions autoplay;
+  PackServerOptions packServer;
+  std::string usage = "usage: tobin <command> [options]\ncommands:\n";
+  for (const auto& [name, parser] : {std::pair{"headless", app::DriverCommandLine(driver)},
+                                     std::pair{"autoplay", app::AutoplayCommandLine(autoplay)},
+                                     std::pair{"packserver", PackServerCommandLine(packServer)},
+                                     std::pair{"demo", DemoCommandLine()}})
+    usage += "  " + std::string(name) + std::string(12 - std::string(name).size(), ' ') + parser.Summary() + "\n";
+  return usage + "'tobin <command> --help' lists a command's options.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  std::string command = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "demo") return app::RunEngineDemo(std::cout);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << "tobin: which command?\n" << Usage();
+    return 2;
+  }
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "--help" || command == "-h") {
+    std::cout << Usage();
+    return 0;
+  }
+  if (command == "headless") return Headless(args);
+  if (command == "autoplay") return Autoplay(args);
   if (command == "packserver") return PackServer(args);
-  if (command == "headless") {
-    app::DriverOptions o;
-    if (auto error = app::ParseDriverOptions(args, o)) return Usage(*error);
-    if (o.script == "-") return app::RunHeadless(o, std::cin, std::cout, std::cerr);
-    std::ifstream script(o.script);
-    if (!script) {
-      std::cerr << "tobin: cannot read script " << o.script << "\n";
-      return 2;
-    }
-    return app::RunHeadless(o, script, std::cout, std::cerr);
-  }
-  if (command == "autoplay") {
-    app::AutoplayOptions o;
-    if (auto error = app::ParseAutoplayOptions(args, o)) return Usage(*error);
-    return app::RunAutoplay(o, std::cout, std::cerr);
-  }
-  return Usage("unknown command " + command);
+  if (command == "demo") return Demo(args);
+  std::cerr << "tobin: unknown command " << app::OptionParser::Quote(command) << " ('tobin --help' lists the commands)\n";
+  return 2;
 }

@@ -122,6 +122,34 @@ concept ScriptValue = std::default_initializable<T> && requires(const nlohmann::
   { FromTraceValue(json, value) } -> std::same_as<bool>;
 };
 
+// The kind of an argument as the driver's channel catalogue names it: "bool", "int", "number",
+// "text", "list of <kind>", or the name a TraceKind(std::type_identity<T>) overload next to the
+// type gives (found by argument-dependent lookup), else "value".
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class T>
+std::string TraceKindName() {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<U, bool>) {
+    return "bool";
+  } else if constexpr (std::is_integral_v<U>) {
+    return "int";
+  } else if constexpr (std::is_floating_point_v<U>) {
+    return "number";
+  } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, const char*>) {
+    return "text";
+  } else if constexpr (IsVector<U>::value) {
+    return "list of " + TraceKindName<typename U::value_type>();
+  } else if constexpr (requires { TraceKind(std::type_identity<U>{}); }) {
+    return std::string(TraceKind(std::type_identity<U>{}));
+  } else {
+    return "value";
+  }
+}
+
 // ---- Trace hook ----
 
 using ChannelTraceHook = std::function<void(std::string_view name, const nlohmann::json& args)>;
@@ -151,6 +179,9 @@ class ChannelBase {
   // Raises with arguments given as a JSON array of plain values; false and an error text naming
   // the channel when the count, a kind or a type does not allow it (nothing is raised then).
   virtual bool RaiseJson(const nlohmann::json& args, std::string& error) const = 0;
+  // The kinds of the arguments, in order (TraceKindName), and whether a script can give them all.
+  virtual std::vector<std::string> ArgumentKinds() const = 0;
+  virtual bool RaisableFromScript() const = 0;
 
  protected:
   ChannelBase() = default;
@@ -248,6 +279,8 @@ class Channel final : public ChannelBase {
   std::size_t ListenerCount() const override { return list_ ? list_->size() : 0; }
   void Clear() override { list_.reset(); }
   bool RaiseJson(const nlohmann::json& args, std::string& error) const override;
+  std::vector<std::string> ArgumentKinds() const override { return {TraceKindName<Args>()...}; }
+  bool RaisableFromScript() const override { return (ScriptValue<std::decay_t<Args>> && ...); }
 
  private:
   // Member function pointers compare as their bytes together with the exact (listener type,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets/Sprite.h"
@@ -40,3 +41,4 @@ using LevelSORef = std::shared_ptr<const LevelSO>;
 
 // Traces show a level as its asset name.
 inline nlohmann::json ToTraceValue(const LevelSORef& level) { return level ? nlohmann::json(level->name) : nlohmann::json(); }
+inline const char* TraceKind(std::type_identity<LevelSORef>) { return "level"; }

@@ -17,8 +17,10 @@ const char* SeverityName(Severity severity) {
   return "UNKNOWN";
 }
 
-void Log::OpenFile(const std::filesystem::path& file) {
+void Log::OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   file_.close();
+  path_ = file;
+  maxBytes_ = std::max<std::uintmax_t>(maxBytes, kMinFileBytes);
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   file_.clear();
@@ -26,20 +28,67 @@ void Log::OpenFile(const std::filesystem::path& file) {
   if (!file_.is_open()) {
     Write(Severity::Error, "Log: cannot open log file '" + file.string() +
                                "' for appending; check that the folder is writable. Logging to the other outputs only.");
+    return;
   }
+  size_ = std::filesystem::file_size(file, ec);
+  if (ec) size_ = 0;
+  if (size_ >= maxBytes_) Rotate();
 }
 
 void Log::Write(Severity severity, std::string_view text) {
-  if (stderrEnabled_) {
-    // stdio rather than std::cerr so the line reaches fd 2 at once, even if the process dies next.
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+  ToStderr(text);
+  if (file_.is_open()) WriteToFile(severity, text);
+  Deliver(severity, text);
+}
+
+void Log::ToStderr(std::string_view text) {
+  if (!stderrEnabled_) return;
+  // stdio rather than std::cerr so the line reaches fd 2 at once, even if the process dies next.
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void Log::WriteToFile(Severity severity, std::string_view text) {
+  std::string line = std::string("[") + SeverityName(severity) + "] ";
+  line.append(text);
+  if (line.size() >= maxBytes_) line.resize(static_cast<std::size_t>(maxBytes_ - 1));
+  line += '\n';
+  if (size_ > 0 && size_ + line.size() > maxBytes_ && !Rotate()) return;
+  file_ << line;
+  file_.flush();  // a crash must not swallow the lines that explain it
+  size_ += line.size();
+}
+
+bool Log::Rotate() {
+  file_.close();
+  std::filesystem::path older = path_;
+  older += ".1";
+  std::error_code ec;
+  std::filesystem::rename(path_, older, ec);  // replaces the older file
+  const bool moved = !ec;
+  file_.clear();
+  file_.open(path_, std::ios::out | std::ios::binary | (moved ? std::ios::app : std::ios::trunc));
+  size_ = 0;
+  if (!moved && !rotationFailureReported_) {
+    rotationFailureReported_ = true;
+    Report(Severity::Error, "Log: cannot move '" + path_.string() + "' to '" + older.string() + "' (" + ec.message() +
+                                "); emptying it instead whenever it is full, so it stays bounded.");
   }
-  if (file_.is_open()) {
-    file_ << '[' << SeverityName(severity) << "] " << text << '\n';
-    file_.flush();  // a crash must not swallow the lines that explain it
+  if (!file_.is_open()) {
+    Report(Severity::Error, "Log: cannot open log file '" + path_.string() +
+                                "' again after it filled up. Logging to the other outputs only.");
+    return false;
   }
+  return true;
+}
+
+void Log::Report(Severity severity, const std::string& text) {
+  ToStderr(text);
+  Deliver(severity, text);
+}
+
+void Log::Deliver(Severity severity, std::string_view text) {
   if (sinks_.empty()) return;
   auto snapshot = sinks_;
   for (auto& entry : snapshot)

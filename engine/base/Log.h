@@ -3,7 +3,13 @@
 // optional file with a "[SEVERITY] " prefix, and to every listener (sink) in the order they joined.
 // Main thread only, like the rest of the engine. Writing never throws and never fails the caller:
 // a file that cannot be opened is reported on the log itself and the other outputs keep working.
+//
+// The file stays bounded: before a line would take it past its size limit (1 MiB unless told), it
+// is renamed to "<file>.1", replacing the older one, and a fresh file is begun; so at most two
+// files of at most the limit each are on disk. A line longer than the limit is cut to fit. If the
+// rename fails the file is emptied instead, and that is said once on the other outputs.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,8 +34,12 @@ class Log {
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 
+  static constexpr std::uintmax_t kDefaultMaxFileBytes = 1 << 20;
+  static constexpr std::uintmax_t kMinFileBytes = 256;  // a smaller limit is raised to this
+
   // Appends to the file from now on (parent folders are created). Replaces a file opened before.
-  void OpenFile(const std::filesystem::path& file);
+  // A file already at its limit is rotated at once.
+  void OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kDefaultMaxFileBytes);
   bool HasFile() const { return file_.is_open(); }
   void SetStderrEnabled(bool enabled) { stderrEnabled_ = enabled; }
 
@@ -45,7 +55,19 @@ class Log {
   static bool Passes(Severity message, Severity minimum) { return message >= minimum; }
 
  private:
+  void WriteToFile(Severity severity, std::string_view text);
+  // Moves the file to "<file>.1" and begins a new one; false (and the file closed) when it cannot.
+  bool Rotate();
+  // Reports on stderr and the sinks only, so a report about the file never recurses into it.
+  void Report(Severity severity, const std::string& text);
+  void ToStderr(std::string_view text);
+  void Deliver(Severity severity, std::string_view text);  // to the sinks
+
   std::ofstream file_;
+  std::filesystem::path path_;
+  std::uintmax_t maxBytes_ = kDefaultMaxFileBytes;
+  std::uintmax_t size_ = 0;
+  bool rotationFailureReported_ = false;
   bool stderrEnabled_ = true;
   int nextSinkId_ = 1;
   // Shared so that a line in delivery keeps its sinks alive even if one of them removes another.

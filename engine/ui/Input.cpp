@@ -37,6 +37,14 @@ GameObject* Input::Raycast(World& world, Vec2 point) {
 }
 
 TapResult Input::Tap(World& world, Vec2 point) {
+  TapResult r = Reach(world, point);
+  if (!r.error.empty()) return r;
+  r.clicked = true;
+  r.receiver->Click();
+  return r;
+}
+
+TapResult Input::Reach(World& world, Vec2 point) {
   TapResult r;
   r.hit = Raycast(world, point);
   if (!r.hit) {
@@ -50,10 +58,7 @@ TapResult Input::Tap(World& world, Vec2 point) {
   }
   if (!r.receiver->IsInteractable()) {
     r.error = r.receiver->gameObject().Path() + " is not interactable";
-    return r;
   }
-  r.clicked = true;
-  r.receiver->Click();
   return r;
 }
 

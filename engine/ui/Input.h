@@ -24,6 +24,9 @@ struct TapResult {
 class Input {
  public:
   static TapResult Tap(World& world, Vec2 screenPoint);
+  // What a tap at the point would reach, without clicking: `clicked` stays false and `error` is
+  // empty when a tap there would click `receiver`.
+  static TapResult Reach(World& world, Vec2 screenPoint);
   // Taps the centre of the first active object with this name (or a/b/c path).
   static TapResult TapObject(World& world, std::string_view nameOrPath);
   static GameObject* Raycast(World& world, Vec2 screenPoint);
