@@ -189,21 +189,15 @@ class Driver {
     if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
   }
 
-  // Every object a tap by name (or path) would click now, found through the same ray cast a tap uses.
+  // Every object a tap would click now, by the handle that reaches it: its name when no object
+  // before it has the same name, else its path.
   void Names() {
     engine::World& world = app_->world();
-    for (auto& root : world.roots())
-      root->Visit(false, [&](const engine::GameObject& o) {
-        auto* own = o.GetComponent<engine::Selectable>();
-        if (!own) return true;
-        engine::TapResult reach = engine::Input::Reach(world, o.ScreenRect().Center());
-        if (reach.receiver != own || !reach.error.empty()) return true;
-        // The shortest handle that reaches it: the name when no earlier object has it, else the path.
-        std::string path = o.Path();
-        std::string handle = world.FindObject(o.name()) == &o ? o.name() : path;
-        if (world.FindObject(handle) == &o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
-        return true;
-      });
+    for (engine::GameObject* o : engine::Input::Tappable(world)) {
+      std::string path = o->Path();
+      std::string handle = world.FindObject(o->name()) == o ? o->name() : path;
+      if (world.FindObject(handle) == o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
+    }
   }
 
   void Channels() {

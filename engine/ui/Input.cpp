@@ -62,6 +62,19 @@ TapResult Input::Reach(World& world, Vec2 point) {
   return r;
 }
 
+std::vector<GameObject*> Input::Tappable(World& world) {
+  std::vector<GameObject*> found;
+  for (auto& root : world.roots())
+    root->Visit(false, [&](const GameObject& o) {
+      auto* own = o.GetComponent<Selectable>();
+      if (!own) return true;
+      TapResult r = Reach(world, o.ScreenRect().Center());
+      if (r.error.empty() && r.receiver == own) found.push_back(const_cast<GameObject*>(&o));
+      return true;
+    });
+  return found;
+}
+
 TapResult Input::TapObject(World& world, std::string_view nameOrPath) {
   GameObject* o = world.FindObject(nameOrPath);
   if (!o) {

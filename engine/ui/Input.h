@@ -5,6 +5,7 @@
 // widget does not get the tap. Tests and the headless driver tap by name through the same path.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Math.h"
 
@@ -27,6 +28,9 @@ class Input {
   // What a tap at the point would reach, without clicking: `clicked` stays false and `error` is
   // empty when a tap there would click `receiver`.
   static TapResult Reach(World& world, Vec2 screenPoint);
+  // Every active object with a button or toggle that a tap at its centre would click, in
+  // hierarchy order: what a tap by name can reach right now.
+  static std::vector<GameObject*> Tappable(World& world);
   // Taps the centre of the first active object with this name (or a/b/c path).
   static TapResult TapObject(World& world, std::string_view nameOrPath);
   static GameObject* Raycast(World& world, Vec2 screenPoint);

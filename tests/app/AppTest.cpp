@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -46,8 +48,9 @@ struct DriverRun {
 };
 
 DriverRun Drive(const fs::path& dataDir, const std::string& script, std::optional<std::string> packServer = std::nullopt,
-                std::optional<fs::path> device = std::nullopt) {
+                std::optional<fs::path> device = std::nullopt, double step = 1.0 / 30) {
   app::DriverOptions o;
+  o.step = step;
   o.deviceFile = device;
   o.dataDir = dataDir;
   o.assetsDir = kAssets;
@@ -64,7 +67,7 @@ DriverRun Drive(const fs::path& dataDir, const std::string& script, std::optiona
 // The build's packs on loopback, under the server layout.
 class LoopbackPackServer {
  public:
-  int requests = 0;
+  std::atomic<int> requests{0};
   LoopbackPackServer() {
     server_.set_keep_alive_max_count(1);
     server_.Get(R"(/34/android/([\w-]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -296,4 +299,96 @@ TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {
   ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str() << out.str();
   EXPECT_NE(out.str().find("level 3 passed (3/3)"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("autoplay: 3 levels passed"), std::string::npos);
+}
+
+TEST(HeadlessDriver, ScriptNumbersAreReadWholeAndKeptInBounds) {
+  struct Case {
+    std::string line;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {"wait -5", "wait: expected seconds from 0 to 1000000, got '-5'"},
+      {"wait 1x", "wait: expected seconds from 0 to 1000000, got '1x'"},
+      {"wait nan", "wait: expected seconds"},
+      {"wait 1e7", "wait: expected seconds from 0 to 1000000"},
+      {"frames 2.7", "frames: expected a whole number from 0 to 10000000, got '2.7'"},
+      {"frames -1", "frames: expected a whole number"},
+      {"frames 10000001", "frames: expected a whole number from 0 to 10000000"},
+      {"clock -1e300", "clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; -1e300 s from now is outside"},
+      {"clock 1e300", "clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; 1e300 s from now is outside"},
+      {"clock 1e10", "clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC"},
+      {"clock inf", "clock: expected a number of seconds, got 'inf'"},
+      {"restart now", "restart: takes no argument, got 'now'"},
+      {"channels all", "channels: takes no argument"},
+      {"wait 0", ""},
+      {"wait 0.25", ""},
+      {"frames 3", ""},
+      {"clock 86400", ""},
+      {"clock -86400", ""},
+  };
+  std::string script;
+  for (std::size_t i = 0; i < std::size(cases); ++i) script += cases[i].line + "\necho " + std::to_string(i) + "\n";
+  testing_support::TempDir data;
+  DriverRun r = Drive(data.path(), script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> errorsBefore(1);  // the error lines before each echo
+  for (auto& l : r.lines) {
+    if (l["k"] == "echo") errorsBefore.emplace_back();
+    if (l["k"] == "error") errorsBefore.back().push_back(l["s"]);
+  }
+  ASSERT_EQ(errorsBefore.size(), std::size(cases) + 1) << "the script goes on after each error";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    const auto& errors = errorsBefore[i];
+    if (cases[i].error.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(cases[i].error), std::string::npos) << errors[0];
+    }
+  }
+  // At the smallest step a long wait would take more frames than any script may run.
+  DriverRun fine = Drive(data.path(), "wait 20000\necho after\n", std::nullopt, std::nullopt, app::kMinStep);
+  ASSERT_EQ(fine.Kind("error").size(), 1u);
+  EXPECT_EQ(fine.Kind("error")[0]["s"], "wait: 20000 s at a step of 0.001 s is more than 10000000 frames");
+  EXPECT_EQ(fine.Kind("echo").size(), 1u);
+}
+
+TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
+  testing_support::TempDir data;
+  LoopbackPackServer server;
+  DriverRun r = Drive(data.path(),
+                      "net off\nwait 1\nnames\necho menu\nraise ButtonLevel.OnSelectDirectLevel 10\nwait 1\nnames\n"
+                      "echo error look\nnet on\ntap btnRetry\nwait 5\nchannels\n",
+                      server.url());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> seen;  // tappable names and echoes, in order
+  std::map<std::string, json> catalogue;
+  for (auto& l : r.lines) {
+    if (l["k"] == "tappable") seen.push_back(l["n"].get<std::string>() + " at " + l["path"].get<std::string>());
+    if (l["k"] == "echo") seen.push_back("echo " + l["s"].get<std::string>());
+    if (l["k"] == "catalogue") catalogue[l["n"]] = l;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"echo menu", "btnRetry at canvas/downloadPanel/btnRetry", "echo error look"}))
+      << "the menu has no button yet; the download error look offers its retry";
+  EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
+  EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]")) << "the listed name was tapped";
+
+  EXPECT_EQ(catalogue.size(), core::ChannelRegistry::All().size());
+  struct Entry {
+    const char* name;
+    json kinds;
+    bool raise;
+  } expected[] = {
+      {"StageManager.OnStageFail", json::array({"bool", "int"}), true},
+      {"ButtonLevel.OnSelectDirectLevel", json::array({"int"}), true},
+      {"StageManager.OnStartTransition", json::array({"number"}), true},
+      {"UIManager.OnTapToStartButtonPressed", json::array(), true},
+      {"LevelManager.OnLevelSelected", json::array({"level", "int", "bool"}), false},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(catalogue.count(e.name));
+    EXPECT_EQ(catalogue[e.name]["a"], e.kinds);
+    EXPECT_EQ(catalogue[e.name]["raise"], e.raise);
+  }
 }

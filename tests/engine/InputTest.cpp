@@ -110,3 +110,22 @@ TEST_F(InputTest, ToggleFlipsAndScrollViewMovesItsContent) {
   EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
   EXPECT_FLOAT_EQ(content->rect.anchoredPosition.y, 0);
 }
+
+TEST_F(InputTest, TappableListsWhatATapWouldClickAndNothingElse) {
+  GameObject* open = MakeButton("btnOpen", canvas, {-300, 0});
+  MakeButton("btnDead", canvas, {300, 0})->GetComponent<Button>()->interactable = false;
+  MakeButton("btnHidden", canvas, {0, 300})->SetActive(false);
+  RectTransform below;
+  below.anchoredPosition = {0, -300};
+  below.sizeDelta = {400, 200};
+  GameObject* panel = world.CreateUIObject("panel", canvas, below);
+  GameObject* covered = MakeButton("btnCovered", panel, {0, 0});
+  GameObject* label = world.CreateUIObject("label", open, RectTransform::Fill());
+  label->AddComponent<Image>();  // takes the ray for its button
+  GameObject* cover = world.CreateUIObject("cover", panel, RectTransform::Fill());
+  cover->AddComponent<Image>();
+  EXPECT_EQ(Input::Tappable(world), std::vector<GameObject*>{open}) << "covered, dead and hidden buttons are left out";
+  cover->SetActive(false);
+  EXPECT_EQ(Input::Tappable(world), (std::vector<GameObject*>{open, covered}));
+  EXPECT_EQ(clicks, 0) << "listing taps nothing";
+}

@@ -177,5 +177,82 @@ TEST_F(LogTest, CaptureRecordsOnlyWhileAlive) {
   log.Write(Severity::Info, "after");  // the capture left; writing must not touch it
 }
 
+// A numbered line of about a hundred bytes, so where each one landed can be told.
+std::string Numbered(int n) {
+  std::string text = "line " + std::to_string(n) + " ";
+  return text + std::string(90 - text.size(), 'x');
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(LogTest, FileRotatesAtOneMebibyteKeepingOneOlderFile) {
+  fs::path file = dir_ / "tobin.log";
+  fs::path older = dir_ / "tobin.log.1";
+  Log log;
+  log.SetStderrEnabled(false);
+  log.OpenFile(file);
+  const int count = 30000;  // about 2.9 MiB: two rotations
+  for (int n = 0; n < count; ++n) log.Write(Severity::Info, Numbered(n));
+
+  ASSERT_TRUE(fs::exists(older));
+  EXPECT_LE(fs::file_size(file), Log::kDefaultMaxFileBytes);
+  EXPECT_LE(fs::file_size(older), Log::kDefaultMaxFileBytes);
+  EXPECT_GT(fs::file_size(older), Log::kDefaultMaxFileBytes - 200) << "a file is begun anew only when full";
+  EXPECT_FALSE(fs::exists(dir_ / "tobin.log.2"));
+  auto current = LinesOf(ReadFile(file));
+  auto previous = LinesOf(ReadFile(older));
+  ASSERT_FALSE(current.empty());
+  ASSERT_FALSE(previous.empty());
+  EXPECT_EQ(current.back(), "[INFO] " + Numbered(count - 1));
+  // No line is lost or split across the two files; the oldest ones went with the first rotation.
+  int first = std::stoi(current.front().substr(std::string("[INFO] line ").size()));
+  EXPECT_EQ(previous.back(), "[INFO] " + Numbered(first - 1));
+  EXPECT_EQ(current.size() + previous.size(), static_cast<std::size_t>(count - std::stoi(previous.front().substr(12))));
+  EXPECT_GT(std::stoi(previous.front().substr(12)), 0);
+}
+
+TEST_F(LogTest, AFullFileIsRotatedWhenOpenedAndALongLineIsCutToFit) {
+  fs::path file = dir_ / "player.log";
+  std::ofstream(file, std::ios::binary) << std::string(300, 'o') << "\n";
+  Log log;
+  log.SetStderrEnabled(false);
+  log.OpenFile(file, 256);
+  EXPECT_EQ(fs::file_size(dir_ / "player.log.1"), 301u);
+  EXPECT_EQ(fs::file_size(file), 0u);
+
+  log.Write(Severity::Warning, std::string(1000, 'w'));
+  std::string text = ReadFile(file);
+  EXPECT_EQ(text.size(), 256u);
+  EXPECT_EQ(text.substr(0, 10), "[WARNING] ");
+  EXPECT_EQ(text.back(), '\n');
+  log.Write(Severity::Info, "next");
+  EXPECT_EQ(ReadFile(file), "[INFO] next\n");
+  EXPECT_EQ(ReadFile(dir_ / "player.log.1").size(), 256u) << "the older file is replaced";
+}
+
+TEST_F(LogTest, ARotationThatCannotMoveTheFileEmptiesItAndSaysSoOnce) {
+  fs::path file = dir_ / "player.log";
+  fs::create_directories(dir_ / "player.log.1" / "in-the-way");
+  Log log;
+  log.SetStderrEnabled(false);
+  LogCapture capture(log);
+  log.OpenFile(file, 256);
+  for (int n = 0; n < 50; ++n) {
+    log.Write(Severity::Info, Numbered(n));
+    ASSERT_LE(fs::file_size(file), 256u);
+  }
+  EXPECT_EQ(ReadFile(file).substr(0, 16), "[INFO] line 48 x") << "the file was emptied and the newest lines kept";
+  std::size_t reports = 0;
+  for (auto& [severity, text] : capture.Lines())
+    if (severity == Severity::Error && text.find("cannot move") != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 1u);
+  EXPECT_TRUE(log.HasFile());
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,155 @@
+// The bot: it leaves each level as a player does, and gives up on a pack that cannot be loaded.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "engine/services/PrefsStore.h"
+#include "RunTobin.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+using testing_support::RunTobin;
+
+namespace {
+
+const fs::path kAssets = fs::path(TOBIN_BINARY_DIR) / "assets";
+
+// A loopback port that refuses connections: bound, never listening, held for the test's length so
+// nobody else takes it.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Answers every pack request with bytes that are not a pack, and counts the requests.
+class CorruptPackServer {
+ public:
+  std::atomic<int> requests{0};
+  CorruptPackServer() {
+    server_.set_keep_alive_max_count(1);
+    server_.Get(R"(/34/android/([\w-]+))", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests;
+      res.set_content("TOBINPAK but not really a pack", "application/octet-stream");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~CorruptPackServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A data folder whose player has passed the ten built-in levels: the next one needs pack-02.
+void PassTenLevels(const fs::path& dataDir) {
+  engine::PrefsStore prefs(dataDir / "prefs.sqlite");
+  prefs.SetInt("level", 10);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Autoplay, EachRunLeavesItsLastLevelSoTheNextRunPlaysTheFollowingOne) {
+  testing_support::TempDir data;
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    app::AutoplayOptions o;
+    o.app.dataDir = data.path();
+    o.app.assetsDir = kAssets;
+    o.levels = 1;
+    o.wrongAnswerRate = 0;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str() << out.str();
+    EXPECT_NE(out.str().find("level " + std::to_string(run) + " passed (1/1)"), std::string::npos) << out.str();
+  }
+  engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+  EXPECT_EQ(prefs.GetInt("level"), 3);
+}
+
+TEST(Autoplay, GivesUpOnAPackAfterFiveTriesWithAGrowingWait) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> start;  // starts the server and returns its address
+    std::string lastError;
+  };
+  std::unique_ptr<RefusingPort> down;
+  std::unique_ptr<CorruptPackServer> corrupt;
+  const Case cases[] = {
+      {"server down", [&] { return (down = std::make_unique<RefusingPort>())->url(); }, "Couldn't connect"},
+      {"corrupt pack", [&] { return (corrupt = std::make_unique<CorruptPackServer>())->url(); },
+       "invalid level pack pack-02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir data;
+    PassTenLevels(data.path());
+    std::string url = c.start();
+    ProgramRun r = RunTobin({"autoplay", "--levels", "1", "--data-dir", data.path().string(), "--assets",
+                             kAssets.string(), "--pack-server", url});
+    EXPECT_EQ(r.status, 1) << r.err << r.out;
+    EXPECT_EQ(r.ErrLines(), 1u) << r.err;
+    EXPECT_NE(r.err.find("tobin autoplay: level pack pack-02 could not be loaded from " + url +
+                         "34/android/pack-02 after 5 tries; last error: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(c.lastError), std::string::npos) << r.err;
+    EXPECT_EQ(Count(r.out, "download of pack-02 failed"), 5u) << r.out;
+    const std::string waits[] = {"retrying in 1 s", "retrying in 2 s", "retrying in 4 s", "retrying in 8 s", "giving up"};
+    std::size_t at = 0;
+    for (const auto& w : waits) {
+      at = r.out.find(w, at);
+      ASSERT_NE(at, std::string::npos) << w << " missing, in order, in\n" << r.out;
+    }
+    std::smatch played;
+    ASSERT_TRUE(std::regex_search(r.out, played, std::regex(R"((\d+) s of game time)"))) << r.out;
+    EXPECT_GE(std::stoi(played[1]), 15) << "the retries wait 1 + 2 + 4 + 8 s of game time";
+    EXPECT_LE(Count(r.out, "[ERROR]"), 2u) << "an error repeated on every try is printed once\n" << r.out;
+    EXPECT_LT(Count(r.out, "\n"), 20u) << r.out;
+  }
+  ASSERT_TRUE(corrupt);
+  EXPECT_EQ(corrupt->requests.load(), 5) << "five downloads in all, the first and four retries";
+}
