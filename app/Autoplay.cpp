@@ -79,23 +79,36 @@ class Bot {
         due_.push_back(std::move(d));
     }
   }
-  // Warnings and errors go to the output, but a line identical to the one before is counted
-  // instead of printed again, so a fault repeated on every try does not flood it.
+  // Warnings and errors go to the output, but a line like the last one printed (the same apart
+  // from its numbers: a fault repeated on every try says "after 2 ms" one time, "after 1 ms" the
+  // next) is counted instead of printed, so it does not flood the output.
   void OnLog(engine::Severity s, std::string_view text) {
     if (s == engine::Severity::Error) lastError_ = text;
     if (s < engine::Severity::Warning) return;
     std::string line = "  [" + std::string(engine::SeverityName(s)) + "] " + std::string(text);
-    if (line == lastLogLine_) {
+    std::string shape = WithoutNumbers(line);
+    if (shape == lastLogShape_) {
       ++repeats_;
       return;
     }
     FlushRepeats();
     out_ << line << "\n";
-    lastLogLine_ = std::move(line);
+    lastLogShape_ = std::move(shape);
   }
   void FlushRepeats() {
-    if (repeats_ > 0) out_ << "  (" << repeats_ << " more identical log line" << (repeats_ == 1 ? "" : "s") << ")\n";
+    if (repeats_ > 0) out_ << "  (" << repeats_ << " more log line" << (repeats_ == 1 ? "" : "s") << " like the last one shown)\n";
     repeats_ = 0;
+  }
+  static std::string WithoutNumbers(const std::string& line) {
+    std::string shape;
+    for (char c : line) {
+      bool digit = c >= '0' && c <= '9';
+      if (!digit)
+        shape += c;
+      else if (shape.empty() || shape.back() != '#')
+        shape += '#';
+    }
+    return shape;
   }
 
   // The download panel's error look (its retry button shown) means a download failed. The bot
@@ -212,7 +225,7 @@ class Bot {
   LevelSORef level_;
   std::vector<Due> due_;
   int logSink_ = 0;
-  std::string lastError_, lastLogLine_;
+  std::string lastError_, lastLogShape_;
   int repeats_ = 0;
   bool retryShown_ = false;
   std::map<std::string, int> tries_;  // downloads per pack
