@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -144,9 +143,10 @@ TEST(Autoplay, GivesUpOnAPackAfterFiveTriesWithAGrowingWait) {
       at = r.out.find(w, at);
       ASSERT_NE(at, std::string::npos) << w << " missing, in order, in\n" << r.out;
     }
-    std::smatch played;
-    ASSERT_TRUE(std::regex_search(r.out, played, std::regex(R"((\d+) s of game time)"))) << r.out;
-    EXPECT_GE(std::stoi(played[1]), 15) << "the retries wait 1 + 2 + 4 + 8 s of game time";
+    std::size_t played = r.out.find(" s of game time");
+    ASSERT_NE(played, std::string::npos) << r.out;
+    std::size_t number = r.out.find_last_of(' ', played - 1) + 1;
+    EXPECT_GE(std::stoi(r.out.substr(number, played - number)), 15) << "the retries wait 1 + 2 + 4 + 8 s of game time";
     EXPECT_LE(Count(r.out, "[ERROR]"), 2u) << "an error repeated on every try is printed once\n" << r.out;
     EXPECT_LT(Count(r.out, "\n"), 20u) << r.out;
   }
