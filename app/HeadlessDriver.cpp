@@ -160,7 +160,7 @@ class Driver {
     if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
       return Error("wait: expected seconds from 0 to 1000000, got " + OptionParser::Quote(text));
     if (*seconds / options_.step > static_cast<double>(kMaxFrames))
-      return Error("wait: " + text + " s at a step of " + OptionParser::Format(options_.step) +
+      return Error("wait: " + OptionParser::Format(*seconds) + " s at a step of " + OptionParser::Format(options_.step) +
                    " s is more than 10000000 frames");
     RunFor(*seconds);
   }
@@ -178,7 +178,7 @@ class Driver {
     double now = std::chrono::duration<double>(clock_->UtcNow().time_since_epoch()).count();
     double to = now + *seconds;
     if (!(to >= 0 && to < kClockEndSeconds))
-      return Error("clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + text +
+      return Error("clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + OptionParser::Format(*seconds) +
                    " s from now is outside");
     clock_->Advance(std::chrono::duration<double>(*seconds));
   }
