@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/assets/ContentBundle.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -41,6 +43,17 @@ std::optional<uint64_t> EntryVersion(std::string_view name, std::string_view pre
   return std::stoull(std::string(digits));
 }
 
+// The bytes of a non-empty regular file, or nothing.
+std::optional<std::string> ReadFile(const fs::path& entry) {
+  std::error_code ec;
+  if (!fs::is_regular_file(entry, ec)) return std::nullopt;
+  std::ifstream in(entry, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || data.empty()) return std::nullopt;
+  return data;
+}
+
 }  // namespace
 
 DownloadCache::DownloadCache(fs::path folder) : folder_(std::move(folder)) {}
@@ -60,21 +73,24 @@ fs::path DownloadCache::EntryPath(const std::string& url, uint32_t version) cons
   return folder_ / (HashPrefix(url) + std::to_string(version) + kEntrySuffix);
 }
 
-bool DownloadCache::IsVersionCached(const std::string& url, uint32_t version) const {
-  std::error_code ec;
-  const fs::path entry = EntryPath(url, version);
-  if (!fs::is_regular_file(entry, ec)) return false;
-  const auto size = fs::file_size(entry, ec);
-  return !ec && size > 0;
-}
+bool DownloadCache::IsVersionCached(const std::string& url, uint32_t version) const { return Read(url, version).has_value(); }
 
 std::optional<std::string> DownloadCache::Read(const std::string& url, uint32_t version) const {
-  if (!IsVersionCached(url, version)) return std::nullopt;
-  std::ifstream in(EntryPath(url, version), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || data.empty()) return std::nullopt;
+  const fs::path entry = EntryPath(url, version);
+  std::optional<std::string> data = ReadFile(entry);
+  if (!data) return std::nullopt;
+  try {
+    ContentBundle::Read(*data, entry.string());
+  } catch (const std::exception&) {
+    return std::nullopt;  // not a pack any more: as good as missing
+  }
   return data;
+}
+
+bool DownloadCache::HasEntryFile(const std::string& url, uint32_t version) const {
+  std::error_code ec;
+  // A place that cannot even be looked at counts as taken: Remove must not claim a success it cannot see.
+  return fs::symlink_status(EntryPath(url, version), ec).type() != fs::file_type::not_found;
 }
 
 bool DownloadCache::Write(const std::string& url, uint32_t version, std::string_view bytes) {
@@ -123,9 +139,10 @@ void DownloadCache::SyncFolder() const {
   ::close(dir);
 }
 
-void DownloadCache::Remove(const std::string& url, uint32_t version) {
+bool DownloadCache::Remove(const std::string& url, uint32_t version) {
   std::error_code ec;
   fs::remove(EntryPath(url, version), ec);
+  return !HasEntryFile(url, version);
 }
 
 void DownloadCache::RemoveOtherVersions(const std::string& url, uint32_t keepVersion) {

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <set>
 
+#include "engine/assets/ContentBundle.h"
+#include "support/LockedFolder.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -36,6 +38,11 @@ bool IsEntryName(const std::string& name) {
          digits.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A small but real pack, told apart from others by its one sprite's name.
+std::string Pack(const std::string& name) {
+  return ContentBundle::Write({{name, "sprite", {{"width", 4}, {"height", 2}}}});
+}
+
 std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -49,30 +56,78 @@ class DownloadCacheTest : public ::testing::Test {
 };
 
 TEST_F(DownloadCacheTest, WriteReadRoundTripKeepsVersionsApart) {
-  const std::string binary("BNDL\0\x01\xff\n", 8);
   EXPECT_FALSE(cache_.IsVersionCached(kUrl, 1));
   EXPECT_EQ(cache_.Read(kUrl, 1), std::nullopt);
 
-  ASSERT_TRUE(cache_.Write(kUrl, 1, binary));
-  ASSERT_TRUE(cache_.Write(kUrl, 2, "version two"));
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("one")));
+  ASSERT_TRUE(cache_.Write(kUrl, 2, Pack("two")));
   EXPECT_TRUE(cache_.IsVersionCached(kUrl, 1));
   EXPECT_TRUE(cache_.IsVersionCached(kUrl, 2));
   EXPECT_FALSE(cache_.IsVersionCached(kUrl, 3));
-  EXPECT_EQ(cache_.Read(kUrl, 1), binary);
-  EXPECT_EQ(cache_.Read(kUrl, 2), "version two");
+  EXPECT_EQ(cache_.Read(kUrl, 1), Pack("one"));
+  EXPECT_EQ(cache_.Read(kUrl, 2), Pack("two"));
 
-  ASSERT_TRUE(cache_.Write(kUrl, 1, "replaced"));
-  EXPECT_EQ(cache_.Read(kUrl, 1), "replaced");
-  EXPECT_EQ(cache_.Read(kUrl, 2), "version two");
-
-  // An empty entry is no bundle at all.
-  ASSERT_TRUE(cache_.Write(kUrl, 4, ""));
-  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 4));
-  EXPECT_EQ(cache_.Read(kUrl, 4), std::nullopt);
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("replaced")));
+  EXPECT_EQ(cache_.Read(kUrl, 1), Pack("replaced"));
+  EXPECT_EQ(cache_.Read(kUrl, 2), Pack("two"));
 
   // A fresh cache on the same folder sees the same entries.
   DownloadCache again(folder_);
-  EXPECT_EQ(again.Read(kUrl, 2), "version two");
+  EXPECT_EQ(again.Read(kUrl, 2), Pack("two"));
+}
+
+// An entry that no longer reads as a pack is as good as missing: the game fetches it again
+// instead of failing on it. Each row spoils a good entry the way a disk, a crash or a stranger might.
+TEST_F(DownloadCacheTest, EntryThatNoLongerReadsAsAPackCountsAsMissing) {
+  const std::string good = Pack("good");
+  std::string flipped = good;
+  flipped[flipped.size() - 3] ^= 0x20;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"not a pack at all", std::string("BNDL\0\x01\xff\n", 8)},
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"header only", good.substr(0, ContentBundle::kHeaderSize)},
+      {"one byte changed", flipped},
+      {"a byte too many", good + "x"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(cache_.Write(kUrl, 7, good));
+    ASSERT_TRUE(cache_.IsVersionCached(kUrl, 7));
+    std::ofstream(cache_.EntryPath(kUrl, 7), std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_FALSE(cache_.IsVersionCached(kUrl, 7)) << c.what;
+    EXPECT_EQ(cache_.Read(kUrl, 7), std::nullopt) << c.what;
+    EXPECT_TRUE(cache_.HasEntryFile(kUrl, 7)) << c.what << ": the file is still there for Remove to drop";
+  }
+  // A folder in the entry's place is no pack either.
+  ASSERT_TRUE(cache_.Remove(kUrl, 7));
+  fs::create_directories(cache_.EntryPath(kUrl, 7));
+  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 7));
+}
+
+TEST_F(DownloadCacheTest, RemoveSaysWhetherTheEntryIsGone) {
+  EXPECT_TRUE(cache_.Remove(kUrl, 1)) << "nothing there: nothing left";
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("one")));
+  EXPECT_TRUE(cache_.HasEntryFile(kUrl, 1));
+  EXPECT_TRUE(cache_.Remove(kUrl, 1));
+  EXPECT_FALSE(cache_.HasEntryFile(kUrl, 1));
+
+  // A non-empty folder in the entry's place is refused by the removal (root included).
+  const fs::path blocked = cache_.EntryPath(kUrl, 2);
+  fs::create_directories(blocked);
+  std::ofstream(blocked / "inside") << "x";
+  EXPECT_FALSE(cache_.Remove(kUrl, 2));
+  EXPECT_TRUE(fs::exists(blocked / "inside"));
+
+  // A folder that refuses changes keeps its entries.
+  ASSERT_TRUE(cache_.Write(kUrl, 3, Pack("three")));
+  testing_support::LockedFolder lock(folder_);
+  if (!lock.locked()) GTEST_SKIP() << lock.why();
+  EXPECT_FALSE(cache_.Remove(kUrl, 3));
+  EXPECT_EQ(cache_.Read(kUrl, 3), Pack("three"));
+  EXPECT_FALSE(cache_.Write(kUrl, 4, Pack("four"))) << "nor does it take new ones";
 }
 
 TEST_F(DownloadCacheTest, EntryNamesComeFromTheAddressHashOnly) {
@@ -96,28 +151,28 @@ TEST_F(DownloadCacheTest, EntryNamesComeFromTheAddressHashOnly) {
     EXPECT_EQ(entry.parent_path(), folder_) << url;
     EXPECT_TRUE(IsEntryName(entry.filename().string())) << entry;
     seen.insert(entry);
-    ASSERT_TRUE(cache_.Write(url, 7, "bytes of " + url));
+    ASSERT_TRUE(cache_.Write(url, 7, Pack("bytes of " + url)));
   }
   EXPECT_EQ(seen.size(), std::size(hostile));
-  for (const std::string& url : hostile) EXPECT_EQ(cache_.Read(url, 7), "bytes of " + url);
+  for (const std::string& url : hostile) EXPECT_EQ(cache_.Read(url, 7), Pack("bytes of " + url));
   EXPECT_EQ(FileNames(folder_).size(), std::size(hostile));
 }
 
 TEST_F(DownloadCacheTest, WritesAreAtomicAndLeaveNoTemporaryFiles) {
-  ASSERT_TRUE(cache_.Write(kUrl, 1, "one"));
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("one")));
   EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 1).filename().string()});
 
   // The rename is the commit point: the entry appears only after the bytes are complete.
   std::optional<std::string> seenBeforeRename;
   cache_.SetBeforeRenameHook([&] { seenBeforeRename = cache_.Read(kUrl, 1); });
-  ASSERT_TRUE(cache_.Write(kUrl, 1, "uno"));
-  EXPECT_EQ(seenBeforeRename, "one");
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("uno")));
+  EXPECT_EQ(seenBeforeRename, Pack("one"));
   cache_.SetBeforeRenameHook(nullptr);
 
   // A failed rename (the entry's place is taken by a folder) reports failure and cleans up.
   const fs::path blocked = cache_.EntryPath(kUrl, 2);
   fs::create_directories(blocked / "inside");
-  EXPECT_FALSE(cache_.Write(kUrl, 2, "two"));
+  EXPECT_FALSE(cache_.Write(kUrl, 2, Pack("two")));
   EXPECT_FALSE(cache_.IsVersionCached(kUrl, 2));
   fs::remove_all(blocked);
   EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 1).filename().string()});
@@ -130,16 +185,16 @@ TEST_F(DownloadCacheTest, WritesAreAtomicAndLeaveNoTemporaryFiles) {
   EXPECT_EQ(cache_.Read(kUrl, 3), std::nullopt);
   cache_.RemoveOtherVersions(kUrl, 1);
   EXPECT_FALSE(fs::exists(leftover));
-  EXPECT_EQ(cache_.Read(kUrl, 1), "uno");
+  EXPECT_EQ(cache_.Read(kUrl, 1), Pack("uno"));
 }
 
 TEST_F(DownloadCacheTest, WriterKilledBeforeRenameLeavesOldEntryIntact) {
-  ASSERT_TRUE(cache_.Write(kUrl, 5, "old entry"));
+  ASSERT_TRUE(cache_.Write(kUrl, 5, Pack("old entry")));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     cache_.SetBeforeRenameHook([] { kill(getpid(), SIGKILL); });
-    cache_.Write(kUrl, 5, "new entry, never committed");
+    cache_.Write(kUrl, 5, Pack("new entry, never committed"));
     _exit(0);  // reached only if the hook did not run
   }
   int status = 0;
@@ -147,38 +202,38 @@ TEST_F(DownloadCacheTest, WriterKilledBeforeRenameLeavesOldEntryIntact) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-  EXPECT_EQ(cache_.Read(kUrl, 5), "old entry");
+  EXPECT_EQ(cache_.Read(kUrl, 5), Pack("old entry"));
   // The child got as far as a complete, synced temporary file.
   std::vector<fs::path> temps;
   for (const auto& item : fs::directory_iterator(folder_)) {
     if (item.path() != cache_.EntryPath(kUrl, 5)) temps.push_back(item.path());
   }
   ASSERT_EQ(temps.size(), 1u);
-  EXPECT_EQ(Slurp(temps[0]), "new entry, never committed");
+  EXPECT_EQ(Slurp(temps[0]), Pack("new entry, never committed"));
 
   cache_.RemoveOtherVersions(kUrl, 5);
   EXPECT_EQ(FileNames(folder_), std::set<std::string>{cache_.EntryPath(kUrl, 5).filename().string()});
-  EXPECT_EQ(cache_.Read(kUrl, 5), "old entry");
+  EXPECT_EQ(cache_.Read(kUrl, 5), Pack("old entry"));
 }
 
 TEST_F(DownloadCacheTest, RemoveOtherVersionsKeepsOneVersionAndOtherAddresses) {
   cache_.RemoveOtherVersions(kUrl, 1);  // no folder yet: nothing to do, nothing thrown
-  for (uint32_t v : {1u, 2u, 10u}) ASSERT_TRUE(cache_.Write(kUrl, v, "v" + std::to_string(v)));
-  ASSERT_TRUE(cache_.Write(kOtherUrl, 1, "other"));
+  for (uint32_t v : {1u, 2u, 10u}) ASSERT_TRUE(cache_.Write(kUrl, v, Pack("v" + std::to_string(v))));
+  ASSERT_TRUE(cache_.Write(kOtherUrl, 1, Pack("other")));
   const fs::path unrelated = folder_ / "notes.txt";
   std::ofstream(unrelated) << "not ours";
 
   cache_.RemoveOtherVersions(kUrl, 10);
-  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 1));
-  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 2));
-  EXPECT_EQ(cache_.Read(kUrl, 10), "v10");
-  EXPECT_EQ(cache_.Read(kOtherUrl, 1), "other");
+  EXPECT_FALSE(cache_.HasEntryFile(kUrl, 1));
+  EXPECT_FALSE(cache_.HasEntryFile(kUrl, 2));
+  EXPECT_EQ(cache_.Read(kUrl, 10), Pack("v10"));
+  EXPECT_EQ(cache_.Read(kOtherUrl, 1), Pack("other"));
   EXPECT_TRUE(fs::exists(unrelated));
 
-  cache_.Remove(kUrl, 10);
-  EXPECT_FALSE(cache_.IsVersionCached(kUrl, 10));
-  cache_.Remove(kUrl, 10);  // already gone: harmless
-  EXPECT_EQ(cache_.Read(kOtherUrl, 1), "other");
+  EXPECT_TRUE(cache_.Remove(kUrl, 10));
+  EXPECT_FALSE(cache_.HasEntryFile(kUrl, 10));
+  EXPECT_TRUE(cache_.Remove(kUrl, 10));  // already gone: harmless
+  EXPECT_EQ(cache_.Read(kOtherUrl, 1), Pack("other"));
 }
 
 }  // namespace
