@@ -53,16 +53,33 @@ void AssetBundleManager::Update() {
 }
 
 void AssetBundleManager::LoadLevel(int level, LevelSOLoadCallback loadCallback) {
+  std::string packId = getLevelPackID(level);
+  if (packId.empty()) {
+    // Nothing could ever answer: refused before the panel opens, so a level that waits stays served.
+    engine::Debug::LogError("level " + std::to_string(level) + " is in no pack of the pack table; it is not loaded");
+    return;
+  }
   lastLevelSOLoadCallback = std::move(loadCallback);
   lastLoadedLevel = level;
   ++loadGeneration_;
   if (instance && instance->downloadPanel) instance->downloadPanel->OpenPanel(level);
-  DownloadLevelPack(getLevelPackID(level), DownloadHandler);
+  DownloadLevelPack(packId, DownloadHandler);
 }
 
-void AssetBundleManager::DownloadLevel(int level) { DownloadLevelPack(getLevelPackID(level), nullptr); }
+void AssetBundleManager::DownloadLevel(int level) {
+  std::string packId = getLevelPackID(level);
+  if (packId.empty()) {
+    engine::Debug::LogError("level " + std::to_string(level) + " is in no pack of the pack table; it is not fetched in advance");
+    return;
+  }
+  DownloadLevelPack(packId, nullptr);
+}
 
 void AssetBundleManager::DownloadLevelPack(const std::string& packId, AssetBundleDownloadCallback downloadHandler) {
+  if (!getLevelPackInfo(packId)) {
+    engine::Debug::LogError("no pack \"" + packId + "\" in the pack table; nothing is downloaded");
+    return;
+  }
   if (auto it = assetBundles.find(packId); it != assetBundles.end()) {
     if (downloadHandler) downloadHandler(packId, it->second);
     return;
@@ -76,7 +93,18 @@ void AssetBundleManager::DownloadLevelPack(const std::string& packId, AssetBundl
   if (instance) instance->StartRoutine(instance->CoDownload(packId, std::move(downloadHandler)));
 }
 
-void AssetBundleManager::RetryDownload() { DownloadLevelPack(lastDownloadedPackId, DownloadHandler); }
+bool AssetBundleManager::LevelWaiting() { return servedGeneration_ != loadGeneration_; }
+
+// The pack that failed last may be one asked for in advance, or the one that ran when the level
+// was asked for: the retry is for the level on the panel, so it fetches that level's pack.
+void AssetBundleManager::RetryDownload() {
+  std::string packId = LevelWaiting() ? getLevelPackID(lastLoadedLevel) : lastDownloadedPackId;
+  if (packId.empty()) {
+    engine::Debug::LogError("retry: no download has been started, nothing to retry");
+    return;
+  }
+  DownloadLevelPack(packId, DownloadHandler);
+}
 
 std::string AssetBundleManager::getLevelPackID(int level) {
   if (!instance) return "";
@@ -120,7 +148,8 @@ bool AssetBundleManager::IsLevelReady(int level) { return IsLevelPackReady(getLe
 
 bool AssetBundleManager::IsLevelPackReady(const std::string& packID) {
   const LevelPackInfo* info = getLevelPackInfo(packID);
-  if (info && info->isIncludedInBuilt) return true;
+  if (!info) return false;  // no such pack, nowhere to have it from
+  if (info->isIncludedInBuilt) return true;
   return engine::Runtime::Current().cache.IsVersionCached(getLevelPackURL(packID), getLevelPackVersion(packID));
 }
 
@@ -146,11 +175,12 @@ void AssetBundleManager::UnloadAssetBundlesExcept(const std::string& packId, con
 
 // The download routine: reads the pack from the cache when it holds this version, else from its
 // address (the app's files or the server); a valid pack fetched anew is written to the cache.
-engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler) {
+engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler, bool skipCache) {
   auto& runtime = this->runtime();
   std::string url = getLevelPackURL(packID);
   auto version = static_cast<std::uint32_t>(getLevelPackVersion(packID));
-  bool fromCache = runtime.cache.IsVersionCached(url, version);
+  bool fromCache = !skipCache && runtime.cache.IsVersionCached(url, version);
+  if (!fromCache) DropUnreadableEntry(packID, url, version);
   engine::WebRequest request = runtime.web.Get(fromCache ? runtime.cache.EntryPath(url, version).string() : url);
   activeRequest = request;
   lastDownloadedPackId = packID;
@@ -169,10 +199,10 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
     bundle = engine::ContentBundle::Read(request.body(), url);
   } catch (const engine::ContentError& e) {
     if (fromCache) {
-      // A cache entry that no longer reads as a pack counts as missing: fetch it again.
-      runtime.cache.Remove(url, version);
+      // The entry went bad after it was checked. The new routine goes to the pack's address and
+      // never to the cache, so a bad entry can send the download round once, not every frame.
       engine::Debug::LogWarning("cached pack " + packID + " is unreadable, fetching it again: " + e.what());
-      StartRoutine(CoDownload(packID, std::move(downloadHandler)));
+      StartRoutine(CoDownload(packID, std::move(downloadHandler), true));
       co_return;
     }
     FailDownload(std::string("invalid level pack ") + packID + ": " + e.what());
@@ -180,12 +210,25 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
     co_return;
   }
   if (!fromCache) {
-    runtime.cache.Write(url, version, request.body());
-    runtime.cache.RemoveOtherVersions(url, version);
+    if (runtime.cache.Write(url, version, request.body()))
+      runtime.cache.RemoveOtherVersions(url, version);
+    else
+      engine::Debug::LogError("level pack " + packID + " could not be stored in the download cache (" +
+                              runtime.cache.Folder().string() + "); it is fetched again when next needed");
   }
   assetBundles[packID] = bundle;
   if (downloadHandler) downloadHandler(packID, bundle);
   ServePending(packID, true);
+}
+
+// An entry that does not read as a pack is as good as missing; it goes so that it cannot linger.
+// One that refuses to go is said once per download and otherwise ignored: the pack comes from its
+// address, and the cache write that follows reports its own failure.
+void AssetBundleManager::DropUnreadableEntry(const std::string& packID, const std::string& url, std::uint32_t version) {
+  auto& cache = runtime().cache;
+  if (!cache.HasEntryFile(url, version) || cache.Remove(url, version)) return;
+  engine::Debug::LogError("cached pack " + packID + " is unreadable and cannot be removed (" +
+                          cache.EntryPath(url, version).string() + "); it is fetched from " + url);
 }
 
 void AssetBundleManager::FailDownload(const std::string& error) {
@@ -198,10 +241,12 @@ void AssetBundleManager::FailDownload(const std::string& error) {
 
 // Serves the request that arrived while this download ran. A failed download of the same pack is
 // not repeated on its own: the retry button does that, for the level that waits.
+// A fetch in advance does not follow a failure while a level waits: it would hide the error look
+// the player needs, and it is asked for again after the next level load.
 void AssetBundleManager::ServePending(const std::string& finishedPack, bool succeeded) {
   if (!pending_) return;
   Pending next = std::move(*pending_);
   pending_.reset();
-  if (!succeeded && next.packId == finishedPack) return;
+  if (!succeeded && (next.packId == finishedPack || (!next.handler && LevelWaiting()))) return;
   DownloadLevelPack(next.packId, std::move(next.handler));
 }

@@ -4,10 +4,13 @@
 // level's asset and hands it to the caller. One download runs at a time; at most the pack in use
 // and one fetched in advance stay in memory.
 //
-// Two deliberate departures from the plain design: a level request made while another download
-// runs is kept and served when that download ends (it would otherwise be lost with the panel left
-// open), and a response that is not a valid pack is reported like a failed download (error look,
-// retry, "download_error") and never cached.
+// Deliberate departures from the plain design: a level request made while another download runs is
+// kept and served when that download ends (it would otherwise be lost with the panel left open),
+// and the retry serves the level that waits, whichever download failed before it; a response that
+// is not a valid pack is reported like a failed download (error look, retry, "download_error") and
+// never cached; a level or pack id that the table does not name is refused with an error line and
+// never requested (it has no address, so no retry could mend it); a cached entry that cannot be
+// read is fetched from its address at most once per download, even when it cannot be removed.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,7 +75,9 @@ class AssetBundleManager : public engine::Component {
   static void DownloadHandler(const std::string& packId, Bundle bundle);
   static void UnloadAssetBundlesExcept(const std::string& packId, const Bundle& bundle);
   static std::string PlatformSegment();
-  engine::Co CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler);
+  static bool LevelWaiting();
+  engine::Co CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler, bool skipCache = false);
+  void DropUnreadableEntry(const std::string& packID, const std::string& url, std::uint32_t version);
   void FailDownload(const std::string& error);
   void ServePending(const std::string& finishedPack, bool succeeded);
   static std::optional<Pending> pending_;

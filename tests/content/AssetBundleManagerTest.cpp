@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "content/AssetBundleManager.h"
@@ -11,6 +13,7 @@
 #include "core/LevelAsset.h"
 #include "engine/ui/Button.h"
 #include "sdk/Analytics.h"
+#include "support/LockedFolder.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
@@ -33,6 +36,10 @@ class PackServer {
   PackServer() {
     server_.Get(R"(/34/android/([\w.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
+      {
+        std::lock_guard<std::mutex> lock(askedMutex_);
+        asked_.push_back(req.matches[1]);
+      }
       auto it = packs.find(req.matches[1]);
       if (it == packs.end() || mode == Mode::NotFound) {
         res.status = 404;
@@ -76,8 +83,15 @@ class PackServer {
     thread_.join();
   }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // The pack ids asked for, in order of arrival.
+  std::vector<std::string> Asked() {
+    std::lock_guard<std::mutex> lock(askedMutex_);
+    return asked_;
+  }
 
  private:
+  std::mutex askedMutex_;
+  std::vector<std::string> asked_;
   httplib::Server server_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;
@@ -152,6 +166,14 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
            !Shown(panel->progressBarParent);
   }
   std::string RemoteUrl(const std::string& pack) const { return server.base() + "34/android/" + pack; }
+  // Nothing downloads any more: no request of the manager's, none in the web client.
+  bool Settled() const { return !AssetBundleManager::activeRequest && runtime->web.Active() == 0; }
+  std::vector<std::string> Errors(const engine::LogCapture& log) const {
+    std::vector<std::string> out;
+    for (auto& [severity, text] : log.Lines())
+      if (severity == engine::Severity::Error) out.push_back(text);
+    return out;
+  }
 };
 
 }  // namespace
@@ -183,10 +205,83 @@ TEST_F(AssetBundleManagerTest, AddressesVersionsAndPackLookup) {
   EXPECT_EQ(AssetBundleManager::getLevelPackID(99), "");
   EXPECT_EQ(AssetBundleManager::getLevelPackVersion("pack-01"), 35);
   EXPECT_EQ(AssetBundleManager::getLevelPackVersion("pack-02"), 34);
-  EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-02"), RemoteUrl("pack-02"));
-  EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-01"), (runtime->app.streamingAssetsPath / "pack-01").string());
   EXPECT_TRUE(AssetBundleManager::IsLevelReady(1));
   EXPECT_FALSE(AssetBundleManager::IsLevelReady(11));
+  EXPECT_FALSE(AssetBundleManager::IsLevelReady(99));
+}
+
+TEST_F(AssetBundleManagerTest, AddressesFollowThePlatform) {
+  manager->levelPackServerUrl = "https://packs.example.com/tobin/";
+  manager->localTestServerUrl = "http://127.0.0.1:8080/";
+  const std::string builtIn = (runtime->app.streamingAssetsPath / "pack-01").string();
+  struct Row {
+    const char* platform;
+    std::string included, remote;
+  } rows[] = {
+      {"Android", builtIn, "https://packs.example.com/tobin/34/android/pack-02"},
+      {"IPhonePlayer", "file://" + builtIn, "https://packs.example.com/tobin/34/ios/pack-02"},
+      {"OSXEditor", "file://" + builtIn, "https://packs.example.com/tobin/34/ios/pack-02"},
+      {"LinuxPlayer", builtIn, "https://packs.example.com/tobin/34/ios/pack-02"},
+      {"WindowsPlayer", builtIn, "https://packs.example.com/tobin/34/windows/pack-02"},
+      {"WindowsEditor", builtIn, "http://127.0.0.1:8080/windows/pack-02"},  // the local test server, no version
+  };
+  for (auto& r : rows) {
+    runtime->device.platform = r.platform;
+    EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-01"), r.included) << r.platform;
+    EXPECT_EQ(AssetBundleManager::getLevelPackURL("pack-02"), r.remote) << r.platform;
+  }
+}
+
+TEST_F(AssetBundleManagerTest, OnAnIphoneTheIncludedPackIsReadAndCachedUnderItsFileAddress) {
+  runtime->device.platform = "IPhonePlayer";
+  runtime->web.SetOffline(true);
+  Load(1);
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 1"}));
+  const std::string path = (runtime->app.streamingAssetsPath / "pack-01").string();
+  EXPECT_TRUE(runtime->cache.IsVersionCached("file://" + path, 35));
+  EXPECT_FALSE(runtime->cache.HasEntryFile(path, 35)) << "the key is the address the pack was read from";
+}
+
+// A level or pack the table does not name has no address: asking for it could only end in an
+// error that no retry mends. Each is refused with an error line, and nothing is requested.
+TEST_F(AssetBundleManagerTest, LevelOrPackTheTableDoesNotNameIsRefusedWithoutARequest) {
+  engine::LogCapture log(runtime->log);
+  for (int level : {60, 0, -7, INT_MIN, INT_MAX}) {
+    Load(level);
+    EXPECT_FALSE(PanelOpen()) << level;
+    EXPECT_FALSE(AssetBundleManager::activeRequest.has_value()) << level;
+    AssetBundleManager::DownloadLevel(level);
+    EXPECT_FALSE(AssetBundleManager::activeRequest.has_value()) << level;
+    EXPECT_FALSE(AssetBundleManager::IsLevelReady(level)) << level;
+  }
+  int handled = 0;
+  AssetBundleManager::DownloadLevelPack("pack-99", [&](const std::string&, AssetBundleManager::Bundle) { ++handled; });
+  AssetBundleManager::DownloadLevelPack("", nullptr);
+  AssetBundleManager::RetryDownload();  // nothing was ever started
+  EXPECT_FALSE(AssetBundleManager::IsLevelPackReady("pack-99"));
+  Frames(10);
+  EXPECT_EQ(handled, 0);
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_EQ(server.requests, 0);
+  EXPECT_TRUE(endpoint->custom.empty()) << "no download_error: nothing was downloaded";
+  EXPECT_TRUE(Settled());
+  auto errors = Errors(log);
+  ASSERT_EQ(errors.size(), 13u);
+  EXPECT_EQ(errors[0], "level 60 is in no pack of the pack table; it is not loaded");
+  EXPECT_EQ(errors[1], "level 60 is in no pack of the pack table; it is not fetched in advance");
+  EXPECT_EQ(errors[10], "no pack \"pack-99\" in the pack table; nothing is downloaded");
+  EXPECT_EQ(errors[12], "retry: no download has been started, nothing to retry");
+
+  // A refused request leaves the one that waits alone: it is still answered, and closes the panel.
+  server.mode = PackServer::Mode::Slow;
+  Load(11);
+  Load(60);
+  EXPECT_TRUE(PanelOpen());
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"}));
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(server.Asked(), (std::vector<std::string>{"pack-02"}));
 }
 
 TEST_F(AssetBundleManagerTest, IncludedPackLoadsWithoutNetworkAndIsCachedAtTheLocalVersion) {
@@ -317,6 +412,7 @@ TEST_F(AssetBundleManagerTest, AnotherVersionInTheCacheDoesNotCountAndAnUnreadab
   runtime->cache.Write(url, 33, MakePack({11, 12}));
   EXPECT_FALSE(AssetBundleManager::IsLevelReady(11));
   runtime->cache.Write(url, 34, "not a pack");
+  EXPECT_FALSE(AssetBundleManager::IsLevelReady(11)) << "an entry that does not read as a pack is missing";
   Load(11);
   ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
   EXPECT_EQ(loaded.back(), "Level 11");
@@ -361,4 +457,130 @@ TEST_F(AssetBundleManagerTest, OnlyTheLatestOfTwoLevelRequestsDuringADownloadIsA
   ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
   for (int i = 0; i < 30; ++i) runtime->Step(0.02);
   EXPECT_EQ(loaded, (std::vector<std::string>{"Level 12"}));
+}
+
+// A level that waits on a download that fails keeps the error look, and the retry fetches that
+// level's pack, whichever pack failed: the one running when the level was asked for, or the
+// level's own while a fetch in advance was asked for behind it.
+TEST_F(AssetBundleManagerTest, LevelWaitingOnAFailedDownloadKeepsTheErrorLookAndRetriesItsOwnPack) {
+  struct Case {
+    const char* what;
+    bool prefetchFirst;
+    std::vector<std::string> askedBeforeRetry;
+  } cases[] = {
+      {"level asked for during a fetch in advance", true, {"pack-03", "pack-02"}},
+      {"fetch in advance asked for during the level's download", false, {"pack-02"}},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    std::filesystem::remove_all(runtime->cache.Folder());
+    server.mode = PackServer::Mode::ServerError;
+    size_t askedAtStart = server.Asked().size();
+    auto asked = [&] {
+      auto all = server.Asked();
+      return std::vector<std::string>(all.begin() + static_cast<long>(askedAtStart), all.end());
+    };
+    if (c.prefetchFirst) AssetBundleManager::DownloadLevel(21);
+    Load(11);
+    if (!c.prefetchFirst) AssetBundleManager::DownloadLevel(21);
+    ASSERT_TRUE(RunUntil([&] { return ErrorLook() && Settled(); })) << c.what;
+    Frames(10);
+    EXPECT_TRUE(PanelOpen()) << c.what;
+    EXPECT_TRUE(ErrorLook()) << c.what << ": the player keeps the retry button";
+    EXPECT_EQ(asked(), c.askedBeforeRetry) << c.what;
+    EXPECT_EQ(endpoint->custom.size(), c.askedBeforeRetry.size()) << c.what << ": one download_error per failed download";
+
+    server.mode = PackServer::Mode::Serve;
+    engine::TapResult tap = Tap("btnRetry");
+    ASSERT_TRUE(tap.clicked) << c.what << ": " << tap.error;
+    ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); })) << c.what;
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"})) << c.what;
+    EXPECT_FALSE(PanelOpen()) << c.what;
+    std::vector<std::string> expected = c.askedBeforeRetry;
+    expected.push_back("pack-02");
+    auto all = asked();
+    ASSERT_GE(all.size(), expected.size()) << c.what;
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(expected.size())), expected) << c.what;
+    TearDown();
+    endpoint->custom.clear();
+    loaded.clear();
+  }
+}
+
+TEST_F(AssetBundleManagerTest, RetryAfterAnInvalidPackLoadsTheLevelAndCachesTheGoodOne) {
+  server.mode = PackServer::Mode::Corrupt;
+  Load(11);
+  ASSERT_TRUE(RunUntil([&] { return ErrorLook() && Settled(); }));
+  ASSERT_EQ(endpoint->custom.size(), 1u);
+  EXPECT_NE(endpoint->custom[0].second.Find("http_error")->get_if<std::string>()->find("invalid level pack pack-02"),
+            std::string::npos);
+  EXPECT_FALSE(runtime->cache.HasEntryFile(RemoteUrl("pack-02"), 34)) << "an invalid pack is never cached";
+
+  server.mode = PackServer::Mode::Serve;
+  engine::TapResult tap = Tap("btnRetry");
+  ASSERT_TRUE(tap.clicked) << tap.error;
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"}));
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(server.Asked(), (std::vector<std::string>{"pack-02", "pack-02"}));
+  EXPECT_TRUE(runtime->cache.IsVersionCached(RemoteUrl("pack-02"), 34));
+}
+
+// A cache entry that does not read as a pack and cannot be removed (its folder refuses changes)
+// sends the download to the pack's address once per load, never round and round; when the
+// address fails too, the error look offers the retry.
+TEST_F(AssetBundleManagerTest, UnreadableEntryThatCannotBeRemovedIsFetchedOnceNotEveryFrame) {
+  struct Case {
+    const char* what;
+    bool spoilAfterTheCheck;  // the entry was a good pack when the download began
+    PackServer::Mode mode;
+  } cases[] = {
+      {"spoilt before the load", false, PackServer::Mode::Serve},
+      {"spoilt after the check", true, PackServer::Mode::Serve},
+      {"spoilt, and the server fails", false, PackServer::Mode::ServerError},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    const std::string url = RemoteUrl("pack-02");
+    const std::filesystem::path entry = runtime->cache.EntryPath(url, 34);
+    ASSERT_TRUE(runtime->cache.Write(url, 34, MakePack({11, 12})));
+    auto spoil = [&] { std::ofstream(entry, std::ios::binary | std::ios::trunc) << "not a pack"; };
+    if (!c.spoilAfterTheCheck) spoil();
+    server.mode = c.mode;
+    int askedBefore = server.requests;
+    engine::LogCapture log(runtime->log);
+    std::optional<testing_support::LockedFolder> lock;
+    if (!c.spoilAfterTheCheck) lock.emplace(runtime->cache.Folder());
+    if (lock && !lock->locked()) GTEST_SKIP() << lock->why();
+
+    Load(11);
+    if (c.spoilAfterTheCheck) {
+      spoil();  // the read of the entry comes on the next frame
+      lock.emplace(runtime->cache.Folder());
+      if (!lock->locked()) GTEST_SKIP() << lock->why();
+    }
+    ASSERT_TRUE(RunUntil([&] { return (!loaded.empty() || ErrorLook()) && Settled(); })) << c.what;
+    Frames(10);
+    EXPECT_EQ(server.requests - askedBefore, 1) << c.what << ": fetched from the address once";
+    EXPECT_TRUE(log.Contains("cached pack pack-02 is unreadable and cannot be removed")) << c.what;
+    if (c.mode == PackServer::Mode::Serve) {
+      EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"})) << c.what;
+      EXPECT_FALSE(PanelOpen()) << c.what;
+      EXPECT_TRUE(log.Contains("level pack pack-02 could not be stored in the download cache")) << c.what;
+    } else {
+      EXPECT_TRUE(loaded.empty()) << c.what;
+      EXPECT_TRUE(ErrorLook()) << c.what;
+      server.mode = PackServer::Mode::Serve;
+      engine::TapResult tap = Tap("btnRetry");
+      ASSERT_TRUE(tap.clicked) << c.what << ": " << tap.error;
+      ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); })) << c.what;
+      EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"})) << c.what;
+      EXPECT_EQ(server.requests - askedBefore, 2) << c.what;
+    }
+    EXPECT_FALSE(runtime->cache.IsVersionCached(url, 34)) << c.what << ": the spoilt entry is still there and still no pack";
+    lock.reset();
+    TearDown();
+    endpoint->custom.clear();
+    loaded.clear();
+  }
 }
