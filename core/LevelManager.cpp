@@ -77,6 +77,13 @@ void LevelManager::OnEndStages() {
 }
 
 void LevelManager::OnSelectDirectLevel(int levelIndex) {
+  if (levelIndex < 0 || levelIndex >= totalNumberOfLevels) {
+    // Only the level select panel's cells raise this, with indexes it checked; anything else
+    // (a script, a stray raise) names no level. The current selection stays as it was.
+    engine::Debug::LogError("level select: level index " + std::to_string(levelIndex) + " is outside 0.." +
+                            std::to_string(totalNumberOfLevels - 1) + "; ignored");
+    return;
+  }
   currentLevel = levelIndex;
   isSpeacialSelection = true;
   SelectLevel(true);

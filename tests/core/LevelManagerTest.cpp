@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "content/AssetBundleManager.h"
@@ -9,9 +10,11 @@
 #include "core/StageManager.h"
 #include "platform/AppAnalyticsPlatform.h"
 #include "sdk/Analytics.h"
+#include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
 #include "ui/ButtonLevel.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -47,8 +50,9 @@ class LevelManagerTest : public testing_support::RuntimeFixture {
     LevelManager::OnLevelSelected.LeaveAll(this);
     world().Clear();
   }
-  // Starts the app's scene part for progression on the current data folder.
-  void StartScene(int storedLevel = -1) {
+  // Starts the app's scene part for progression on the current data folder; with the stage flow,
+  // levels are played through their stages as the UI would drive them.
+  void StartScene(int storedLevel = -1, bool withStageFlow = false) {
     world().Clear();
     runtime.reset();
     runtime = MakeRuntime(appFiles.path());  // a fresh run: statics and channels start empty
@@ -63,8 +67,13 @@ class LevelManagerTest : public testing_support::RuntimeFixture {
       for (int n = p * 10 + 1; n <= p * 10 + 10; ++n) info.levels.push_back(n);
       abm->LevelPackInfos.push_back(info);
     }
+    if (withStageFlow) {
+      stageManager = world().CreateObject("stageManager")->AddComponent<StageManager>();
+      stageManager->stageHolder = world().CreateObject("stageHolder");
+    }
     manager = world().CreateObject("levelManager")->AddComponent<LevelManager>();
   }
+  StageManager* stageManager = nullptr;
   size_t seen = 0;
   // The next selection not yet looked at, running frames until it arrives (a pack in memory
   // answers at once, one read from the files a frame later).
@@ -163,4 +172,59 @@ TEST_F(LevelManagerTest, CounterSurvivesARestartOfTheApp) {
   EXPECT_EQ(Next(), (Selection{"Level 2", 1, false}));
   StartScene();
   EXPECT_EQ(Next(), (Selection{"Level 2", 1, false}));
+}
+
+// Only the level select panel raises the direct selection, with indexes it checked; any other
+// index names no level. It is refused with an error line, no level is asked for, and the game
+// goes on from where it was.
+TEST_F(LevelManagerTest, DirectSelectionOfAnIndexThatNamesNoLevelIsRefused) {
+  StartScene(5);
+  ASSERT_EQ(Next(), (Selection{"Level 6", 5, false}));
+  engine::LogCapture log(runtime->log);
+  for (int index : {50, 60, -1, INT_MAX, INT_MIN}) {
+    ButtonLevel::OnSelectDirectLevel.Raise(index);
+    EXPECT_EQ(Next().level, "timeout") << index << ": nothing is selected";
+    EXPECT_TRUE(log.Contains("level select: level index " + std::to_string(index) + " is outside 0..49; ignored")) << index;
+    EXPECT_EQ(manager->GetCurrentLevel(), 5) << index;
+    EXPECT_FALSE(manager->isSpeacialSelection) << index;
+  }
+  EXPECT_EQ(log.Count(engine::Severity::Error), 5u) << "one line each, and no pack request failing after it";
+  StageManager::OnDoneWithLevel.Raise();
+  EXPECT_EQ(Next(), (Selection{"Level 7", 6, false}));
+  ButtonLevel::OnSelectDirectLevel.Raise(49);  // the last level is still there to pick
+  EXPECT_EQ(Next(), (Selection{"Level 50", 49, true}));
+}
+
+// Level 10 played to its end crosses into the next pack: the counter, the stored value, the level
+// started and the stage ids all move on, and the group after it is fetched in advance.
+TEST_F(LevelManagerTest, CounterCrossesFromLevelTenToElevenByPlay) {
+  struct Case {
+    core::Channel<>* leave;  // the success panel's button
+    bool started;
+    std::vector<std::string> events;
+  } cases[] = {
+      {&UIManager::OnNextButtonPressed, true, {"LevelStarted 10001", "LevelSucceeded 10001", "LevelStarted 11001"}},
+      {&UIManager::OnMenuSuccessPanelButtonPressed, false, {"LevelStarted 10001", "LevelSucceeded 10001"}},
+  };
+  for (auto& c : cases) {
+    StartScene(9, true);
+    auto endpoint = std::make_shared<testing_support::RecordingEndpoint>();
+    Tandem::Analytics::AddEndpoint(endpoint);  // after the start: a new runtime starts the facade afresh
+    ASSERT_EQ(Next(), (Selection{"Level 10", 9, false}));
+    UIManager::OnTapToStartButtonPressed.Raise();
+    Wait(0.3);  // the intro ends: the question
+    ASSERT_EQ(stageManager->stageState, EStageState::Answering);
+    UIManager::OnAnswer1ButtonPressed.Raise();
+    Wait(0.3);  // the success timeline ends: the level is passed
+    c.leave->Raise();
+    EXPECT_EQ(Next(), (Selection{"Level 11", 10, c.started}));
+    EXPECT_EQ(manager->level, 10);
+    EXPECT_EQ(manager->GetReachedMaxLevel(), 10);
+    EXPECT_EQ(runtime->prefs.GetInt("level"), 10);
+    EXPECT_EQ(stageManager->stageState, c.started ? EStageState::IntroAnim : EStageState::IntroIdle);
+    EXPECT_EQ(endpoint->LevelEvents(), c.events);
+    Frames(5);
+    EXPECT_EQ(AssetBundleManager::assetBundles.count("pack-3"), 1u) << "levels 21 on are fetched in advance now";
+    EXPECT_EQ(AssetBundleManager::assetBundles.count("pack-1"), 0u) << "the pack of level 10 is no longer in use";
+  }
 }

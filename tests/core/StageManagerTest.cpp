@@ -224,18 +224,59 @@ TEST_F(StageFlowTest, EndSignalWhileIdleOrAnsweringIsIgnored) {
   EXPECT_EQ(stageManager->GetCurrentStage(), 0);
 }
 
-TEST_F(StageFlowTest, StageIdsFollowLevelAndStage) {
-  struct Case {
-    int levelIndex, stage;
-    const char* id;
-  } cases[] = {{0, 0, "1001"}, {0, 1, "1002"}, {12, 3, "13004"}, {50, 0, "51001"}};
-  for (auto& c : cases) {
-    stageManager->levelIndex = c.levelIndex;
-    stageManager->currentStageNumber = c.stage;
-    EXPECT_EQ(stageManager->StageId(), c.id);
-  }
-  Select(MakeLevel(1), 50, true);
-  EXPECT_EQ(endpoint->LevelEvents().back(), "LevelStarted 51001");
+// The id names the level and the stage an event concerns, also after a fail and a continue; the
+// highest level index still gives its id in full.
+TEST_F(StageFlowTest, StageIdsNameTheLevelAndTheStageOfEachEvent) {
+  auto pass = [&] {
+    PlayToQuestion();
+    UIManager::OnAnswer1ButtonPressed.Raise();
+    Wait(0.4 + 0.5);
+  };
+  Select(MakeLevel(4), 12, true);
+  pass();
+  pass();
+  PlayToQuestion();
+  UIManager::OnAnswer2ButtonPressed.Raise();  // stage 2 fails
+  Wait(0.4);
+  UIManager::OnContinueWithMoneyButtonPressed.Raise();  // and resumes
+  pass();
+  pass();
+  EXPECT_TRUE(Saw("OnLevelPass"));
+  EXPECT_EQ(endpoint->LevelEvents(),
+            (Lines{"LevelStarted 13001", "LevelSucceeded 13001", "LevelStarted 13002", "LevelSucceeded 13002",
+                   "LevelStarted 13003", "LevelFailed 13003", "LevelStarted 13003", "LevelSucceeded 13003",
+                   "LevelStarted 13004", "LevelSucceeded 13004"}));
+
+  Select(MakeLevel(1), 2147483647, true);
+  EXPECT_EQ(endpoint->LevelEvents().back(), "LevelStarted 2147483648001");
+}
+
+// The rewarded answer passes the stage but, unlike a success, leaves the special case of its stage
+// standing: the next success still follows the branch chosen, until a success or fail timeline ends.
+TEST_F(StageFlowTest, RewardedAnswerWithStagesLeftKeepsTheSpecialCaseOfItsStage) {
+  auto level = std::const_pointer_cast<LevelSO>(MakeLevel(3));
+  level->stages[0].isSpecialCaseSelection = true;
+  level->stages[0].rightAnswer = 0;
+  Select(level, 0, true);
+  PlayToQuestion();
+  UIManager::OnAnswer2ButtonPressed.Raise();
+  ASSERT_TRUE(stageManager->isSpecialCaseInThisLevel);
+  EXPECT_EQ(Instance(), "fail0") << "branch 2 shows the fail timeline for its success";
+  UIManager::OnAnswerRewardButtonPressed.Raise();  // before that timeline ends
+  EXPECT_EQ(Instance(), "rewarded0");
+  trace.clear();
+  Wait(0.4);
+  EXPECT_EQ(trace, (Lines{"OnEndIntroAnim", "OnStartTransition(0.5)"})) << "passed, with stages left";
+  EXPECT_TRUE(stageManager->isSpecialCaseInThisLevel) << "the rewarded answer leaves it unchanged";
+  Wait(0.5);
+  ASSERT_EQ(Instance(), "intro1");
+  PlayToQuestion();
+  UIManager::OnAnswer1ButtonPressed.Raise();  // stage 1 is no special case, yet the branch still holds
+  EXPECT_EQ(Instance(), "fail1");
+  Wait(0.4);
+  EXPECT_FALSE(stageManager->isSpecialCaseInThisLevel) << "the end of a success timeline clears it";
+  EXPECT_EQ(endpoint->LevelEvents(),
+            (Lines{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002", "LevelSucceeded 1002"}));
 }
 
 namespace {
@@ -316,8 +357,17 @@ TEST_F(StageFlowTest, DestroyedSceneLeavesEveryChannelAsItFoundIt) {
   world().Destroy(stageHolder);
   Frames(1);
   EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), countsBefore);
-  UIManager::OnAnswer1ButtonPressed.Raise();  // reaches nobody
-  UIManager::OnSkinsButtonPressed.Raise();
+  // Channels the stage flow answered reach nobody now: only the raises themselves are seen.
+  trace.clear();
+  size_t events = endpoint->events.size();
+  LevelManager::OnLevelSelected.Raise(MakeLevel(1), 3, true);
+  UIManager::OnTapToStartButtonPressed.Raise();
+  UIManager::OnAnswer1ButtonPressed.Raise();
+  TimelineEventHandler::OnEndIntroAnim.Raise();
+  Frames(2);
+  EXPECT_EQ(trace, (Lines{"OnLevelSelected(\"Level 1\",3,true)", "OnTapToStartButtonPressed", "OnAnswer1ButtonPressed",
+                          "OnEndIntroAnim"}));
+  EXPECT_EQ(endpoint->events.size(), events) << "no level-started event for a level nobody plays";
 }
 
 TEST_F(StageFlowTest, LevelWithoutContentIsReportedNotPlayed) {
