@@ -362,7 +362,7 @@ TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
     ASSERT_NE(error, nullptr);
     EXPECT_NE(error->find(c.errorPart), std::string::npos) << *error;
     EXPECT_TRUE(log.Contains(*error));
-    EXPECT_FALSE(runtime->cache.IsVersionCached(AssetBundleManager::getLevelPackURL("pack-02"), 34)) << "nothing is cached";
+    EXPECT_FALSE(runtime->cache.HasEntryFile(AssetBundleManager::getLevelPackURL("pack-02"), 34)) << "nothing is cached";
   }
 }
 
@@ -577,7 +577,9 @@ TEST_F(AssetBundleManagerTest, UnreadableEntryThatCannotBeRemovedIsFetchedOnceNo
       EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"})) << c.what;
       EXPECT_EQ(server.requests - askedBefore, 2) << c.what;
     }
-    EXPECT_FALSE(runtime->cache.IsVersionCached(url, 34)) << c.what << ": the spoilt entry is still there and still no pack";
+    std::ifstream in(entry, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a pack") << c.what << ": the folder kept it";
+    EXPECT_FALSE(runtime->cache.IsVersionCached(url, 34)) << c.what;
     lock.reset();
     TearDown();
     endpoint->custom.clear();
