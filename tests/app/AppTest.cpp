@@ -146,7 +146,9 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
 TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   // Level 1 played to the menu of level 2, then: every object dumped, a level started, dumped again.
   const std::string play(kPlayLevelOne, std::string_view(kPlayLevelOne).find("echo level two"));
-  const std::string after = "dump\nwait 1\nraise UIManager.OnTapToStartButtonPressed\nwait 4.5\nraise UIManager.OnAnswer1ButtonPressed\nwait 2\ndump\n";
+  // Offline, so the prefetch of the next pack fails on a known frame instead of whenever the
+  // refused connection is noticed.
+  const std::string after = "net off\ndump\nwait 1\nraise UIManager.OnTapToStartButtonPressed\nwait 4.5\nraise UIManager.OnAnswer1ButtonPressed\nwait 2\ndump\n";
   testing_support::TempDir restarted, fresh;
   DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
   ASSERT_EQ(Drive(fresh.path(), play).status, 0);
