@@ -9,6 +9,12 @@
 //   OnDisable  on deactivation and before destruction
 //   OnDestroy  last, at the end of the frame in which Destroy was asked
 // Routines started on a component stop when its object is deactivated or destroyed.
+//
+// Application notices, sent by the frame loop in creation order (the order of Update):
+//   OnApplicationPause(true) when the app goes to the background, (false) when it comes back
+//   OnApplicationQuit        once, before the app ends (after a pause notice)
+// They reach only components that are enabled on an object active in the hierarchy, at the moment
+// of the notice: an inactive or disabled component misses them and is not told later.
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +65,8 @@ class Component {
   virtual void Update() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
 
  private:
   friend class GameObject;

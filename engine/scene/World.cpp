@@ -249,6 +249,24 @@ GameObject* World::FindObject(std::string_view nameOrPath, bool includeInactive)
   return found;
 }
 
+// To the components that exist at the call, in creation order, each if it is awake, enabled and
+// active when its turn comes (an earlier listener may change that); one created meanwhile hears
+// the next notice.
+template <class Fn>
+void World::Notify(Fn&& fn) {
+  auto snapshot = components_;
+  for (auto& ref : snapshot)
+    if (Component* c = ref.get(); c && c->awoken_ && c->isActiveAndEnabled()) fn(*c);
+}
+
+void World::SendApplicationPause(bool paused) {
+  Notify([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void World::SendApplicationQuit() {
+  Notify([](Component& c) { c.OnApplicationQuit(); });
+}
+
 void World::Step(double realStep) {
   clock_.Advance(realStep);
   for (auto& hook : preFrame_) hook();

@@ -1,10 +1,11 @@
 #pragma once
-// World: the scene tree and the frame loop.
+// World: the scene tree and its frames.
 //
 // Step(dt) runs one frame: the clock advances, pre-frame hooks run (web polling), components that
 // have not started get Start, every active component gets Update, routines resume, tweens advance,
 // then objects whose destruction was asked are destroyed and a requested scene load happens.
-// Everything runs on the calling (main) thread.
+// Everything runs on the calling (main) thread. The front ends step a world through the frame loop
+// (engine/runtime/FrameLoop), which decides when frames run and how long they are.
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,9 @@ class World {
   }
 
   void Step(double realStep);
+  // The application notices of Component, delivered now; the frame loop is their one sender.
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
   void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
 
   // The runtime this world belongs to; throws std::logic_error for a world outside any runtime.
@@ -113,6 +117,8 @@ class World {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void DestroyPending();
+  template <class Fn>
+  void Notify(Fn&& fn);
   std::unique_ptr<GameObject> Detach(GameObject* object);
 
   struct SceneEntry {
