@@ -33,9 +33,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
   // Starting the runtime puts every static back as a new process has it.
   runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
   if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
+  loop_ = std::make_unique<engine::FrameLoop>(runtime_->world);
   // The SDK starts before the first scene loads.
   Tandem::Analytics::ReserveKeys();
   auto& world = runtime_->world;
+  Tandem::Analytics::CreateInstance(world);
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });
   world.LoadSceneNow(0);
@@ -44,14 +46,14 @@ App::App(AppOptions options) : options_(std::move(options)) {
 App::~App() {
   Quit();
   runtime_->world.Clear();
+  loop_.reset();
   runtime_.reset();
 }
 
 void App::Quit() {
   if (quit_) return;
   quit_ = true;
-  for (auto& endpoint : Tandem::Analytics::loggers) endpoint->Save();  // pause
-  for (auto& endpoint : Tandem::Analytics::loggers) endpoint->Save();  // quit
+  loop_->Quit();  // the pause notice, then the quit notice: the SDK saves its endpoints on each
   runtime_->prefs.Save();
 }
 

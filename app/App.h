@@ -1,7 +1,8 @@
 #pragma once
 // One run of the game app, as a phone would start it: engine services on a data folder, the SDK's
-// analytics state, the configuration, then the loader scene, which loads the game scene. Quit sends
-// the pause and quit notices. Everything static starts afresh with each App, as in a new process.
+// analytics state, the configuration, then the loader scene, which loads the game scene. Both front
+// ends step it through its frame loop; Quit sends the pause and quit notices through the same loop
+// and saves the preferences. Everything static starts afresh with each App, as in a new process.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/GameConfig.h"
+#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Runtime.h"
 
 namespace app {
@@ -37,18 +39,21 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  void Step(double dt) { runtime_->Step(dt); }
+  // One frame of dt (the headless driver's fixed step); nothing once quit.
+  void Step(double dt) { loop_->Step(dt); }
   // The phone's pause and quit notices; the app is not stepped afterwards.
   void Quit();
 
   engine::Runtime& runtime() { return *runtime_; }
   engine::World& world() { return runtime_->world; }
+  engine::FrameLoop& loop() { return *loop_; }
   const GameConfig& config() const { return config_; }
 
  private:
   AppOptions options_;
   GameConfig config_;
   std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<engine::FrameLoop> loop_;
   bool quit_ = false;
 };
 

@@ -11,6 +11,8 @@
 
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/SdkLog.h"
 
@@ -76,6 +78,7 @@ std::string Analytics::SESSION_ID = NewSessionId();
 LogLevel Analytics::logLevel = LogLevel::WARNING;
 std::vector<AttributionTokenInfo> Analytics::levelAchievedEvents;
 std::function<void(const std::string&)> Analytics::attributionTracker;
+engine::Ref<Analytics> Analytics::instance;
 
 namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("Tandem::Analytics", &Analytics::ResetStatics);
@@ -91,6 +94,7 @@ void Analytics::ResetStatics() {
   logLevel = LogLevel::WARNING;
   levelAchievedEvents.clear();
   attributionTracker = nullptr;
+  instance.Reset();
 }
 
 void Analytics::ReserveKeys() {
@@ -99,6 +103,31 @@ void Analytics::ReserveKeys() {
 
 void Analytics::AddEndpoint(std::shared_ptr<Endpoint> endpoint) {
   if (endpoint) loggers.push_back(std::move(endpoint));
+}
+
+void Analytics::CreateInstance(engine::World& world) {
+  if (instance) return;
+  engine::GameObject* object = world.CreateObject("TandemAnalytics");
+  world.DontDestroyOnLoad(object);
+  auto* component = object->AddComponent<Analytics>();
+  instance = component->RefTo(component);
+}
+
+void Analytics::Update() {
+  const float deltaTime = static_cast<float>(world().clock().deltaTime());
+  const auto endpoints = loggers;
+  for (const auto& endpoint : endpoints) endpoint->Update(deltaTime);
+}
+
+void Analytics::OnApplicationPause(bool paused) {
+  if (paused) SaveEndpoints();
+}
+
+void Analytics::OnApplicationQuit() { SaveEndpoints(); }
+
+void Analytics::SaveEndpoints() {
+  const auto endpoints = loggers;
+  for (const auto& endpoint : endpoints) endpoint->Save();
 }
 
 void Analytics::LogStandardEvent(StandardEventType eventType, const EventParams* parameters) {

@@ -2,11 +2,11 @@
 // Analytics: the one door through which the game and the rest of the SDK report events. Static
 // operations over static state (one copy per process), all on the main thread.
 //
-// What is here now: the endpoint list and the fan-out, the reserved-key filter, and the three
-// level operations with the highest-level milestone. Init (settings, endpoints, install, session,
-// hardware info, retention), attribution start-up and the A/B tests build on these fields later.
-// The component instance that forwards frame updates and pause/quit notices to the endpoints
-// comes with Init; until then a driver calls AddEndpoint itself.
+// What is here now: the endpoint list and the fan-out, the reserved-key filter, the three level
+// operations with the highest-level milestone, and the component instance (CreateInstance) that
+// forwards frame updates and pause/quit notices to the endpoints. Init (settings, endpoints,
+// install, session, hardware info, retention), attribution start-up and the A/B tests build on
+// these fields later; until then a driver calls AddEndpoint itself.
 //
 // Contract:
 // - A missing parameters dictionary counts as empty everywhere.
@@ -15,6 +15,8 @@
 // - Only the three level operations filter reserved keys; the caller's dictionary is never changed.
 // - ResetStatics puts every static back as a new process would have it; it is on the engine's
 //   static-state list, so every runtime start (a new process, the driver's `restart`) runs it.
+// - The instance: every frame, each endpoint's Update with the frame's scaled time step; on the
+//   application's pause notice (not on resume) and on its quit notice, each endpoint's Save.
 // - Needs a live engine runtime for time and preferences (the engine's facades fail loudly
 //   without one), except ResetStatics.
 #include <functional>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "sdk/AttributionTokenInfo.h"
 #include "sdk/Endpoint.h"
 #include "sdk/EndpointType.h"
@@ -29,9 +33,13 @@
 #include "sdk/LogLevel.h"
 #include "sdk/StandardEventType.h"
 
+namespace engine {
+class World;
+}
+
 namespace Tandem {
 
-class Analytics {
+class Analytics : public engine::Component {
  public:
   // ---- static state (Init fills the settings-driven parts later) ----
   // Level id of the last LogLevelStarted.
@@ -52,6 +60,8 @@ class Analytics {
   static std::vector<AttributionTokenInfo> levelAchievedEvents;
   // Tracks one attribution event by token; unset until the attribution SDK is started.
   static std::function<void(const std::string& token)> attributionTracker;
+  // The component on "TandemAnalytics"; empty before CreateInstance and once its object is gone.
+  static engine::Ref<Analytics> instance;
 
   // Puts all statics back to their start values; `levelStartTime` becomes the current unscaled
   // time (0 without a runtime) and `SESSION_ID` a new random id.
@@ -60,6 +70,9 @@ class Analytics {
   static void ReserveKeys();
   // Appends an endpoint (null is ignored).
   static void AddEndpoint(std::shared_ptr<Endpoint> endpoint);
+  // Init's step 4: a "TandemAnalytics" object that survives scene loads, holding the instance.
+  // Nothing when the instance exists already.
+  static void CreateInstance(engine::World& world);
 
   // ---- events ----
   static void LogStandardEvent(StandardEventType eventType, const EventParams* parameters = nullptr);
@@ -87,7 +100,13 @@ class Analytics {
   // True for a reserved keyword or an "ab_" key, with an ERROR diagnostic saying which.
   static bool isReservedKey(const std::string& key);
 
+ protected:
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
  private:
+  static void SaveEndpoints();
   static void LogLevelEnded(StandardEventType eventType, const std::string& levelID, int seconds,
                             const EventParams* parameters);
   static void RecordLevelReached(int achieved);
