@@ -11,7 +11,7 @@
 #include "content/AssetBundleManager.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 #include "ui/UIManager.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include "core/Channel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "sdk/Analytics.h"

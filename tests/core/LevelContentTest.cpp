@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 #include "engine/assets/Template.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "engine/scene/World.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/scene/GameObject.h"
