@@ -1,39 +1,16 @@
 #include "engine/render/Input.h"
 
-#include "engine/ui/CanvasGroup.h"
+#include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
-namespace {
-
-bool GroupsBlock(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    for (auto* g : p->GetComponents<CanvasGroup>())
-      if (!g->blocksRaycasts) return false;
-  return true;
-}
-
-bool TakesRays(const GameObject& o, Vec2 point) {
-  bool target = false;
-  for (auto* g : o.GetComponents<Graphic>())
-    if (g->raycastTarget && g->enabled()) target = true;
-  return target && o.ScreenRect().Contains(point) && GroupsBlock(o);
-}
-
-}  // namespace
-
 GameObject* Input::Raycast(World& world, Vec2 point) {
-  GameObject* top = nullptr;
-  for (auto& root : world.roots())
-    root->Visit(false, [&](const GameObject& o) {
-      if (TakesRays(o, point)) top = const_cast<GameObject*>(&o);
-      return true;
-    });
-  return top;
+  DrawList list = SceneView(world).Build();
+  const DrawItem* top = list.TopmostAt(point);
+  return top ? top->object : nullptr;
 }
 
 TapResult Input::Tap(World& world, Vec2 point) {
@@ -46,17 +23,19 @@ TapResult Input::Tap(World& world, Vec2 point) {
 
 TapResult Input::Reach(World& world, Vec2 point) {
   TapResult r;
-  r.hit = Raycast(world, point);
-  if (!r.hit) {
+  DrawList list = SceneView(world).Build();
+  const DrawItem* top = list.TopmostAt(point);
+  if (!top) {
     r.error = "nothing to tap there";
     return r;
   }
-  r.receiver = r.hit->GetComponentInParent<Selectable>();
+  r.hit = top->object;
+  r.receiver = top->hit.receiver;
   if (!r.receiver) {
     r.error = "tap taken by " + r.hit->Path() + ", which has no button";
     return r;
   }
-  if (!r.receiver->IsInteractable()) {
+  if (!top->hit.interactable) {
     r.error = r.receiver->gameObject().Path() + " is not interactable";
   }
   return r;

@@ -1,8 +1,10 @@
 #pragma once
-// Tap input: a screen point is ray-cast to the top-most graphic under it (the last one drawn in
-// hierarchy order), then handed to the nearest button or toggle at or above that graphic. Opacity
-// groups with blocksRaycasts false let taps pass through; a covered, inactive or non-interactable
-// widget does not get the tap. Tests and the headless driver tap by name through the same path.
+// Tap input: a screen point is hit-tested against the scene view's draw list, front to back, to
+// the top-most graphic under it (the last one drawn in hierarchy order), then handed to the nearest
+// button or toggle at or above that graphic. Opacity groups with blocksRaycasts false let taps pass
+// through; a covered, inactive or non-interactable widget does not get the tap. Each tap builds the
+// list afresh, so it sees the scene as it is. Tests, the headless driver and the window tap through
+// this same path (by name = at the centre of the object's rectangle).
 #include <string>
 #include <string_view>
 #include <vector>

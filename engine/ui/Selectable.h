@@ -6,7 +6,9 @@
 namespace engine {
 
 // Base of the widgets that take taps (button, toggle). A tap reaches Click only when the widget
-// and every opacity group above it are interactable.
+// and every opacity group at or above it are interactable: input reads that from the scene view,
+// which works it out in its one walk of the tree; IsInteractable answers it for a single widget
+// (active or not) where no view is at hand, such as a driver's dump.
 class Selectable : public Component {
  public:
   bool interactable = true;
