@@ -1,5 +1,7 @@
 #include "engine/render/SceneView.h"
 
+#include <unordered_map>
+
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -22,22 +24,6 @@ struct Inherited {
   Selectable* receiver = nullptr;
   bool receiverInteractable = false;
 };
-
-Matrix4 LocalToWorld(const GameObject& object) {
-  Matrix4 m = Matrix4::TRS(object.transform);
-  for (const GameObject* p = object.parent(); p; p = p->parent()) m = Matrix4::TRS(p->transform) * m;
-  return m;
-}
-
-MeshDraw MeshOf(const SkinnedMeshRenderer& renderer) {
-  MeshDraw draw{renderer.sharedMesh, {}};
-  draw.bones.reserve(renderer.bones.size());
-  for (const auto& ref : renderer.bones) {
-    const GameObject* bone = ref.get();
-    draw.bones.push_back(bone ? LocalToWorld(*bone) : Matrix4::Identity());
-  }
-  return draw;
-}
 
 class Walk {
  public:
@@ -96,7 +82,26 @@ class Walk {
     out_.push_back(std::move(item));
   }
 
+  // Bones of one skeleton share their parents: each transform is composed once per build.
+  const Matrix4& LocalToWorld(const GameObject& object) {
+    if (auto it = worldMatrices_.find(&object); it != worldMatrices_.end()) return it->second;
+    Matrix4 m = Matrix4::TRS(object.transform);
+    if (const GameObject* parent = object.parent()) m = LocalToWorld(*parent) * m;
+    return worldMatrices_.emplace(&object, m).first->second;
+  }
+
+  MeshDraw MeshOf(const SkinnedMeshRenderer& renderer) {
+    MeshDraw draw{renderer.sharedMesh, {}};
+    draw.bones.reserve(renderer.bones.size());
+    for (const auto& ref : renderer.bones) {
+      const GameObject* bone = ref.get();
+      draw.bones.push_back(bone ? LocalToWorld(*bone) : Matrix4::Identity());
+    }
+    return draw;
+  }
+
   std::vector<DrawItem>& out_;
+  std::unordered_map<const GameObject*, Matrix4> worldMatrices_;
 };
 
 }  // namespace
