@@ -46,7 +46,7 @@ int FrameLoop::Advance(double realSeconds) {
 }
 
 bool FrameLoop::Step(double dt) {
-  if (!Running()) return false;
+  if (!Running() || !(dt > 0 && std::isfinite(dt))) return false;
   world_.Step(dt);
   return true;
 }

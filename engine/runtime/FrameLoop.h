@@ -6,7 +6,8 @@
 // the fixed step runs for each whole step in it, so game time does not depend on the display's
 // rate. A long hitch (a stall, a debugger, a slow load) runs at most `maxCatchUpSteps` steps and
 // drops the rest of the backlog: the game slows down for a moment instead of spiralling into ever
-// longer catch-ups. Step(dt) is the headless form: exactly one step of dt, no backlog.
+// longer catch-ups. Step(dt) is the headless form: exactly one step of dt, no backlog. Either way
+// every step is a positive, finite length: World::Step, the primitive below, takes whatever it gets.
 //
 // Pause(true/false) sends OnApplicationPause to the components when the state changes; a paused
 // loop runs no steps, and the time spent paused is never caught up. Quit() sends the pause notice
@@ -32,7 +33,8 @@ class FrameLoop {
   // Adds real time (negative or non-finite counts as none) and runs the steps it makes up.
   // Returns how many ran.
   int Advance(double realSeconds);
-  // One step of dt; false (and no step) while paused or after quit.
+  // One step of dt; false (and no step) while paused, after quit, or for a dt that is not a
+  // positive finite number of seconds.
   bool Step(double dt);
 
   void Pause(bool paused);

@@ -97,6 +97,9 @@ TEST(FrameLoop, TheHeadlessFixedStepIsOneStepOfTheGivenLength) {
   EXPECT_DOUBLE_EQ(world.clock().unscaledDeltaTime(), 0.5);
   EXPECT_DOUBLE_EQ(world.clock().unscaledTime(), 0.52);
   EXPECT_EQ(loop.backlog(), 0) << "fixed steps leave the real-time backlog alone";
+  for (double bad : {0.0, -0.02, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(loop.Step(bad)) << bad;
+  EXPECT_EQ(world.clock().frameCount(), 2) << "a step that is no length of time is refused";
 }
 
 // One script of loop calls, each with the notices it must deliver and the steps it must run.
