@@ -7,6 +7,27 @@
 
 namespace engine {
 
+namespace {
+
+TapResult ReachIn(const DrawList& list, Vec2 point) {
+  TapResult r;
+  const DrawItem* top = list.TopmostAt(point);
+  if (!top) {
+    r.error = "nothing to tap there";
+    return r;
+  }
+  r.hit = top->object;
+  r.receiver = top->hit.receiver;
+  if (!r.receiver) {
+    r.error = "tap taken by " + r.hit->Path() + ", which has no button";
+    return r;
+  }
+  if (!top->hit.interactable) r.error = r.receiver->gameObject().Path() + " is not interactable";
+  return r;
+}
+
+}  // namespace
+
 GameObject* Input::Raycast(World& world, Vec2 point) {
   DrawList list = SceneView(world).Build();
   const DrawItem* top = list.TopmostAt(point);
@@ -21,33 +42,16 @@ TapResult Input::Tap(World& world, Vec2 point) {
   return r;
 }
 
-TapResult Input::Reach(World& world, Vec2 point) {
-  TapResult r;
-  DrawList list = SceneView(world).Build();
-  const DrawItem* top = list.TopmostAt(point);
-  if (!top) {
-    r.error = "nothing to tap there";
-    return r;
-  }
-  r.hit = top->object;
-  r.receiver = top->hit.receiver;
-  if (!r.receiver) {
-    r.error = "tap taken by " + r.hit->Path() + ", which has no button";
-    return r;
-  }
-  if (!top->hit.interactable) {
-    r.error = r.receiver->gameObject().Path() + " is not interactable";
-  }
-  return r;
-}
+TapResult Input::Reach(World& world, Vec2 point) { return ReachIn(SceneView(world).Build(), point); }
 
 std::vector<GameObject*> Input::Tappable(World& world) {
+  const DrawList list = SceneView(world).Build();  // one view for all the widgets
   std::vector<GameObject*> found;
   for (auto& root : world.roots())
     root->Visit(false, [&](const GameObject& o) {
       auto* own = o.GetComponent<Selectable>();
       if (!own) return true;
-      TapResult r = Reach(world, o.ScreenRect().Center());
+      TapResult r = ReachIn(list, o.ScreenRect().Center());
       if (r.error.empty() && r.receiver == own) found.push_back(const_cast<GameObject*>(&o));
       return true;
     });
