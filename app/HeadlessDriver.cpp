@@ -227,8 +227,9 @@ class Driver {
         });
       return;
     }
-    engine::GameObject* o = app_->world().FindObject(name, true);
-    if (!o) return Error("dump: no object named " + name);
+    std::string ambiguity;
+    engine::GameObject* o = app_->world().FindUnique(name, true, &ambiguity);
+    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + name : "dump: " + ambiguity);
     DumpObject(*o, name);
   }
 

@@ -59,10 +59,11 @@ std::vector<GameObject*> Input::Tappable(World& world) {
 }
 
 TapResult Input::TapObject(World& world, std::string_view nameOrPath) {
-  GameObject* o = world.FindObject(nameOrPath);
+  std::string ambiguity;
+  GameObject* o = world.FindUnique(nameOrPath, false, &ambiguity);
   if (!o) {
     TapResult r;
-    r.error = "no active object named " + std::string(nameOrPath);
+    r.error = ambiguity.empty() ? "no active object named " + std::string(nameOrPath) : ambiguity;
     return r;
   }
   TapResult r = Tap(world, o->ScreenRect().Center());

@@ -34,6 +34,7 @@ class Input {
   // hierarchy order: what a tap by name can reach right now.
   static std::vector<GameObject*> Tappable(World& world);
   // Taps the centre of the first active object with this name (or a/b/c path).
+  // It must be the only one: when several active objects match, nothing is tapped and `error` says so.
   static TapResult TapObject(World& world, std::string_view nameOrPath);
   static GameObject* Raycast(World& world, Vec2 screenPoint);
 };

@@ -231,21 +231,65 @@ void World::Clear() {
   components_.clear();
 }
 
-GameObject* World::FindObject(std::string_view nameOrPath, bool includeInactive) const {
-  // "a/b/c": the first object named a anywhere, then its child path b/c.
+namespace {
+
+// Calls `fn` with each object a name or "a/b/c" path reaches, in scene order: every object named a
+// anywhere, then its child path b/c. `fn` returns false to stop.
+template <class Fn>
+void ForEachMatch(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view nameOrPath,
+                  bool includeInactive, Fn&& fn) {
   auto slash = nameOrPath.find('/');
   std::string_view first = nameOrPath.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
-  GameObject* found = nullptr;
-  for (auto& r : roots_) {
+  bool going = true;
+  for (auto& r : roots) {
     r->Visit(includeInactive, [&](const GameObject& o) {
       if (o.name() != first) return true;
       GameObject* candidate = rest.empty() ? const_cast<GameObject*>(&o) : o.Find(rest);
-      if (candidate && (includeInactive || candidate->activeInHierarchy())) found = candidate;
-      return found == nullptr;
+      if (candidate && (includeInactive || candidate->activeInHierarchy())) going = fn(candidate);
+      return going;
     });
-    if (found) break;
+    if (!going) return;
   }
+}
+
+}  // namespace
+
+GameObject* World::FindUnique(std::string_view nameOrPath, bool includeInactive, std::string* ambiguity) const {
+  std::vector<GameObject*> found;
+  ForEachMatch(roots_, nameOrPath, includeInactive, [&](GameObject* o) {
+    found.push_back(o);
+    return true;
+  });
+  if (found.size() == 1) return found.front();
+  if (found.size() > 1 && ambiguity) {
+    constexpr std::size_t kShown = 4;
+    std::string paths;
+    for (std::size_t i = 0; i < found.size() && i < kShown; ++i) paths += (i ? ", " : "") + found[i]->Path();
+    if (found.size() > kShown) paths += " and " + std::to_string(found.size() - kShown) + " more";
+    *ambiguity = "'" + std::string(nameOrPath) + "' reaches " + std::to_string(found.size()) +
+                 (includeInactive ? " objects" : " active objects") + " (" + paths + "); name one by its path";
+  }
+  return nullptr;
+}
+
+std::map<std::string, std::vector<std::string>> World::DuplicateNames() const {
+  std::map<std::string, std::vector<std::string>> bearers;
+  for (auto& r : roots_)
+    r->Visit(true, [&](const GameObject& o) {
+      bearers[o.name()].push_back(o.Path());
+      return true;
+    });
+  std::erase_if(bearers, [](auto& entry) { return entry.second.size() < 2; });
+  return bearers;
+}
+
+GameObject* World::FindObject(std::string_view nameOrPath, bool includeInactive) const {
+  GameObject* found = nullptr;
+  ForEachMatch(roots_, nameOrPath, includeInactive, [&](GameObject* o) {
+    found = o;
+    return false;
+  });
   return found;
 }
 

@@ -62,7 +62,18 @@ class World {
   void Clear();
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // The first object a name or "a/b/c" path reaches: each object named a, in scene order, then its
+  // child path b/c; active ones only unless includeInactive. Scenes made with SceneBuilder never
+  // reach two objects with a scene-wide name; content instances may, so a lookup on a name a person
+  // typed (the driver's) goes through FindUnique.
   GameObject* FindObject(std::string_view nameOrPath, bool includeInactive = false) const;
+  // The object when exactly one matches; otherwise null, and when several match, `ambiguity` (if
+  // given) says so for an error line: "'x' reaches 2 objects (a/x, b/x); name one by its path".
+  GameObject* FindUnique(std::string_view nameOrPath, bool includeInactive = false, std::string* ambiguity = nullptr) const;
+  // Each name borne by more than one object of the scene (inactive ones too), with the paths of its
+  // bearers in scene order. In a scene made by SceneBuilder only the parts of repeated elements
+  // appear here; anything else came in another way (content instances).
+  std::map<std::string, std::vector<std::string>> DuplicateNames() const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& r : roots_)
