@@ -19,7 +19,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (options_.packServer) {
     std::string url = *options_.packServer;
     if (url.empty() || url.back() != '/') url += '/';
-    config_.levelPackServerUrl = url;
+    config_.levelPacks.levelPackServerUrl = url;
   }
   engine::RuntimeOptions ro;
   ro.dataDir = options_.dataDir;

@@ -1,27 +1,28 @@
 #pragma once
 // The values the game scene takes from assets/game.json: the designers' knobs. Loading refuses a
-// malformed or incomplete file with a message naming the file, the field and the fault.
+// malformed or incomplete file, or a key nobody reads, with a message naming the file, the field
+// and the fault.
+//
+// The file is grouped by subsystem in code: each builder under app/scene/ owns its keys, reads them
+// through the one FieldReader of the file (its struct's Read) and copies them into the components
+// it builds. The keys themselves stay at the file's top level, where the content tool (tobin-pack)
+// reads LevelPackInfos, stageMarks and totalNumberOfLevels too.
 #include <filesystem>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
-#include "content/LevelPackInfo.h"
+#include "app/scene/LevelPacksBuilder.h"
+#include "app/scene/LevelsBuilder.h"
+#include "app/scene/StageBuilder.h"
+#include "engine/base/FieldReader.h"
 
 namespace app {
 
-struct ConfigError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A configuration file refused: origin (the file), field and fault.
+using ConfigError = engine::FieldError;
 
 struct GameConfig {
-  int totalNumberOfLevels = 50;
-  std::vector<LevelPackInfo> LevelPackInfos;
-  std::string levelPackServerUrl;
-  std::string localTestServerUrl;
-  float startTransitionDuration = 0.5f;
-  float stopTransitionDuration = 0.5f;
-  int stageMarks = 5;
+  LevelsConfig levels;
+  LevelPacksConfig levelPacks;
+  StageFlowConfig stageFlow;
 
   static GameConfig Load(const std::filesystem::path& file);
 };

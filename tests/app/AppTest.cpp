@@ -13,7 +13,10 @@
 #include "app/Autoplay.h"
 #include "app/GameConfig.h"
 #include "app/HeadlessDriver.h"
+#include "content/AssetBundleManager.h"
 #include "core/Channel.h"
+#include "core/LevelManager.h"
+#include "core/StageManager.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -235,13 +238,21 @@ TEST(GameConfigFile, BadFilesAreRefusedNamingFileFieldAndFault) {
     std::string expected;
   } cases[] = {
       {[](json& j) { j.erase("totalNumberOfLevels"); }, "field 'totalNumberOfLevels': is missing"},
-      {[](json& j) { j["totalNumberOfLevels"] = 0; }, "field 'totalNumberOfLevels': must be at least 1"},
+      {[](json& j) { j["totalNumberOfLevels"] = 0; }, "field 'totalNumberOfLevels': must be a whole number from 1"},
       {[](json& j) { j["startTransitionDuration"] = "slow"; }, "field 'startTransitionDuration': must be a number"},
+      {[](json& j) { j["stopTransitionDuration"] = 61; }, "field 'stopTransitionDuration': must be a number from 0 to 60"},
+      {[](json& j) { j["stageMarks"] = 4.5; }, "field 'stageMarks': must be a whole number from 1"},
       {[](json& j) { j["levelPackServerUrl"] = "ftp://x/"; }, "field 'levelPackServerUrl': must be an http"},
       {[](json& j) { j["levelPackServerUrl"] = "http://x"; }, "must end with '/'"},
+      {[](json& j) { j["localTestServerUrl"] = 8080; }, "field 'localTestServerUrl': must be a text"},
+      {[](json& j) { j["LevelPackInfos"] = json::array(); }, "field 'LevelPackInfos': must be a non-empty list of packs"},
       {[](json& j) { j["LevelPackInfos"][1]["levels"] = json::array(); }, "level 11 is in no pack"},
       {[](json& j) { j["LevelPackInfos"][0]["id"] = "../etc"; }, "field 'LevelPackInfos[0].id': must be a plain file name"},
       {[](json& j) { j["LevelPackInfos"][0].erase("isIncludedInBuilt"); }, "LevelPackInfos[0].isIncludedInBuilt"},
+      {[](json& j) { j["LevelPackInfos"][0]["levels"][2] = 0; }, "field 'LevelPackInfos[0].levels[2]': must be a whole number from 1"},
+      // A key no section reads is a mistake in the file, not something to ignore.
+      {[](json& j) { j["stageMark"] = 5; }, "unknown field 'stageMark'"},
+      {[](json& j) { j["LevelPackInfos"][0]["level"] = 1; }, "field 'LevelPackInfos[0]': unknown field 'level'"},
   };
   testing_support::TempDir dir;
   fs::path file = dir.path() / "game.json";
@@ -257,8 +268,58 @@ TEST(GameConfigFile, BadFilesAreRefusedNamingFileFieldAndFault) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
   }
-  std::ofstream(file) << "{ not json";
-  EXPECT_THROW(app::GameConfig::Load(file), app::ConfigError);
+  const std::pair<std::string, std::string> texts[] = {
+      {"{ not json", "not valid JSON"},
+      {"[]", "must be an object"},
+      {R"({"totalNumberOfLevels": 50, "totalNumberOfLevels": 10})", "the key 'totalNumberOfLevels' appears twice"},
+  };
+  for (auto& [text, expected] : texts) {
+    std::ofstream(file) << text;
+    try {
+      app::GameConfig::Load(file);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const app::ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string() + ": " + expected), std::string::npos) << e.what();
+    }
+  }
+  json wholeAsFloat = good;
+  wholeAsFloat["totalNumberOfLevels"] = 50.0;
+  std::ofstream(file) << wholeAsFloat.dump();
+  EXPECT_EQ(app::GameConfig::Load(file).levels.totalNumberOfLevels, 50) << "a whole number may be written 50.0";
+}
+
+// Each builder copies its own keys into the components it makes.
+TEST(GameConfigFile, EachSectionReachesTheComponentsItsBuilderMakes) {
+  testing_support::TempDir data, assets;
+  fs::copy(kAssets, assets.path(), fs::copy_options::recursive);
+  json config = json::parse(std::ifstream(kAssets / "game.json"));
+  config["totalNumberOfLevels"] = 30;
+  config["startTransitionDuration"] = 0.25;
+  config["stopTransitionDuration"] = 0.125;
+  config["localTestServerUrl"] = "http://127.0.0.1:9/";
+  config["LevelPackInfos"][4]["levels"] = json::array({41, 42});
+  std::ofstream(assets.path() / "game.json") << config.dump();
+  app::AppOptions o;
+  o.dataDir = data.path();
+  o.assetsDir = assets.path();
+  o.logToStderr = false;
+  o.packServer = "http://127.0.0.1:7";  // the command line's address wins over the file's, '/' added
+  app::App app(o);
+  for (int i = 0; i < 3; ++i) app.Step(0.05);
+  auto* stage = app.world().FindObjectOfType<StageManager>();
+  auto* levels = app.world().FindObjectOfType<LevelManager>();
+  auto* packs = app.world().FindObjectOfType<AssetBundleManager>();
+  ASSERT_TRUE(stage && levels && packs);
+  EXPECT_EQ(stage->startTransitionDuration, 0.25f);
+  EXPECT_EQ(stage->stopTransitionDuration, 0.125f);
+  EXPECT_EQ(stage->stageHolder.get(), app.world().FindObject("stageHolder"));
+  EXPECT_EQ(levels->totalNumberOfLevels, 30);
+  ASSERT_EQ(packs->LevelPackInfos.size(), 5u);
+  EXPECT_EQ(packs->LevelPackInfos[4].id, "pack-05");
+  EXPECT_EQ(packs->LevelPackInfos[4].levels, (std::vector<int>{41, 42}));
+  EXPECT_EQ(packs->levelPackServerUrl, "http://127.0.0.1:7/");
+  EXPECT_EQ(packs->localTestServerUrl, "http://127.0.0.1:9/");
+  EXPECT_EQ(packs->downloadPanel.get(), app.world().FindObject("downloadPanel", true)->GetComponent<DownloadPanel>());
 }
 
 TEST(HeadlessDriver, BadConfigurationStopsTheAppAtStart) {
