@@ -2,11 +2,12 @@
 // DeviceProfile: the facts a phone would report about itself, read from a profile file in
 // assets/devices/ so every platform path of the game runs on the desktop and in tests.
 //
-// File format (JSON object, every field required, unknown fields ignored):
+// File format (one JSON object, read through FieldReader: every field required, no others):
 //   platform: "Android" | "IPhonePlayer" | "WindowsPlayer" | "LinuxPlayer"
 //   model, name, operatingSystem, deviceUniqueIdentifier, advertisingIdentifier: text
-//   apiLevel, screenWidth, screenHeight, graphicsMemoryMB, processorFrequencyMHz: whole numbers
-//   dpi, masterVolume: numbers; batteryLevel: 0..1, or -1 when unknown
+//   apiLevel, graphicsMemoryMB, processorFrequencyMHz: whole numbers from 0
+//   screenWidth, screenHeight: whole numbers from 1; dpi: a number above 0
+//   masterVolume: a number; batteryLevel: 0..1, or -1 when unknown
 //   safeArea: {"x", "y", "width", "height"} in pixels, origin bottom-left
 #include <filesystem>
 #include <string>
@@ -32,7 +33,7 @@ struct DeviceProfile {
   std::string advertisingIdentifier;
   float masterVolume = 1;
 
-  // Start-up edge: throws std::runtime_error naming the file, the field and the fault.
+  // Start-up edge: throws FieldError (a std::runtime_error) naming the file, the field and the fault.
   static DeviceProfile Load(const std::filesystem::path& file);
   // The same phone as assets/devices/android-phone.json, for code that runs without assets.
   static DeviceProfile DefaultAndroidPhone();

@@ -66,16 +66,19 @@ TEST_F(DeviceProfileTest, BadFieldsAreRefusedNamingFileFieldAndFault) {
       {"dpi", nullptr, "is missing"},
       {"model", nullptr, "is missing"},
       {"safeArea.height", nullptr, "is missing"},
-      {"screenWidth", "1080", "must be a whole number, found string"},
-      {"screenWidth", 1080.5, "must be a whole number, found number"},
-      {"apiLevel", 4294967296LL, "out of range"},
-      {"dpi", "409", "must be a number, found string"},
-      {"name", 12, "must be a text, found number"},
-      {"safeArea", json::array({0, 0, 1, 1}), "must be an object, found array"},
-      {"safeArea.x", true, "must be a number, found boolean"},
+      {"screenWidth", "1080", "must be a whole number from 1"},
+      {"screenWidth", 1080.5, "must be a whole number from 1"},
+      {"apiLevel", 4294967296LL, "must be a whole number from 0 to 2147483647"},
+      {"apiLevel", -1, "must be a whole number from 0"},
+      {"dpi", "409", "must be a number"},
+      {"dpi", 0, "must be above 0"},
+      {"name", 12, "must be a text"},
+      {"safeArea", json::array({0, 0, 1, 1}), "must be an object"},
+      {"safeArea.x", true, "must be a number"},
       {"platform", "Symbian", "must be one of"},
       {"batteryLevel", 1.5, "between 0 and 1"},
-      {"screenHeight", 0, "above 0"},
+      {"screenHeight", 0, "must be a whole number from 1"},
+      {"colour", "blue", "unknown field 'colour'"},  // a misspelt or stray key is not ignored
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field + " -> " + c.value.dump());
@@ -96,6 +99,9 @@ TEST_F(DeviceProfileTest, BadFieldsAreRefusedNamingFileFieldAndFault) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << error;
   }
   EXPECT_EQ(LoadError(good.dump()), "");  // the unchanged file loads, so each fault above is its edit
+  json wholeAsFloat = good;
+  wholeAsFloat["screenWidth"] = 1080.0;
+  EXPECT_EQ(LoadError(wholeAsFloat.dump()), "") << "a whole number may be written 1080.0";
 }
 
 TEST_F(DeviceProfileTest, UnreadableFilesAreRefusedNamingTheFile) {
@@ -103,7 +109,9 @@ TEST_F(DeviceProfileTest, UnreadableFilesAreRefusedNamingTheFile) {
     const char* text;
     const char* fault;
   };
-  const Case cases[] = {{"{\"platform\": ", "not valid JSON"}, {"[1, 2]", "must be a JSON object"}};
+  const Case cases[] = {{"{\"platform\": ", "not valid JSON"},
+                        {"[1, 2]", "must be an object"},
+                        {"{\"platform\": \"Android\", \"platform\": \"LinuxPlayer\"}", "the key 'platform' appears twice"}};
   for (const auto& c : cases) {
     std::string error = LoadError(c.text);
     EXPECT_NE(error.find("device.json"), std::string::npos) << error;
