@@ -189,14 +189,14 @@ class Driver {
     if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
   }
 
-  // Every object a tap would click now, by the handle that reaches it: its name when no object
-  // before it has the same name, else its path.
+  // Every object a tap would click now, by the handle that reaches it: its name when no other
+  // active object has the same name, else its path (a tap refuses a handle that reaches two).
   void Names() {
     engine::World& world = app_->world();
     for (engine::GameObject* o : engine::Input::Tappable(world)) {
       std::string path = o->Path();
-      std::string handle = world.FindObject(o->name()) == o ? o->name() : path;
-      if (world.FindObject(handle) == o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
+      std::string handle = world.FindUnique(o->name()) == o ? o->name() : path;
+      if (world.FindUnique(handle) == o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
     }
   }
 
