@@ -6,7 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Input.h"
+#include "engine/render/Input.h"
 #include "support/Recorder.h"
 
 using engine::GameObject;
