@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -20,10 +21,19 @@ Log& Prepared(Log& log, const RuntimeOptions& o) {
   if (!o.dataDir.empty()) log.OpenFile(o.dataDir / "tobin.log");
   return log;
 }
+
+PrefsOptions Prefs(Log& log, const RuntimeOptions& o) {
+  PrefsOptions p;
+  p.log = &Prepared(log, o);
+  // A person must hear of a lost or moved preferences file even when the log stays off the
+  // terminal; when it is on the terminal, its own line says it.
+  p.notices = o.logToStderr ? nullptr : &std::cerr;
+  return p;
+}
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions o)
-    : prefs((std::filesystem::create_directories(o.dataDir), o.dataDir / "prefs.sqlite"), &Prepared(log, o)),
+    : prefs((std::filesystem::create_directories(o.dataDir), o.dataDir / "prefs.sqlite"), Prefs(log, o)),
       random(o.seed),
       device(o.device ? *o.device : DeviceProfile::DefaultAndroidPhone()),
       app(o.app),
@@ -34,6 +44,7 @@ Runtime::Runtime(RuntimeOptions o)
   app.streamingAssetsPath = options_.assetsDir;
   world.SetScreenSize(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight));
   world.AddPreFrameHook([this] { web.Poll(); });
+  world.AddPreFrameHook([this] { prefs.Poll(); });
   world.AttachRuntime(this);
   StaticState::ResetAll();
   Live().push_back(this);

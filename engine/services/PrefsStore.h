@@ -1,23 +1,38 @@
 #pragma once
 // PrefsStore: the preferences store. Integer, float and text values by key, kept in one SQLite
-// file (WAL journal), one row per key. Every set is committed before it returns, so it survives
-// the process being killed right after. A key holds one kind; reading it as another kind gives
-// the caller's default.
+// file (WAL journal, one row per key, layout version 1 in `PRAGMA user_version`). A key holds one
+// kind; reading it as another kind gives the caller's default. The file is read once, when the
+// store opens; reads come from memory.
 //
-// Faults never reach the caller: if the file cannot be opened, or a later write fails (disk full,
-// I/O error), the fault is written to the Log (Error) and the store carries on in memory only,
-// with every value it knew. One store per file at a time (values are read from memory).
-// Main thread only. Hooks run synchronously after the change, on the caller's thread.
+// Durability: every set and delete is committed to the file before it returns, so it survives the
+// process being killed right after, unless the file cannot take it at that moment (another program
+// holds it, the disk is full). Then the change is kept in memory, reads see it, and it is retried
+// by Poll (the runtime calls it once a frame; at most once a retry interval) and by Save; no call
+// waits on a busy file longer than the busy timeout. Save (the app calls it on pause and quit)
+// writes whatever the file still cannot take to the side file `<file>.unsaved`
+// (docs/prefs-side-file.md; temporary file, fsync, rename), which the next store on that file
+// merges before anything reads, and which is deleted as soon as the file holds its changes.
+//
+// Faults never reach the caller. A damaged file (SQLite finds it corrupt or not a database, when
+// opening with `PRAGMA quick_check` or on any later statement), or a folder in its place, is moved
+// aside with its journals as `<file>.corrupt-<UTC time>` (e.g. `prefs.sqlite.corrupt-20261224T023000Z`,
+// never replacing an earlier one) and the store goes on with a fresh file holding every value it
+// knew. A file from a newer layout is refused and left untouched, so an older build never
+// destroys a newer build's progress. A file that cannot be opened (permissions, space, a newer
+// layout, another program holding it while the store opens) leaves the store in memory only for
+// its life: it never writes changes made from defaults over values it could not read. Each fault
+// is said once in the Log and on the notice stream (standard error in the app), with a hint that
+// fits its cause; AllChangesKept says whether anything would be lost.
+//
+// One store per file at a time. Main thread only. Hooks run synchronously after the change, on
+// the caller's thread. A moved-from store may only be destroyed or assigned to.
+#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <set>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <variant>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -25,13 +40,25 @@ class Log;
 
 using PrefValue = std::variant<int, float, std::string>;
 
+struct PrefsOptions {
+  Log* log = nullptr;               // every fault and recovery; must outlive the store
+  std::ostream* notices = nullptr;  // one line per fault a person must know of
+  std::chrono::milliseconds openTimeout{2000};    // wait for a busy file while opening
+  std::chrono::milliseconds busyTimeout{50};      // the longest one write waits for a busy file
+  std::chrono::milliseconds retryInterval{1000};  // between retries of changes a file refused
+  // Names the aside files; default the system clock.
+  std::function<std::chrono::system_clock::time_point()> now;
+};
+
 class PrefsStore {
  public:
   using WriteHook = std::function<void(const std::string& key, const PrefValue& value)>;
   using DeleteHook = std::function<void(const std::string& key)>;
 
-  // Opens or creates the file (and its parent folders). `log`, if given, must outlive the store.
+  // Opens or creates the file (and its parent folders), recovering from the faults above.
   explicit PrefsStore(std::filesystem::path file, Log* log = nullptr);
+  PrefsStore(std::filesystem::path file, PrefsOptions options);
+  // Saves as Save does, then closes the file.
   ~PrefsStore();
   PrefsStore(PrefsStore&&) noexcept;
   PrefsStore& operator=(PrefsStore&&) noexcept;
@@ -50,51 +77,28 @@ class PrefsStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Folds the journal into the main file. Sets are already durable without it.
-  void Save();
+
+  // Retries the changes the file refused, once the retry interval has passed since the last try.
+  void Poll();
+  // Writes what is waiting (one bounded try), else to the side file; folds the journal into the
+  // main file. Returns AllChangesKept().
+  bool Save();
+  // False when some change is neither in the file nor in the side file: the store runs in memory
+  // only and something changed, or a busy file holds changes Save has not put in a side file yet.
+  bool AllChangesKept() const;
 
   // Called after every set (also in memory mode).
-  void SetWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+  void SetWriteHook(WriteHook hook);
   // Called once per key actually removed, by DeleteKey and DeleteAll.
-  void SetDeleteHook(DeleteHook hook) { deleteHook_ = std::move(hook); }
+  void SetDeleteHook(DeleteHook hook);
 
-  // False once the store has fallen back to memory only.
-  bool IsPersistent() const { return db_ != nullptr; }
-  const std::filesystem::path& File() const { return file_; }
+  // False once the store runs in memory only.
+  bool IsPersistent() const;
+  const std::filesystem::path& File() const;
 
  private:
-  struct DbCloser {
-    void operator()(sqlite3* db) const;
-  };
-  struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-  void Open();
-  bool Configure();
-  bool Prepare(const char* sql, Statement& out);
-  bool LoadAll();
-  bool WriteRow(const std::string& key, const PrefValue& value);
-  bool Busy() const;
-  void KeepForLater(const std::string& key);
-  bool WriteUnsaved();
-  bool Run(sqlite3_stmt* statement);
-  void Store(const std::string& key, PrefValue value);
-  void FallBackToMemory(const std::string& what, std::string reason = "");
-  template <class T>
-  const T* Find(const std::string& key) const;
-
-  std::filesystem::path file_;
-  Log* log_ = nullptr;
-  // Declared before the statements: members die in reverse order, so statements finalize first.
-  std::unique_ptr<sqlite3, DbCloser> db_;
-  Statement upsert_, delete_, deleteAll_, selectAll_;
-  // Every known value. Reads come from here, so a disk fault later loses nothing already known.
-  std::map<std::string, PrefValue> values_;
-  std::set<std::string> unsaved_;  // changes a busy file could not take yet
-  WriteHook writeHook_;
-  DeleteHook deleteHook_;
+  class Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine
