@@ -1,14 +1,35 @@
 #include "core/LevelManager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "content/AssetBundleManager.h"
 #include "core/StageManager.h"
 #include "engine/runtime/Facades.h"
 #include "platform/AppAnalyticsPlatform.h"
 #include "ui/ButtonLevel.h"
 
+namespace {
+
+// The counter grows by one a passed level from 0: ten million is decades of play every day, so a
+// stored value outside 0 to that was written by hand or by a fault, never by playing. Bounding it
+// keeps the level index, and so the pack it asks for, inside the pack table.
+constexpr std::int32_t kMaxLevelCounter = 10'000'000;
+
+std::int32_t ReadLevelCounter() {
+  std::int32_t stored = engine::PlayerPrefs::GetInt("level", 0);
+  std::int32_t sound = std::clamp(stored, 0, kMaxLevelCounter);
+  if (sound != stored)
+    engine::Debug::LogError("LevelManager: the stored \"level\" " + std::to_string(stored) + " is not a level counter (0 to " +
+                            std::to_string(kMaxLevelCounter) + "); read as " + std::to_string(sound) + ".");
+  return sound;
+}
+
+}  // namespace
+
 void LevelManager::Awake() {
   AppAnalyticsPlatform::SetDataCollectionEnabled(true);
-  level = engine::PlayerPrefs::GetInt("level", 0);
+  level = ReadLevelCounter();
   CalculateCurrentLevel();
   world().SetService(this);
   // Left together by the member on destruction.
@@ -27,7 +48,7 @@ void LevelManager::Start() {
 void LevelManager::CalculateCurrentLevel() { currentLevel = totalNumberOfLevels > 0 ? level % totalNumberOfLevels : 0; }
 
 void LevelManager::CountLevel() {
-  level += 1;
+  level = std::min(level + 1, kMaxLevelCounter);
   engine::PlayerPrefs::SetInt("level", level);
 }
 

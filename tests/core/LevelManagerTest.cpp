@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <fstream>
+#include <limits>
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
@@ -226,5 +228,39 @@ TEST_F(LevelManagerTest, CounterCrossesFromLevelTenToElevenByPlay) {
     Frames(5);
     EXPECT_EQ(AssetBundleManager::assetBundles.count("pack-3"), 1u) << "levels 21 on are fetched in advance now";
     EXPECT_EQ(AssetBundleManager::assetBundles.count("pack-1"), 0u) << "the pack of level 10 is no longer in use";
+  }
+}
+
+TEST_F(LevelManagerTest, AStoredCounterNoPlayCanReachIsReadAsTheNearestSoundOne) {
+  const std::filesystem::path prefsFile = dataDir.path() / "prefs.sqlite";
+  auto errorLines = [&] {
+    std::ifstream log(dataDir.path() / "tobin.log");
+    int n = 0;
+    for (std::string line; std::getline(log, line);) n += line.rfind("[ERROR]", 0) == 0;
+    return n;
+  };
+  struct Row {
+    long long stored;  // written by hand, as with sqlite3
+    Selection expected;
+    int errors;
+  } rows[] = {{37, {"Level 38", 37, false}, 0},
+              {-7, {"Level 1", 0, false}, 1},
+              {std::numeric_limits<int>::min(), {"Level 1", 0, false}, 1},
+              {1000000000, {"Level 1", 10000000, false}, 1},
+              {std::numeric_limits<int>::max(), {"Level 1", 10000000, false}, 1}};
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.stored);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(prefsFile.c_str(), &db), SQLITE_OK);
+    std::string sql = "INSERT OR REPLACE INTO prefs VALUES('level', 0, " + std::to_string(r.stored) + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    int before = errorLines();
+    StartScene();
+    EXPECT_EQ(Next(), r.expected);  // a level the pack table names was loaded
+    EXPECT_EQ(errorLines() - before, r.errors);
+    StageManager::OnDoneWithLevel.Raise();  // counting on from the bound stays within it
+    Next();
+    EXPECT_EQ(runtime->prefs.GetInt("level"), std::min<long long>(std::max<long long>(r.stored, 0) + 1, 10000000));
   }
 }
