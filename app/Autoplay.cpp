@@ -269,7 +269,9 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
   std::optional<std::string> failure = bot.Run();
   bot.Summary();
   if (failure) err << "tobin autoplay: " << *failure << "\n";
-  return failure ? 1 : 0;
+  app->Quit();
+  bool kept = app->runtime().prefs.AllChangesKept();  // if not, the store said what is lost
+  return failure || !kept ? 1 : 0;
 }
 
 }  // namespace app

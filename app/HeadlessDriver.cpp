@@ -64,11 +64,11 @@ class Driver {
       if (options_.script == "-") out_.flush();
     }
     if (!app_) return 1;  // a restart could not start the app again
-    app_->Quit();
+    QuitApp();
     core::SetChannelTrace({});
     app_.reset();
     out_.flush();
-    return 0;
+    return preferencesLost_ ? 1 : 0;
   }
 
  private:
@@ -205,8 +205,15 @@ class Driver {
       Print(json{{"k", "catalogue"}, {"n", name}, {"a", channel->ArgumentKinds()}, {"raise", channel->RaisableFromScript()}});
   }
 
-  void Restart() {
+  // A preferences change in neither the file nor its side file is a failed run (the store said so
+  // on standard error); one kept for the next start is not.
+  void QuitApp() {
     app_->Quit();
+    if (!app_->runtime().prefs.AllChangesKept()) preferencesLost_ = true;
+  }
+
+  void Restart() {
+    QuitApp();
     core::SetChannelTrace({});
     if (!Start()) Error("restart: the app did not start again; the script stops");
   }
@@ -289,6 +296,7 @@ class Driver {
   std::ostream& err_;
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
   std::unique_ptr<App> app_;
+  bool preferencesLost_ = false;
 };
 
 }  // namespace
