@@ -253,7 +253,10 @@ class PrefsStore::Impl {
       stampBusy = true;
     }
     if ((rc = PrepareAll()) != SQLITE_OK) {
-      if (stampBusy) return Classify(rc, reason);
+      if (stampBusy) {
+        reason = "another program holds it before it has its table";
+        return Fault::Busy;
+      }
       // A file of a known layout without the table or its columns is no preferences file.
       return (rc & 0xFF) == SQLITE_ERROR ? (reason = "not laid out as preferences: " + Message(), Fault::Damaged)
                                          : Classify(rc, reason);

@@ -455,6 +455,30 @@ TEST_F(PrefsStoreTest, AFileHeldByAnotherProgramLosesNoChange) {
   EXPECT_EQ(RawInt(file_, "SELECT count(*) FROM prefs WHERE key = 'old'"), 0);
 }
 
+TEST_F(PrefsStoreTest, AFileHeldWhileTheStoreOpensIsNeverOverwrittenWithDefaults) {
+  testing_support::FileHolderProcess other(file_);
+  // A file another program made with the rollback journal: its exclusive lock keeps readers out.
+  fs::create_directories(file_.parent_path());
+  RawExec(file_, "PRAGMA journal_mode=DELETE; PRAGMA user_version=1;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                 "INSERT INTO prefs VALUES('level', 0, 37);");
+  ASSERT_TRUE(other.Hold());
+  {
+    PrefsStore prefs(file_, Options());
+    EXPECT_FALSE(prefs.IsPersistent());
+    EXPECT_EQ(prefs.GetInt("level"), 0);
+    prefs.SetInt("level", 1);  // progress made from the default, never to be written over 37
+    EXPECT_FALSE(prefs.Save());
+  }
+  EXPECT_FALSE(fs::exists(SideFile()));
+  auto lines = Notices();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("is held by another program"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("cannot keep 1 change"), std::string::npos) << lines[1];
+  ASSERT_TRUE(other.Release());
+  EXPECT_EQ(PrefsStore(file_, Options()).GetInt("level"), 37);
+}
+
 TEST_F(PrefsStoreTest, WaitingChangesAreRetriedWhileTheAppRunsAtMostOnceAnInterval) {
   testing_support::FileHolderProcess other(file_);
   { PrefsStore(file_, Options()).SetInt("money", 1); }
