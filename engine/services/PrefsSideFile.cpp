@@ -83,8 +83,8 @@ std::optional<float> ParseFloat(std::string_view t) {
   return negative ? -f : f;
 }
 
-std::optional<int> ParseInt(std::string_view t) {
-  int v = 0;
+std::optional<std::int64_t> ParseInt(std::string_view t) {
+  std::int64_t v = 0;
   if (t.empty() || t[0] == '+') return std::nullopt;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
   if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
@@ -127,7 +127,7 @@ std::string PrefsSideFile::Encode(const PrefsChanges& changes) {
     std::string k = Escape(key);
     if (!value) {
       out += "delete " + k + "\n";
-    } else if (auto i = std::get_if<int>(&*value)) {
+    } else if (auto i = std::get_if<std::int64_t>(&*value)) {
       out += "int " + k + " " + std::to_string(*i) + "\n";
     } else if (auto f = std::get_if<float>(&*value)) {
       out += "float " + k + " " + FloatText(*f) + "\n";
@@ -183,7 +183,7 @@ std::optional<PrefsChanges> PrefsSideFile::Decode(std::string_view text, std::st
     std::optional<PrefValue> value;
     if (f[0] == "int") {
       auto v = ParseInt(f[2]);
-      if (!v) return fail(i, "not a whole number in 32-bit range");
+      if (!v) return fail(i, "not a whole number in 64-bit range");
       value = *v;
     } else if (f[0] == "float") {
       auto v = ParseFloat(f[2]);

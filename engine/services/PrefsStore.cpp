@@ -370,7 +370,7 @@ class PrefsStore::Impl {
       int kind = sqlite3_column_int(st, 1);
       int type = sqlite3_column_type(st, 2);
       if (kind == kInt && type == SQLITE_INTEGER) {
-        values_[key] = ReadInt(key, sqlite3_column_int64(st, 2));
+        values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(st, 2));
       } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
         values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
       } else if (kind == kFloat && type == SQLITE_NULL) {
@@ -387,13 +387,14 @@ class PrefsStore::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  // The file holds 64-bit integers; one beyond the store's range was written by another program.
-  int ReadInt(const std::string& key, sqlite3_int64 stored) {
-    auto sound = static_cast<int>(std::clamp<sqlite3_int64>(stored, std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max()));
+  // Integers are 64-bit; a 32-bit reader of one beyond its range (written by another program, or
+  // meant for a 64-bit reader) gets the nearest value it can hold, with an error line.
+  int NarrowInt(const std::string& key, std::int64_t stored) {
+    auto sound = static_cast<int>(std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
     if (sound != stored)
       Report(Severity::Error, "key '" + key + "' in '" + file_.string() + "' holds " + std::to_string(stored) +
-                                  ", beyond the range of an integer value; read as " + std::to_string(sound) + ".", false);
+                                  ", beyond the range of a 32-bit integer; read as " + std::to_string(sound) + ".", false);
     return sound;
   }
 
@@ -480,7 +481,7 @@ class PrefsStore::Impl {
     // SQLITE_STATIC: the strings outlive the step, and Run resets the statement before returning.
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
-    if (auto i = std::get_if<int>(&value)) sqlite3_bind_int(st, 3, *i);
+    if (auto i = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(st, 3, *i);
     if (auto f = std::get_if<float>(&value)) sqlite3_bind_double(st, 3, *f);
     if (auto s = std::get_if<std::string>(&value))
       sqlite3_bind_text(st, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
@@ -656,7 +657,12 @@ PrefsStore::PrefsStore(PrefsStore&&) noexcept = default;
 PrefsStore& PrefsStore::operator=(PrefsStore&&) noexcept = default;
 
 int PrefsStore::GetInt(const std::string& key, int def) const {
-  auto v = impl_->Find<int>(key);
+  auto v = impl_->Find<std::int64_t>(key);
+  return v ? impl_->NarrowInt(key, *v) : def;
+}
+
+std::int64_t PrefsStore::GetInt64(const std::string& key, std::int64_t def) const {
+  auto v = impl_->Find<std::int64_t>(key);
   return v ? *v : def;
 }
 
@@ -670,7 +676,8 @@ std::string PrefsStore::GetString(const std::string& key, std::string def) const
   return v ? *v : def;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) { impl_->Set(key, value); }
+void PrefsStore::SetInt(const std::string& key, int value) { impl_->Set(key, std::int64_t{value}); }
+void PrefsStore::SetInt64(const std::string& key, std::int64_t value) { impl_->Set(key, value); }
 void PrefsStore::SetFloat(const std::string& key, float value) { impl_->Set(key, value); }
 void PrefsStore::SetString(const std::string& key, const std::string& value) { impl_->Set(key, value); }
 bool PrefsStore::HasKey(const std::string& key) const { return impl_->Has(key); }

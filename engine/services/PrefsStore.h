@@ -27,6 +27,7 @@
 // One store per file at a time. Main thread only. Hooks run synchronously after the change, on
 // the caller's thread. A moved-from store may only be destroyed or assigned to.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -38,7 +39,7 @@ namespace engine {
 
 class Log;
 
-using PrefValue = std::variant<int, float, std::string>;
+using PrefValue = std::variant<std::int64_t, float, std::string>;
 
 struct PrefsOptions {
   Log* log = nullptr;               // every fault and recovery; must outlive the store
@@ -65,12 +66,16 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
+  // Integers are 64-bit in memory and in the file. GetInt reads one as 32 bits: a value beyond that
+  // range reads as the nearest it can hold, with an error line; GetInt64 reads every integer whole.
   int GetInt(const std::string& key, int def = 0) const;
+  std::int64_t GetInt64(const std::string& key, std::int64_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0) const;
   std::string GetString(const std::string& key, std::string def = "") const;
 
   // Each set replaces the key's value and kind.
   void SetInt(const std::string& key, int value);
+  void SetInt64(const std::string& key, std::int64_t value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
 
