@@ -1,0 +1,69 @@
+#include "economy/CurrencyManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/runtime/Runtime.h"
+#include "sdk/Analytics.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr const char* kMoneyKey = "money";
+constexpr const char* kTotalMoneyEarnedKey = "totalMoneyEarned";
+
+// The balance is a 32-bit number; sums are made wide and held at its ends, never wrapped.
+std::int32_t Saturated(std::int64_t value) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
+}
+
+}  // namespace
+
+void CurrencyManager::Awake() {
+  world().SetService(this);
+  // The three priced spends join when their buttons' classes (home upgrades, skin buttons) exist.
+  subscriptions_.Join<&CurrencyManager::OnGetNormalReward>(UIManager::OnGetNormalReward, this);
+  subscriptions_.Join<&CurrencyManager::OnGet2XReward>(UIManager::OnGet2XReward, this);
+  subscriptions_.Join<&CurrencyManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
+  money = runtime().prefs.GetInt(kMoneyKey, 0);
+  totalMoneyEarned = runtime().prefs.GetInt(kTotalMoneyEarnedKey, 0);
+}
+
+void CurrencyManager::OnGetNormalReward() { PayLevelReward(earningMoneyAmountForLevelPass); }
+
+// Four times, not two: the button is btn4XMoney whatever the channel's name says.
+void CurrencyManager::OnGet2XReward() { PayLevelReward(std::int64_t{4} * earningMoneyAmountForLevelPass); }
+
+void CurrencyManager::OnContinueWithMoneyButtonPressed() { TakeMoney(moneyAmountForContinueButton); }
+
+void CurrencyManager::OnUpgradedWithMoney(int price) { SpendForPrice(price); }
+void CurrencyManager::OnUpgradedMapWithMoney(int price) { SpendForPrice(price); }
+void CurrencyManager::OnOpenSkinWithMoney(int price) { SpendForPrice(price); }
+
+void CurrencyManager::PayLevelReward(std::int64_t amount) {
+  money = Saturated(money + amount);
+  runtime().prefs.SetInt(kMoneyKey, money);
+  totalMoneyEarned = Saturated(totalMoneyEarned + amount);
+  runtime().prefs.SetInt(kTotalMoneyEarnedKey, totalMoneyEarned);
+  SendMoneyLog();
+}
+
+void CurrencyManager::TakeMoney(std::int64_t amount) {
+  money = Saturated(money - amount);
+  runtime().prefs.SetInt(kMoneyKey, money);
+}
+
+// Raised after the write, so the money texts and the paid action that follows read the new balance.
+void CurrencyManager::SpendForPrice(int price) {
+  TakeMoney(price);
+  OnMoneyAmountUpdated.Raise(money);
+}
+
+void CurrencyManager::SendMoneyLog() const {
+  const Tandem::EventParams parameters{
+      {"UsedMoney", Saturated(std::int64_t{totalMoneyEarned} - money)},
+      {"TotalMoney", totalMoneyEarned},
+  };
+  Tandem::Analytics::LogEvent("MoneyLog", &parameters);
+}
