@@ -1,0 +1,98 @@
+#include "economy/EnergyManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/StageManager.h"
+#include "engine/runtime/Runtime.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr const char* kEnergyCountKey = "currentAmountOfEnergy";
+constexpr const char* kLastEnergyEarnedKey = "lastEnergyEarned";
+
+std::int32_t Saturated(std::int64_t value) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
+}
+
+}  // namespace
+
+void EnergyManager::Awake() {
+  maxAmountOfEnergy = kMaxAmountOfEnergy;
+  timeToRefillOneEnergyInSeconds = kTimeToRefillOneEnergyInSeconds;
+  world().SetService(this);
+  subscriptions_.Join<&EnergyManager::OnStageFailForEnergySystem>(StageManager::OnStageFailForEnergySystem, this);
+  subscriptions_.Join<&EnergyManager::OnLevelRestarted>(StageManager::OnLevelRestarted, this);
+  subscriptions_.Join<&EnergyManager::OnWatchedAdForRefillEnergy>(UIManager::OnWatchedAdForRefillEnergy, this);
+}
+
+void EnergyManager::Start() {
+  const std::int32_t count = EnergyCount();
+  OnEnergyAmountUpdated.Raise(count, maxAmountOfEnergy, count > 0);
+}
+
+std::int64_t EnergyManager::UnixTimeStamp() const { return runtime().realClock().UnixSeconds(); }
+
+std::int32_t EnergyManager::EnergyCount() {
+  if (_EnergyCount >= 0) return _EnergyCount;
+  _EnergyCount = std::min(runtime().prefs.GetInt(kEnergyCountKey, maxAmountOfEnergy), maxAmountOfEnergy);
+  return _EnergyCount;
+}
+
+void EnergyManager::EnergyCount(std::int32_t value) {
+  const std::int32_t before = _EnergyCount;
+  runtime().prefs.SetInt(kEnergyCountKey, value);
+  _EnergyCount = std::min(value, maxAmountOfEnergy);
+  if (_EnergyCount != before) OnEnergyAmountUpdated.Raise(_EnergyCount, maxAmountOfEnergy, _EnergyCount > 0);
+}
+
+// Read through the 64-bit API, so a reference written by a 32-bit set reads the same.
+std::int64_t EnergyManager::LastEnergyEarnedTime() {
+  if (_LastEnergyEarnedTime >= 0) return _LastEnergyEarnedTime;
+  std::int64_t stored = runtime().prefs.GetInt64(kLastEnergyEarnedKey, -1);
+  if (stored < 0) {
+    stored = UnixTimeStamp();
+    runtime().prefs.SetInt64(kLastEnergyEarnedKey, stored);
+  }
+  _LastEnergyEarnedTime = stored;
+  return _LastEnergyEarnedTime;
+}
+
+void EnergyManager::LastEnergyEarnedTime(std::int64_t value) {
+  _LastEnergyEarnedTime = value;
+  runtime().prefs.SetInt64(kLastEnergyEarnedKey, value);
+}
+
+void EnergyManager::AddEnergy(std::int64_t units) { EnergyCount(Saturated(EnergyCount() + units)); }
+
+void EnergyManager::Update() {
+  const double now = world().clock().time();
+  if (nextCalculation > now) return;
+  nextCalculation = static_cast<float>(now + 1.0);
+  CheckRefill();
+}
+
+// The reference advances in whole periods even when the meter is full, so a unit spent from a full
+// meter comes back when the running period ends, not a full period after the spending. The clock
+// is read once, so one check never mixes two different seconds.
+void EnergyManager::CheckRefill() {
+  const std::int64_t period = std::max(timeToRefillOneEnergyInSeconds, 1);  // the field is public: never divide by 0
+  const std::int64_t now = UnixTimeStamp();
+  const std::int64_t last = LastEnergyEarnedTime();
+  const std::int64_t elapsed = now - last;
+  const std::int64_t units = elapsed / period;  // toward zero: a clock set backwards gives none
+  if (units > 0) {
+    AddEnergy(units);
+    LastEnergyEarnedTime(now - elapsed % period);
+    return;
+  }
+  OnEnergyFillCounterUpdated.Raise(Saturated(last + period - now), EnergyCount() < maxAmountOfEnergy);
+}
+
+void EnergyManager::OnStageFailForEnergySystem(bool, int) { AddEnergy(-1); }
+
+void EnergyManager::OnLevelRestarted() { AddEnergy(1); }
+
+void EnergyManager::OnWatchedAdForRefillEnergy() { EnergyCount(maxAmountOfEnergy); }
