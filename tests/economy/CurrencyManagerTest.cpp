@@ -55,16 +55,16 @@ TEST_F(CurrencyManagerTest, PricedSpendsLowerTheBalanceRaiseItOnceAndShowInTheNe
   // The buttons' own channels join as those classes arrive; the handlers are the manager's.
   struct Case {
     const char* what;
-    void (CurrencyManager::*spend)(int);
+    void (*spend)(CurrencyManager&, int);
   } const cases[] = {
-      {"home object", &CurrencyManager::OnUpgradedWithMoney},
-      {"home map", &CurrencyManager::OnUpgradedMapWithMoney},
-      {"skin", &CurrencyManager::OnOpenSkinWithMoney},
+      {"home object", [](CurrencyManager& m, int price) { m.OnUpgradedWithMoney(price); }},
+      {"home map", [](CurrencyManager& m, int price) { m.OnUpgradedMapWithMoney(price); }},
+      {"skin", [](CurrencyManager& m, int price) { m.OnOpenSkinWithMoney(price); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StartWithMoney(50, 50);
-    (currency->*c.spend)(30);
+    c.spend(*currency, 30);
     EXPECT_EQ(currency->GetMoneyAmount(), 20);
     EXPECT_EQ(currency->totalMoneyEarned, 50);
     EXPECT_EQ(runtime->prefs.GetInt("money", -1), 20);
