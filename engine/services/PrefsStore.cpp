@@ -167,6 +167,18 @@ class PrefsStore::Impl {
   WriteHook writeHook_;
   DeleteHook deleteHook_;
 
+
+  // Integers are 64-bit; a 32-bit reader of one beyond its range (written by another program, or
+  // meant for a 64-bit reader) gets the nearest value it can hold, with an error line.
+  int NarrowInt(const std::string& key, std::int64_t stored) {
+    auto sound = static_cast<int>(std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
+    if (sound != stored)
+      Report(Severity::Error, "key '" + key + "' in '" + file_.string() + "' holds " + std::to_string(stored) +
+                                  ", beyond the range of a 32-bit integer; read as " + std::to_string(sound) + ".", false);
+    return sound;
+  }
+
  private:
   struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -387,16 +399,6 @@ class PrefsStore::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  // Integers are 64-bit; a 32-bit reader of one beyond its range (written by another program, or
-  // meant for a 64-bit reader) gets the nearest value it can hold, with an error line.
-  int NarrowInt(const std::string& key, std::int64_t stored) {
-    auto sound = static_cast<int>(std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(),
-                                                           std::numeric_limits<int>::max()));
-    if (sound != stored)
-      Report(Severity::Error, "key '" + key + "' in '" + file_.string() + "' holds " + std::to_string(stored) +
-                                  ", beyond the range of a 32-bit integer; read as " + std::to_string(sound) + ".", false);
-    return sound;
-  }
 
   // Applies changes an earlier run could not write, before anything reads the store.
   void MergeSideFile() {

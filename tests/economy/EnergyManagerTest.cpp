@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 #include "EconomyFixture.h"
@@ -219,7 +221,8 @@ TEST_F(EnergyManagerTest, ReferenceTimePast2038IsKeptWholeAcrossRestarts) {
   Live(kStep);
   EXPECT_EQ(energy->UnixTimeStamp(), k2040);
   EXPECT_EQ(StoredReference(), k2040);
-  EXPECT_EQ(runtime->prefs.GetInt("lastEnergyEarned", -1), -1) << "no 32-bit reader gets a cut-off time";
+  EXPECT_EQ(runtime->prefs.GetInt("lastEnergyEarned", -1), std::numeric_limits<int>::max())
+      << "a 32-bit reader gets the nearest value, never a cut-off time";
   Fail();
   Fail();
 

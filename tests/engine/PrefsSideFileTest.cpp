@@ -60,7 +60,7 @@ TEST(PrefsSideFile, AFaultyFileIsRefusedWholeNamingTheLine) {
       {head + "bool on 1\nend\n", "line 2: expected"},
       {head + "int money  5\nend\n", "line 2: expected"},
       {head + "delete\nend\n", "line 2: expected"},
-      {head + "int money 2147483648\nend\n", "line 2: not a whole number"},
+      {head + "int money 9223372036854775808\nend\n", "line 2: not a whole number"},
       {head + "int money +5\nend\n", "line 2: not a whole number"},
       {head + "float volume 1.5\nend\n", "line 2: not a float"},
       {head + "float volume 0x\nend\n", "line 2: not a float"},

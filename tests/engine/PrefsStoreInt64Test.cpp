@@ -1,8 +1,9 @@
-// The store's integers are 64-bit: wide values round-trip through the file, 32-bit readers never
-// see a cut-off number, and rows written by 32-bit sets read the same through either API.
+// The store's integers are 64-bit: wide values round-trip through the file, 32-bit readers get the
+// nearest value they can hold, never a cut-off number, and rows written by 32-bit sets read the same through either API.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,7 +24,7 @@ class PrefsStoreInt64Test : public ::testing::Test {
   Log log_;
 };
 
-TEST_F(PrefsStoreInt64Test, WideValuesRoundTripAndNarrowReadsGiveTheDefaultOutsideTheirRange) {
+TEST_F(PrefsStoreInt64Test, WideValuesRoundTripAndNarrowReadsGiveTheNearestValue) {
   using Limits32 = std::numeric_limits<std::int32_t>;
   using Limits64 = std::numeric_limits<std::int64_t>;
   struct Case {
@@ -50,7 +51,9 @@ TEST_F(PrefsStoreInt64Test, WideValuesRoundTripAndNarrowReadsGiveTheDefaultOutsi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(reopened.GetInt64(c.key, 7), c.value);
-    EXPECT_EQ(reopened.GetInt(c.key, -7), c.fits32 ? static_cast<int>(c.value) : -7);
+    // A 32-bit read of a wider value gets the nearest it can hold (and an error line).
+    EXPECT_EQ(reopened.GetInt(c.key, -7), static_cast<int>(std::clamp<std::int64_t>(c.value, Limits32::min(), Limits32::max())));
+    EXPECT_EQ(c.fits32, reopened.GetInt(c.key, -7) == c.value);
     EXPECT_EQ(reopened.GetFloat(c.key, -1.5f), -1.5f) << "an integer is not a float";
   }
   EXPECT_EQ(reopened.GetInt64("absent", -1), -1);
