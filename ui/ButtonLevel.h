@@ -1,9 +1,33 @@
 #pragma once
-#include "core/Channel.h"
-#include "engine/scene/Component.h"
+// A cell of the level select grid: one level index and one of three looks (playable with its
+// number, locked, or beyond the last level). Only a playable cell raises the direct selection; the
+// panel, listening to the same channel, closes itself and gives the tick.
+#include <cstdint>
 
-// A button of the level select panel. Its channel is declared now: level progression answers it.
+#include "core/Channel.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
 class ButtonLevel : public engine::Component {
  public:
   static inline core::Channel<int> OnSelectDirectLevel{"ButtonLevel.OnSelectDirectLevel"};
+
+  enum class EButtonLevelState : std::int32_t {
+    Selectable = 0,
+    Locked = 1,
+    NoLevelExist = 2,
+  };
+
+  engine::Ref<engine::GameObject> imgCanPlay;
+  engine::Ref<engine::Text> txtLevelIndex;
+  engine::Ref<engine::GameObject> imgLocked;
+  engine::Ref<engine::GameObject> imgNoLevelExist;
+  // Until the panel sets it, a cell names no level and a tap on it does nothing.
+  std::int32_t buttonLevelIndex = -1;
+  EButtonLevelState buttonLevelState = EButtonLevelState::NoLevelExist;
+
+  void Init(int newButtonLevelIndex, EButtonLevelState newButtonLevelState);
+  void BtnSelectLevel();
 };
