@@ -44,6 +44,8 @@ DeviceProfile Read(FieldReader& in) {
   p.deviceUniqueIdentifier = in.Text("deviceUniqueIdentifier");
   p.advertisingIdentifier = in.Text("advertisingIdentifier");
   p.masterVolume = in.Float("masterVolume");
+  p.hasVibrator = in.Bool("hasVibrator", true);
+  p.hasHapticEngine = in.Bool("hasHapticEngine", false);
   in.Finish();
   return p;
 }
@@ -85,7 +87,7 @@ bool operator==(const DeviceProfile& a, const DeviceProfile& b) {
     return std::tie(p.platform, p.model, p.name, p.operatingSystem, p.apiLevel, p.screenWidth, p.screenHeight, p.dpi,
                     p.safeArea.x, p.safeArea.y, p.safeArea.width, p.safeArea.height, p.graphicsMemoryMB,
                     p.processorFrequencyMHz, p.batteryLevel, p.deviceUniqueIdentifier, p.advertisingIdentifier,
-                    p.masterVolume);
+                    p.masterVolume, p.hasVibrator, p.hasHapticEngine);
   };
   return tie(a) == tie(b);
 }

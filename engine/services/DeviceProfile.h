@@ -9,6 +9,7 @@
 //   screenWidth, screenHeight: whole numbers from 1; dpi: a number above 0
 //   masterVolume: a number; batteryLevel: 0..1, or -1 when unknown
 //   safeArea: {"x", "y", "width", "height"} in pixels, origin bottom-left
+// Optional: hasVibrator (true/false, default true), hasHapticEngine (true/false, default false).
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,8 @@ struct DeviceProfile {
   std::string deviceUniqueIdentifier;
   std::string advertisingIdentifier;
   float masterVolume = 1;
+  bool hasVibrator = true;
+  bool hasHapticEngine = false;
 
   // Start-up edge: throws FieldError (a std::runtime_error) naming the file, the field and the fault.
   static DeviceProfile Load(const std::filesystem::path& file);
