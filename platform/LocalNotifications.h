@@ -1,0 +1,111 @@
+#pragma once
+// LocalNotifications: the phone's local notification service. Channels and the schedule live in
+// the data folder (NotificationSchedule, "notifications.json"), rewritten atomically (AtomicFile)
+// after every change, so they outlive the app exactly as a phone keeps them between launches.
+//
+// One instance is one launch of the app. Constructing it reads the schedule and takes the tapped
+// notification, if any, as the intent that opened the app (GetLastNotificationIntent answers it for
+// the whole launch; the file forgets it at once, so the next launch is not "opened by a
+// notification" again). Update delivers, in fire-time order, every scheduled notification whose
+// fire time the real clock has reached — the clock passed in, so a hand-moved clock delivers too —
+// and moves it to the shown list. A schedule that cannot be read is never overwritten: it is moved
+// aside to "notifications.json.corrupt" with an error on the journal and the log, and the launch
+// starts from an empty schedule; if even that fails, the launch keeps its changes in memory only.
+// A write that fails is reported the same way and tried again with the next change.
+//
+// The static functions serve commands that run while the app does not (listing, tapping): they read
+// strictly and throw with a message instead. One writer at a time: a tap made while the app runs
+// is lost at the app's next write. Main thread only; journal lines are "notify".
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/time/Clock.h"
+#include "platform/Journal.h"
+#include "platform/NotificationSchedule.h"
+
+namespace engine {
+class Log;
+}
+
+namespace platform {
+
+struct Notification {
+  std::string title;
+  std::string text;
+  engine::RealClock::TimePoint fireTime;  // local wall-clock time, as engine::DateTime::Now() gives it
+};
+
+struct NotificationIntent {
+  int id = 0;
+  std::string channel;
+  std::string title;
+  std::string text;
+};
+
+// A notification waiting for its fire time, as `tobin notifications` prints it.
+struct PendingNotification {
+  int id = 0;
+  std::string channel;
+  std::string title;
+  std::string text;
+  std::string fire;  // local time: "2027-01-02T09:00:00+01:00"
+  // {"id":…,"channel":…,"title":…,"text":…,"fire":…}
+  Journal::Line ToJson() const;
+};
+
+class LocalNotifications {
+ public:
+  // `clock`, `journal` and `log` (optional) must outlive the service.
+  LocalNotifications(std::filesystem::path dataDir, const engine::RealClock& clock, Journal& journal,
+                     engine::Log* log = nullptr);
+  LocalNotifications(const LocalNotifications&) = delete;
+  LocalNotifications& operator=(const LocalNotifications&) = delete;
+
+  // The service's operations.
+  const std::optional<NotificationIntent>& GetLastNotificationIntent() const { return intent_; }
+  // Cancels the scheduled notifications and removes the shown ones.
+  void CancelAllNotifications();
+  // Registers the channel, or updates the one with its id.
+  void RegisterNotificationChannel(const NotificationChannel& channel);
+  // The new notification's id; -1 (and an error line) when the channel was never registered.
+  int SendNotification(const Notification& notification, const std::string& channelId);
+
+  // The frame loop: delivers what is due.
+  void Update();
+
+  // Pending notifications by fire time (then id), fire times in the clock's local time.
+  std::vector<PendingNotification> Pending() const;
+  const NotificationSchedule& schedule() const { return schedule_; }
+  const std::filesystem::path& file() const { return file_; }
+  // Empty unless the schedule found at start could not be read (then: why, and where it was moved).
+  const std::string& loadError() const { return loadError_; }
+
+  // Without the app: the pending notifications of the data folder's schedule. Throws engine::FieldError.
+  static std::vector<PendingNotification> ListPending(const std::filesystem::path& dataDir,
+                                                      const engine::RealClock& clock);
+  // Without the app: the player taps notification `id` (pending or shown); it is removed from the
+  // lists and opens the app at its next start. Throws std::runtime_error (engine::FieldError for an
+  // unreadable schedule) naming what was wrong; the file is unchanged then.
+  static void Tap(const std::filesystem::path& dataDir, int id);
+
+  // "2027-01-02T09:00:00+01:00": a UTC instant in the clock's local time.
+  static std::string LocalTimeText(std::int64_t unixMs, const engine::RealClock& clock);
+
+ private:
+  void Load();
+  void Save();
+  void Error(const std::string& text);
+
+  std::filesystem::path file_;
+  const engine::RealClock& clock_;
+  Journal& journal_;
+  engine::Log* log_;
+  NotificationSchedule schedule_;
+  std::optional<NotificationIntent> intent_;
+  std::string loadError_;
+  bool writable_ = true;  // false: the unreadable file could not be moved aside, so it must not be replaced
+};
+
+}  // namespace platform
