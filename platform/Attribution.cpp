@@ -10,7 +10,8 @@ const char* ToString(AttributionEnvironment environment) {
   return environment == AttributionEnvironment::Production ? "production" : "sandbox";
 }
 
-Attribution::Attribution(AttributionConfig config, Journal& journal) : config_(std::move(config)), journal_(journal) {}
+Attribution::Attribution(AttributionConfig config, Journal& journal, double unscaledNow)
+    : config_(std::move(config)), journal_(journal), now_(unscaledNow) {}
 
 void Attribution::Start(AttributionSettings settings) {
   if (started_) {

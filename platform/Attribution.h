@@ -40,7 +40,8 @@ class Attribution {
     friend bool operator==(const TrackedEvent&, const TrackedEvent&) = default;
   };
 
-  Attribution(AttributionConfig config, Journal& journal);
+  // `unscaledNow`: the frame loop's time when the SDK is made, the base of its delay until the first Update.
+  Attribution(AttributionConfig config, Journal& journal, double unscaledNow = 0);
   Attribution(const Attribution&) = delete;
   Attribution& operator=(const Attribution&) = delete;
 

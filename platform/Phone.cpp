@@ -25,8 +25,8 @@ Phone::Phone(engine::Runtime& runtime, PhoneOptions options)
     : config_(ReadConfig(runtime, options)),
       self_(std::make_shared<Phone*>(this)),
       journal(std::move(options.journal)),
-      ads(config_.ads, journal),
-      attribution(config_.attribution, journal),
+      ads(config_.ads, journal, runtime.world.clock().unscaledTime()),
+      attribution(config_.attribution, journal, runtime.world.clock().unscaledTime()),
       notifications(runtime.options().dataDir, runtime.realClock(), journal, &runtime.log),
       vibrator(runtime.device.hasVibrator, runtime.device.hasHapticEngine, journal) {
   engine::World& world = runtime.world;

@@ -20,8 +20,8 @@ Line NetworkField(const AdInfo& info) {
 
 }  // namespace
 
-TestAdNetwork::TestAdNetwork(TestAdNetworkConfig config, Journal& journal)
-    : config_(std::move(config)), journal_(journal) {}
+TestAdNetwork::TestAdNetwork(TestAdNetworkConfig config, Journal& journal, double unscaledNow)
+    : config_(std::move(config)), journal_(journal), now_(unscaledNow) {}
 
 void TestAdNetwork::Note(const char* event, const AdInfo& info, Line extra) const {
   Line fields{{"e", event}, {"format", ToString(info.format)}, {"unit", info.adUnitId}};

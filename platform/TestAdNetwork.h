@@ -45,7 +45,8 @@ class TestAdNetwork {
     bool shown = false;
   };
 
-  TestAdNetwork(TestAdNetworkConfig config, Journal& journal);
+  // `unscaledNow`: the frame loop's time when the network is made, the base of delays until the first Update.
+  TestAdNetwork(TestAdNetworkConfig config, Journal& journal, double unscaledNow = 0);
   TestAdNetwork(const TestAdNetwork&) = delete;
   TestAdNetwork& operator=(const TestAdNetwork&) = delete;
 
