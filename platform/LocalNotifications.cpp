@@ -82,7 +82,7 @@ void LocalNotifications::Load() {
     return;
   }
   if (schedule_.tapped) {
-    const ScheduledNotification& n = *schedule_.tapped;
+    const ScheduledNotification n = *schedule_.tapped;  // a copy: the schedule forgets it below
     intent_ = NotificationIntent{n.id, n.channel, n.title, n.text};
     schedule_.tapped.reset();
     journal_.Note("notify", Line{{"e", "opened"}, {"id", n.id}, {"channel", n.channel}});
