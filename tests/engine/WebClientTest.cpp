@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -134,13 +135,29 @@ class WebClientTest : public ::testing::Test {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+      server_.listen_after_bind();
+      listenEnded_ = true;
+    });
+    // stop() does nothing before the accept loop runs: a test that ends first would leave join()
+    // in TearDown waiting for ever.
+    ASSERT_TRUE(WaitForListener());
   }
 
   void TearDown() override {
     gate_.Open();
     server_.stop();
     if (thread_.joinable()) thread_.join();
+  }
+
+  // Until the accept loop runs (or has already given up); false if the safety deadline passed.
+  bool WaitForListener() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!server_.is_running() && !listenEnded_) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
   }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -167,6 +184,7 @@ class WebClientTest : public ::testing::Test {
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<bool> listenEnded_{false};
   Gate gate_;
   std::mutex putMutex_;
   PutSeen put_;
