@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Environment:
 #   BUILD_DIR  build folder (default: build)
+#   BUILD_TYPE CMake build type (default: RelWithDebInfo)
 #   SANITIZE   ON to build with AddressSanitizer + UndefinedBehaviorSanitizer
 #   CI         when set, warnings are errors
 set -euo pipefail
@@ -9,8 +10,9 @@ scripts/setup.sh
 build="${BUILD_DIR:-build}"
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBIN_WERROR="$werror" -DTOBIN_SANITIZE="${SANITIZE:-OFF}" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DTOBIN_WERROR="$werror" -DTOBIN_SANITIZE="${SANITIZE:-OFF}" >/dev/null
 jobs=$(nproc)
 cmake --build "$build" -j"$jobs"
 cd "$build"
-ctest --output-on-failure -j"$jobs" --timeout 600
+# Each test also carries its own timeout (CMakeLists.txt); this one covers any test added without.
+ctest --output-on-failure -j"$jobs" --timeout 120
