@@ -32,6 +32,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   RegisterLevelAssetKind();
   // Starting the runtime puts every static back as a new process has it.
   runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
+  // The phone's services exist before anything of the game or the SDK starts, as on a device.
+  phone_ = std::make_unique<platform::Phone>(*runtime_, platform::PhoneOptions{std::nullopt, options_.journal});
   if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
   loop_ = std::make_unique<engine::FrameLoop>(runtime_->world);
   // The SDK starts before the first scene loads.
@@ -47,6 +49,7 @@ App::~App() {
   Quit();
   runtime_->world.Clear();
   loop_.reset();
+  phone_.reset();
   runtime_.reset();
 }
 

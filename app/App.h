@@ -12,6 +12,7 @@
 #include "app/GameConfig.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/Phone.h"
 
 namespace app {
 
@@ -26,6 +27,9 @@ struct AppOptions {
   // Called once the engine runtime exists and before the SDK starts or any scene loads, so an
   // observer (the headless driver's trace) sees start-up as well.
   std::function<void(engine::Runtime&)> onRuntimeStarted;
+  // Every line of the platform stand-ins (adverts, attribution, notifications, vibrator), from
+  // the first one of start-up on; none: they go nowhere.
+  platform::Journal::Sink journal;
 };
 
 // The build's built-in files folder (configuration and the packs that ship with the app).
@@ -47,12 +51,14 @@ class App {
   engine::Runtime& runtime() { return *runtime_; }
   engine::World& world() { return runtime_->world; }
   engine::FrameLoop& loop() { return *loop_; }
+  platform::Phone& phone() { return *phone_; }
   const GameConfig& config() const { return config_; }
 
  private:
   AppOptions options_;
   GameConfig config_;
   std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<platform::Phone> phone_;  // after the runtime: the stand-ins use its services
   std::unique_ptr<engine::FrameLoop> loop_;
   bool quit_ = false;
 };

@@ -82,6 +82,7 @@ class Driver {
     a.logToStderr = false;
     a.realClock = clock_;
     a.onRuntimeStarted = [this](engine::Runtime& rt) { Hook(rt); };
+    a.journal = [this](const platform::Journal::Line& line) { Print(line); };
     try {
       app_.reset();
       app_ = std::make_unique<App>(a);
