@@ -14,8 +14,8 @@
 #include <string_view>
 #include <thread>
 
+#include "content/PackTable.h"
 #include "tools/BoundedHttpServer.h"
-#include "tools/PackTable.h"
 
 namespace tools {
 

@@ -16,7 +16,7 @@
 #include "engine/assets/ContentBundle.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
-#include "tools/PackTable.h"
+#include "content/PackTable.h"
 
 namespace tools {
 

@@ -11,7 +11,7 @@
 
 #include "engine/assets/Template.h"
 #include "tools/PackFault.h"
-#include "tools/PackTable.h"
+#include "content/PackTable.h"
 
 struct LevelSO;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "content/AssetBundleManager.h"
+#include "content/PackTable.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
-#include "tools/PackTable.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "tools/PackTable.h"
+#include "content/PackTable.h"
 
 #include <algorithm>
 #include <fstream>
