@@ -26,6 +26,15 @@ std::string Shown(double v) {
   return buf;
 }
 
+// What was given instead, when it is a number: short however long the text was (a 100,000-digit
+// number shows as its rounded value).
+std::string Given(const json& v) {
+  if (!v.is_number()) return "";
+  if (v.is_number_unsigned()) return ", not " + std::to_string(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return ", not " + std::to_string(v.get<long long>());
+  return ", not " + Shown(v.get<double>());
+}
+
 // The parser's own words without its prefix and without the echo of what it last read, which can
 // be as long as the document.
 std::string Reason(const json::parse_error& e) {
@@ -58,10 +67,10 @@ std::string Excerpt(std::string_view text, std::size_t max) {
   return out;
 }
 
-json ParseStrictJson(std::string_view text, const std::string& origin) {
+json ParseStrictJson(std::string_view text, const std::string& origin, std::size_t firstByte) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") throw FieldError(origin, "", "starts with a byte-order mark, which JSON does not allow");
   if (auto nul = text.find('\0'); nul != std::string_view::npos)
-    throw FieldError(origin, "", "a NUL byte at byte " + std::to_string(nul) + ", which JSON does not allow");
+    throw FieldError(origin, "", "a NUL byte at byte " + std::to_string(firstByte + nul) + ", which JSON does not allow");
   // Every object being read keeps the keys seen so far, so a repeated key is found where it stands
   // rather than the later value silently winning.
   std::vector<std::set<std::string>> open;
@@ -75,7 +84,9 @@ json ParseStrictJson(std::string_view text, const std::string& origin) {
   try {
     return json::parse(text.begin(), text.end(), refuseRepeats);
   } catch (const json::parse_error& e) {
-    throw FieldError(origin, "", "not valid JSON at byte " + std::to_string(e.byte) + ": " + Reason(e));
+    // e.byte counts the bytes read, the offending one included, so its offset is one less.
+    std::size_t at = firstByte + (e.byte > 0 ? e.byte - 1 : 0);
+    throw FieldError(origin, "", "not valid JSON at byte " + std::to_string(at) + ": " + Reason(e));
   } catch (const json::out_of_range&) {
     throw FieldError(origin, "", "holds a number too large to read");
   }
@@ -101,7 +112,7 @@ const json& FieldReader::Require(const std::string& key) {
 
 long long FieldReader::WholeNumber(const json& v, long long min, long long max, const std::string& origin,
                                    const std::string& path) {
-  auto fail = [&]() -> long long { throw FieldError(origin, path, "must be " + Range(min, max)); };
+  auto fail = [&]() -> long long { throw FieldError(origin, path, "must be " + Range(min, max) + Given(v)); };
   if (v.is_number_unsigned()) {
     auto u = v.get<std::uint64_t>();
     if (max < 0 || u > static_cast<std::uint64_t>(max)) return fail();
@@ -125,7 +136,7 @@ double FieldReader::RangedNumber(const json& v, double min, double max, const st
   if (!v.is_number()) throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max));
   double d = v.get<double>();
   if (!std::isfinite(d) || d < min || d > max)
-    throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max));
+    throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max) + "; " + Shown(d) + " is out of range");
   return d;
 }
 
@@ -148,6 +159,15 @@ double FieldReader::Number(const std::string& key, double def, double min, doubl
 float FieldReader::Float(const std::string& key) { return static_cast<float>(Number(key, -FLT_MAX, FLT_MAX)); }
 
 float FieldReader::Float(const std::string& key, float def) { return Has(key) ? Float(key) : def; }
+
+std::vector<double> FieldReader::Numbers(const std::string& key, std::size_t count, double min, double max) {
+  const json& v = Require(key);
+  if (!v.is_array() || v.size() != count)
+    Fail(key, "must be a list of " + std::to_string(count) + " numbers from " + Shown(min) + " to " + Shown(max));
+  std::vector<double> out;
+  for (std::size_t i = 0; i < count; ++i) out.push_back(RangedNumber(v[i], min, max, origin_, PathOf(key) + "[" + std::to_string(i) + "]"));
+  return out;
+}
 
 bool FieldReader::Bool(const std::string& key) {
   const json& v = Require(key);

@@ -12,7 +12,9 @@
 // of the offending text.
 //
 // ParseStrictJson() reads a whole document as RFC 8259 says and nothing looser: no byte-order mark,
-// no NUL byte, nothing after the document, no key twice in one object.
+// no NUL byte, nothing after the document, no key twice in one object. Byte offsets in its messages
+// count from 0; a document that sits inside a larger file gives its first byte's offset so that the
+// message points into the file.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -32,8 +34,9 @@ struct FieldError : std::runtime_error {
   std::string fault;   // what is wrong, and what would be accepted
 };
 
-// Parses `text` strictly; throws FieldError (field empty) with the byte offset of the fault.
-nlohmann::json ParseStrictJson(std::string_view text, const std::string& origin);
+// Parses `text` strictly; throws FieldError (field empty) with the byte offset of the fault, counted
+// from `firstByte` (where the text starts in its file).
+nlohmann::json ParseStrictJson(std::string_view text, const std::string& origin, std::size_t firstByte = 0);
 
 // A piece of outside text short enough for a message: at most `max` bytes, control bytes escaped.
 std::string Excerpt(std::string_view text, std::size_t max = 40);
@@ -54,6 +57,8 @@ class FieldReader {
   // A finite number that fits a float.
   float Float(const std::string& key);
   float Float(const std::string& key, float def);
+  // A list of exactly `count` numbers, each from min to max (a vector, a colour).
+  std::vector<double> Numbers(const std::string& key, std::size_t count, double min, double max);
   bool Bool(const std::string& key);
   bool Bool(const std::string& key, bool def);
   std::string Text(const std::string& key);

@@ -28,12 +28,21 @@ TEST(FieldReaderTest, StrictParseRefusesWhatJsonDoesNotAllow) {
       {"\xEF\xBB\xBF{}", "f.json: starts with a byte-order mark"},
       {std::string("{}\0{}", 5), "f.json: a NUL byte at byte 2"},
       {std::string("{\"a\":\0 1}", 9), "a NUL byte at byte 5"},
-      {"{} {}", "f.json: not valid JSON at byte 4"},
+      {"{} {}", "f.json: not valid JSON at byte 3"},  // offsets count from 0, as for the NUL byte
+      {"{\"a\": [}", "not valid JSON at byte 7"},
+      {"{\"a\": 1", "not valid JSON at byte 7"},  // the end of the text
       {"{\"a\": 1, \"a\": 2}", "the key 'a' appears twice"},
       {"{\"o\": {\"b\": 1, \"b\": 1}}", "the key 'b' appears twice"},
       {"[1, 2", "not valid JSON"},
   };
   for (auto& c : cases) EXPECT_NE(ParseFault(c.text).find(c.fault), std::string::npos) << c.text << " -> " << ParseFault(c.text);
+  // A document inside a larger file points into the file.
+  try {
+    ParseStrictJson("{} {}", "pack", 20);
+    ADD_FAILURE() << "trailing document accepted";
+  } catch (const FieldError& e) {
+    EXPECT_NE(std::string(e.what()).find("at byte 23"), std::string::npos) << e.what();
+  }
   // The same key in two different objects is fine, and so is a sound document.
   EXPECT_EQ(ParseStrictJson(R"({"a": {"k": 1}, "b": {"k": 2}})", "f.json")["b"]["k"], 2);
 }
@@ -47,7 +56,7 @@ TEST(FieldReaderTest, ParseFaultsDoNotEchoLongInput) {
 
 TEST(FieldReaderTest, FieldsAreCheckedAgainstTheirTypeAndRange) {
   const json doc = json::parse(R"({"whole": 64, "wholeFloat": 64.0, "half": 1.5, "big": 1e39, "neg": -7,
-                                   "flag": true, "name": "x", "list": [1, "two"]})");
+                                   "flag": true, "name": "x", "list": [1, "two"], "vec": [0.5, 1]})");
   auto fault = [&](auto read) -> std::string {
     FieldReader r(doc, "g.json");
     try {
@@ -59,6 +68,7 @@ TEST(FieldReaderTest, FieldsAreCheckedAgainstTheirTypeAndRange) {
   };
   EXPECT_EQ(fault([](FieldReader& r) { EXPECT_EQ(r.Int("whole", 0, 100), 64); }), "");
   EXPECT_EQ(fault([](FieldReader& r) { EXPECT_EQ(r.Int("wholeFloat", 0, 100), 64); }), "");
+  EXPECT_EQ(fault([](FieldReader& r) { EXPECT_EQ(r.Numbers("vec", 2, 0, 1), (std::vector<double>{0.5, 1})); }), "");
   struct Case {
     std::function<void(FieldReader&)> read;
     std::string fault;
@@ -67,6 +77,10 @@ TEST(FieldReaderTest, FieldsAreCheckedAgainstTheirTypeAndRange) {
       {[](FieldReader& r) { r.Int("neg", 0, 100); }, "field 'neg': must be a whole number from 0 to 100"},
       {[](FieldReader& r) { r.Int("name", 0, 100); }, "field 'name': must be a whole number"},
       {[](FieldReader& r) { r.Float("big"); }, "field 'big': must be a number from"},
+      {[](FieldReader& r) { r.Float("big"); }, "1e+39 is out of range"},
+      {[](FieldReader& r) { r.Int("neg", 0, 100); }, "from 0 to 100, not -7"},
+      {[](FieldReader& r) { r.Numbers("list", 2, 0, 9); }, "field 'list[1]': must be a number from 0 to 9"},
+      {[](FieldReader& r) { r.Numbers("list", 3, 0, 9); }, "field 'list': must be a list of 3 numbers from 0 to 9"},
       {[](FieldReader& r) { r.Bool("name"); }, "field 'name': must be true or false"},
       {[](FieldReader& r) { r.Text("flag"); }, "field 'flag': must be a text"},
       {[](FieldReader& r) { r.Text("absent"); }, "field 'absent': is missing"},
