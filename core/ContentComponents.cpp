@@ -1,20 +1,42 @@
 // The game components that content (level packs) may use, registered for templates and signals.
 #include "core/ContentComponents.h"
+
+#include <algorithm>
+#include <optional>
+
 #include "core/SpecialCaseOnOff.h"
 #include "core/TimelineEventHandler.h"
-#include "engine/scene/GameObject.h"
-#include "engine/runtime/EngineComponents.h"
-#include "engine/timeline/SignalRegistry.h"
 #include "engine/assets/Template.h"
+#include "engine/base/FieldReader.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/scene/GameObject.h"
+#include "engine/timeline/SignalRegistry.h"
 
 namespace {
 
-void CheckPath(const nlohmann::json& fields, const char* key, const std::vector<std::string>& paths) {
-  if (!fields.contains(key)) return;
-  auto& v = fields.at(key);
-  if (!v.is_string()) throw engine::ContentError(std::string("'") + key + "' must be an object path");
-  if (std::find(paths.begin(), paths.end(), v.get<std::string>()) == paths.end())
-    throw engine::ContentError(std::string("'") + key + "' names '" + v.get<std::string>() + "', which is not in the template");
+using nlohmann::json;
+using Paths = std::vector<std::string>;
+
+// The handler is a hook for the end signal and carries no settings: its fields are empty.
+void ReadTimelineEventHandler(const json& fields) { engine::FieldReader(fields, "fields").Finish(); }
+
+struct SpecialCaseOnOffFields {
+  std::optional<std::string> case1Object, case2Object;  // object paths in the instance ("" is its root)
+};
+
+// With `paths`, each named object must be one of the template's.
+SpecialCaseOnOffFields ReadSpecialCaseOnOff(const json& fields, const Paths* paths) {
+  engine::FieldReader r(fields, "fields");
+  auto path = [&](const char* key) -> std::optional<std::string> {
+    if (!r.Has(key)) return std::nullopt;
+    std::string p = r.Text(key);
+    if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
+      r.Fail(key, "names '" + engine::Excerpt(p) + "', which is not an object path of the template");
+    return p;
+  };
+  SpecialCaseOnOffFields f{path("case1Object"), path("case2Object")};
+  r.Finish();
+  return f;
 }
 
 }  // namespace
@@ -25,17 +47,18 @@ void RegisterContentComponents() {
                                                          &TimelineEventHandler::EndIntroAnimation);
   engine::ComponentRegistry::Register(
       "TimelineEventHandler",
-      [](engine::GameObject& o, const nlohmann::json&, const engine::InstanceContext&) { o.AddComponent<TimelineEventHandler>(); },
-      [](const nlohmann::json&, const std::vector<std::string>&) {});
+      [](engine::GameObject& o, const json& fields, const engine::InstanceContext&) {
+        ReadTimelineEventHandler(fields);
+        o.AddComponent<TimelineEventHandler>();
+      },
+      [](const json& fields, const Paths&) { ReadTimelineEventHandler(fields); });
   engine::ComponentRegistry::Register(
       "SpecialCaseOnOff",
-      [](engine::GameObject& o, const nlohmann::json& f, const engine::InstanceContext& ctx) {
+      [](engine::GameObject& o, const json& fields, const engine::InstanceContext& ctx) {
+        SpecialCaseOnOffFields f = ReadSpecialCaseOnOff(fields, nullptr);
         auto* s = o.AddComponent<SpecialCaseOnOff>();
-        if (f.contains("case1Object")) s->case1Object = ctx.Resolve(f.at("case1Object").get<std::string>());
-        if (f.contains("case2Object")) s->case2Object = ctx.Resolve(f.at("case2Object").get<std::string>());
+        if (f.case1Object) s->case1Object = ctx.Resolve(*f.case1Object);
+        if (f.case2Object) s->case2Object = ctx.Resolve(*f.case2Object);
       },
-      [](const nlohmann::json& f, const std::vector<std::string>& paths) {
-        CheckPath(f, "case1Object", paths);
-        CheckPath(f, "case2Object", paths);
-      });
+      [](const json& fields, const Paths& paths) { ReadSpecialCaseOnOff(fields, &paths); });
 }

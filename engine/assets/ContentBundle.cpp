@@ -9,8 +9,12 @@
 #include <cstring>
 
 #include "engine/assets/TemplateJson.h"
+#include "engine/base/FieldReader.h"
 
 namespace engine {
+
+BundleError::BundleError(std::string f, std::string a, std::string d, std::string w)
+    : ContentError(f + ": " + a + ": " + d + ": " + w), file(std::move(f)), asset(std::move(a)), field(std::move(d)), fault(std::move(w)) {}
 
 namespace {
 
@@ -57,7 +61,10 @@ std::string Hex(std::uint32_t v) {
   return buf;
 }
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw ContentError(where + ": " + what); }
+// A fault of the file as a whole (its header, its payload's frame).
+[[noreturn]] void Fail(const std::string& origin, const std::string& what) { throw BundleError(origin, "-", "-", what); }
+
+std::string PartOrDash(const std::string& part) { return part.empty() ? "-" : part; }
 
 // The JSON parser would accept any depth and later code walks values recursively; refusing deep
 // nesting before parsing keeps hostile input from exhausting the stack anywhere downstream.
@@ -108,107 +115,77 @@ std::string_view Unframe(std::string_view bytes, const std::string& origin) {
   return payload;
 }
 
-// nlohmann's text starts with its own tag ("[json.exception.parse_error.101] "); the reader wants the reason.
-std::string Reason(const nlohmann::json::exception& e) {
-  std::string what = e.what();
-  if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-  return what;
-}
-
 json ParsePayload(std::string_view payload, const std::string& origin) {
   CheckNesting(payload, origin);
   try {
-    return json::parse(payload.begin(), payload.end());
-  } catch (const json::parse_error& e) {
-    // e.byte counts the bytes read, so the offending byte is the one before; reported as a file offset.
-    std::size_t at = ContentBundle::kHeaderSize + (e.byte > 0 ? e.byte - 1 : 0);
-    Fail(origin, "payload is not valid JSON at byte " + std::to_string(at) + ": " + Reason(e));
-  } catch (const json::exception& e) {
-    // A number too large for a double comes as out_of_range, not as a parse error.
-    Fail(origin, "payload is not valid JSON: " + Reason(e));
+    return ParseStrictJson(payload, origin, ContentBundle::kHeaderSize);
+  } catch (const FieldError& e) {
+    Fail(origin, e.fault);
   }
-}
-
-void RefuseUnknownKeys(const json& j, std::initializer_list<const char*> known, const std::string& where) {
-  for (auto& [key, value] : j.items()) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || key == k;
-    if (!ok) Fail(where, "unknown field '" + key + "'");
-  }
-}
-
-int ReadSize(const json& data, const char* key, const std::string& where) {
-  if (!data.contains(key)) Fail(where, std::string("'") + key + "' is missing");
-  auto& v = data.at(key);
-  bool positive = v.is_number_unsigned() ? v.get<std::uint64_t>() - 1 < static_cast<std::uint64_t>(INT_MAX)
-                                         : v.is_number_integer() && v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= INT_MAX;
-  if (!positive) Fail(where, std::string("'") + key + "' must be a whole number of pixels above 0");
-  return static_cast<int>(v.get<std::int64_t>());
-}
-
-Color ReadColor(const json& data, const std::string& where) {
-  auto& c = data.at("color");
-  if (!c.is_array() || c.size() != 4) Fail(where, "'color' must be [r, g, b, a]");
-  float out[4];
-  for (int i = 0; i < 4; ++i) {
-    double d = c[i].is_number() ? c[i].get<double>() : NAN;
-    // Colour channels are fractions; a 0..255 value here is a tool writing the wrong scale.
-    if (!(d >= 0 && d <= 1)) Fail(where, "'color' must hold numbers from 0 to 1");
-    out[i] = static_cast<float>(d);
-  }
-  return {out[0], out[1], out[2], out[3]};
 }
 
 // Sprite files are looked up under the built-in assets folder; a pack must not reach outside it.
-void CheckRelativeFile(const std::string& file, const std::string& where) {
-  if (file.empty()) Fail(where, "'file' must not be empty");
-  if (file.front() == '/') Fail(where, "'file' must be a relative path, not '" + file + "'");
+void CheckRelativeFile(FieldReader& r, const std::string& file) {
+  if (file.empty()) r.Fail("file", "must not be empty");
+  if (file.front() == '/') r.Fail("file", "must be a relative path, not '" + Excerpt(file) + "'");
   if (file.find('\\') != std::string::npos ||
       std::any_of(file.begin(), file.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
-    Fail(where, "'file' must use '/' between folders and hold no control bytes");
+    r.Fail("file", "must use '/' between folders and hold no control bytes");
   std::size_t start = 0;
   while (start <= file.size()) {
     std::size_t end = file.find('/', start);
     if (end == std::string::npos) end = file.size();
-    if (std::string_view(file).substr(start, end - start) == "..") Fail(where, "'file' must not climb out with '..': '" + file + "'");
+    if (std::string_view(file).substr(start, end - start) == "..") r.Fail("file", "must not climb out with '..': '" + Excerpt(file) + "'");
     start = end + 1;
   }
 }
 
-std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& name, const std::string& where) {
-  if (!data.is_object()) Fail(where, "data must be an object");
-  RefuseUnknownKeys(data, {"width", "height", "color", "file"}, where);
+std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& name, const std::string& origin) {
+  FieldReader r(data, origin);
   Sprite s;
   s.name = name;
-  s.width = ReadSize(data, "width", where);
-  s.height = ReadSize(data, "height", where);
-  if (data.contains("color")) s.color = ReadColor(data, where);
-  if (data.contains("file")) {
-    if (!data.at("file").is_string()) Fail(where, "'file' must be a text");
-    s.file = data.at("file").get<std::string>();
-    CheckRelativeFile(s.file, where);
+  s.width = static_cast<int>(r.Int("width", 1, INT_MAX));
+  s.height = static_cast<int>(r.Int("height", 1, INT_MAX));
+  // Colour channels are fractions; a 0..255 value here is a tool writing the wrong scale.
+  if (r.Has("color")) {
+    auto c = r.Numbers("color", 4, 0, 1);
+    s.color = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
   }
+  if (r.Has("file")) {
+    s.file = r.Text("file");
+    CheckRelativeFile(r, s.file);
+  }
+  r.Finish();
   return std::make_shared<const Sprite>(std::move(s));
 }
 
-std::shared_ptr<const ObjectTemplate> ReadTemplate(const json& data, const std::string& where) {
-  ObjectTemplate t = TemplateFromJson(data, where);
-  try {
-    ComponentRegistry::ValidateTemplate(t);
-  } catch (const ContentError& e) {
-    Fail(where, e.what());
-  }
+std::shared_ptr<const ObjectTemplate> ReadTemplate(const json& data, const std::string& origin) {
+  ObjectTemplate t = TemplateFromJson(data, origin);
+  ComponentRegistry::ValidateTemplate(t);
   return std::make_shared<const ObjectTemplate>(std::move(t));
 }
 
-std::string ReadName(const json& entry, const std::string& where) {
-  if (!entry.contains("name")) Fail(where, "'name' is missing");
-  if (!entry.at("name").is_string()) Fail(where, "'name' must be a text");
-  const std::string& name = entry.at("name").get_ref<const std::string&>();
-  if (name.empty()) Fail(where, "'name' must not be empty");
+std::string ReadName(FieldReader& entry) {
+  std::string name = entry.Text("name");
+  if (name.empty()) entry.Fail("name", "must not be empty");
   if (name.size() > ContentBundle::kMaxNameLength)
-    Fail(where, "'name' is longer than " + std::to_string(ContentBundle::kMaxNameLength) + " bytes");
+    entry.Fail("name", "is longer than " + std::to_string(ContentBundle::kMaxNameLength) + " bytes");
   return name;
+}
+
+// Runs one asset's reader, turning whatever it throws into a fault of that asset.
+template <class Read>
+auto InAsset(const std::string& origin, const std::string& asset, Read read) {
+  try {
+    return read();
+  } catch (const BundleError&) {
+    throw;
+  } catch (const FieldError& e) {
+    throw BundleError(origin, asset, PartOrDash(e.field), e.fault);
+  } catch (const std::exception& e) {
+    // A reader that trusted a shape it did not check; still the content's fault, never a crash.
+    throw BundleError(origin, asset, "-", e.what());
+  }
 }
 
 }  // namespace
@@ -221,48 +198,41 @@ std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
   json doc = ParsePayload(Unframe(bytes, origin), origin);
-  if (!doc.is_object()) Fail(origin, "payload must be an object");
-  RefuseUnknownKeys(doc, {"assets"}, origin);
-  if (!doc.contains("assets") || !doc.at("assets").is_array()) Fail(origin, "'assets' must be a list");
   auto bundle = std::make_shared<ContentBundle>();
-  try {
-    bundle->ReadAssets(doc.at("assets"), origin);
-  } catch (const ContentError&) {
-    throw;
-  } catch (const std::exception& e) {
-    // A reader that trusted a shape it did not check; still the content's fault, never a crash.
-    Fail(origin, e.what());
-  }
+  bundle->ReadAssets(doc, origin);
   return bundle;
 }
 
-void ContentBundle::ReadAssets(const json& list, const std::string& origin) {
+void ContentBundle::ReadAssets(const json& payload, const std::string& origin) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
   // or sprite of the bundle, wherever it stands in the file.
   std::vector<const json*> data;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::string where = origin + ": assets[" + std::to_string(i) + "]";
-    const json& entry = list[i];
-    if (!entry.is_object()) Fail(where, "must be an object");
-    RefuseUnknownKeys(entry, {"name", "kind", "data"}, where);
-    std::string name = ReadName(entry, where);
-    if (!entry.contains("kind") || !entry.at("kind").is_string()) Fail(where + " '" + name + "'", "'kind' must be a text");
-    std::string kind = entry.at("kind").get<std::string>();
-    if (!IsBuiltInKind(kind) && !Kinds().count(kind)) Fail(where + " '" + name + "'", "unknown kind '" + kind + "'");
-    if (!entry.contains("data")) Fail(where + " '" + name + "'", "'data' is missing");
-    if (!index_.emplace(name, entries_.size()).second) Fail(where, "duplicate asset name '" + name + "'");
-    entries_.push_back({name, kind, typeid(void), nullptr});
-    data.push_back(&entry.at("data"));
+  std::string name;  // of the entry being read, once known
+  try {
+    FieldReader top(payload, origin);
+    top.Objects("assets", [&](FieldReader& entry, std::size_t) {
+      name.clear();
+      name = ReadName(entry);
+      std::string kind = entry.Text("kind");
+      if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
+      const json& assetData = entry.Require("data");
+      if (!index_.emplace(name, entries_.size()).second) entry.Fail("name", "duplicate asset name '" + name + "'");
+      entries_.push_back({name, kind, typeid(void), nullptr});
+      data.push_back(&assetData);
+    });
+    name.clear();
+    top.Finish();
+  } catch (const FieldError& e) {
+    throw BundleError(origin, name.empty() ? "-" : name, PartOrDash(e.field), e.fault);
   }
   auto sprites = std::make_shared<SpriteTable>();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
-    std::string where = origin + ": " + e.kind + " '" + e.name + "'";
     if (e.kind == "template") {
-      e.value = ReadTemplate(*data[i], where);
+      e.value = InAsset(origin, e.name, [&] { return ReadTemplate(*data[i], origin); });
       e.type = typeid(ObjectTemplate);
     } else if (e.kind == "sprite") {
-      auto sprite = ReadSprite(*data[i], e.name, where);
+      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin); });
       (*sprites)[e.name] = sprite;
       e.value = sprite;
       e.type = typeid(Sprite);
@@ -275,9 +245,9 @@ void ContentBundle::ReadAssets(const json& list, const std::string& origin) {
     std::string where = origin + ": " + e.kind + " '" + e.name + "'";
     const KindEntry& kind = Kinds().at(e.kind);
     reading_ = e.name;
-    e.value = kind.reader(*data[i], *this, where);
+    e.value = InAsset(origin, e.name, [&] { return kind.reader(*data[i], *this, where); });
     reading_.clear();
-    if (!e.value) Fail(where, "could not be read");
+    if (!e.value) throw BundleError(origin, e.name, "-", "could not be read");
     e.type = kind.type;
   }
 }

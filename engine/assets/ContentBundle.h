@@ -6,6 +6,10 @@
 // its own kinds (the level asset) with RegisterKind before reading. Every reader runs inside Read,
 // so a bundle that Read returns holds only assets that passed their checks.
 //
+// Every refusal is a BundleError whose text is "<file>: <asset>: <field>: <what>": the origin given
+// to Read, the asset's name, the field's path inside the asset's data ("stages[1].pdFail"), and what
+// is wrong; "-" stands for a part the fault is not in (a bad header has neither asset nor field).
+//
 // Assets are shared and immutable: an asset taken from a bundle stays valid after Unload, and after
 // the bundle itself is gone. Main thread only (the kind table is a plain static).
 #include <cstdint>
@@ -20,8 +24,17 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
+#include "engine/base/ContentError.h"
 
 namespace engine {
+
+struct BundleError : ContentError {
+  BundleError(std::string file, std::string asset, std::string field, std::string fault);
+  std::string file;
+  std::string asset;  // "-" when the fault is not inside one asset
+  std::string field;  // "-" when it is not in one field
+  std::string fault;
+};
 
 struct BundleAsset {
   std::string name;
@@ -40,7 +53,7 @@ class ContentBundle {
 
   using SpriteLookup = std::function<SpriteRef(const std::string&)>;
 
-  // Parses and checks a whole bundle; throws ContentError saying what and where (origin = file or url).
+  // Parses and checks a whole bundle; throws BundleError saying what and where (origin = file or url).
   static std::shared_ptr<ContentBundle> Read(std::string_view bytes, const std::string& origin);
   // The file for these assets, in this order. Does not check them (Read does): a tool writes, then
   // reads back what it wrote. Throws ContentError only for a text that is not UTF-8 or a payload over
@@ -73,7 +86,9 @@ class ContentBundle {
 
   // Game code registers the kinds it owns (the level asset). The reader runs at Read time, after
   // templates and sprites of the bundle are parsed, so it can resolve references by name. It throws
-  // ContentError starting with `where` ("<origin>: level 'Level 3'"); a null result is refused.
+  // FieldError naming the field inside `data` (its origin is not used: Read names the file and the
+  // asset), or any other exception for a fault of the asset as a whole; a null result is refused.
+  // `where` names the asset for messages of the reader's own ("<origin>: level 'Level 3'").
   // Registering a kind again replaces its reader; the built-in kinds cannot be replaced.
   using KindReader = std::function<std::shared_ptr<const void>(const nlohmann::json& data, const ContentBundle& bundle,
                                                                const std::string& where)>;
@@ -89,7 +104,7 @@ class ContentBundle {
   using SpriteTable = std::map<std::string, SpriteRef>;
 
   const Entry* FindEntry(const std::string& name) const;
-  void ReadAssets(const nlohmann::json& list, const std::string& origin);
+  void ReadAssets(const nlohmann::json& payload, const std::string& origin);
 
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;

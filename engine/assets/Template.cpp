@@ -1,5 +1,7 @@
 #include "engine/assets/Template.h"
 
+#include "engine/base/FieldReader.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -41,19 +43,27 @@ GameObject* BuildTree(World& world, const ObjectTemplate& t, GameObject* parent)
 void ComponentRegistry::ValidateTemplate(const ObjectTemplate& root) {
   std::vector<std::string> paths{""};
   CollectPaths(root, "", paths);
-  std::function<void(const ObjectTemplate&, const std::string&)> visit = [&](const ObjectTemplate& t, const std::string& path) {
-    for (auto& c : t.components) {
-      std::string where = "object '" + (path.empty() ? root.name : root.name + "/" + path) + "', component " + c.type;
+  const std::string origin = "template '" + Excerpt(root.name) + "'";
+  // `at` is where the object stands in the template's JSON form ("children[1].children[0]"), so a
+  // fault names the field a writer of that form would look at.
+  std::function<void(const ObjectTemplate&, const std::string&)> visit = [&](const ObjectTemplate& t, const std::string& at) {
+    for (std::size_t i = 0; i < t.components.size(); ++i) {
+      const ComponentSpec& c = t.components[i];
+      std::string where = (at.empty() ? "" : at + ".") + "components[" + std::to_string(i) + "]";
       auto it = Table().find(c.type);
-      if (it == Table().end()) throw ContentError(where + ": unknown component type");
-      if (!c.fields.is_object()) throw ContentError(where + ": fields must be an object");
+      if (it == Table().end()) throw FieldError(origin, where + ".type", "unknown component type '" + Excerpt(c.type) + "'");
+      where += ".fields";
+      if (!c.fields.is_object()) throw FieldError(origin, where, "must be an object");
       try {
         if (it->second.validate) it->second.validate(c.fields, paths);
+      } catch (const FieldError& e) {
+        throw FieldError(origin, e.field.empty() ? where : where + "." + e.field, e.fault);
       } catch (const std::exception& e) {
-        throw ContentError(where + ": " + e.what());
+        throw FieldError(origin, where, e.what());
       }
     }
-    for (auto& child : t.children) visit(child, path.empty() ? child.name : path + "/" + child.name);
+    for (std::size_t i = 0; i < t.children.size(); ++i)
+      visit(t.children[i], (at.empty() ? "" : at + ".") + "children[" + std::to_string(i) + "]");
   };
   visit(root, "");
 }

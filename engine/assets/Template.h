@@ -46,13 +46,15 @@ struct InstanceContext {
 class ComponentRegistry {
  public:
   using Build = std::function<void(GameObject&, const nlohmann::json& fields, const InstanceContext&)>;
-  // Checks fields without building; throws ContentError naming the field. `paths` lists the object
-  // paths of the template, so references can be checked.
+  // Checks fields without building; throws FieldError naming the field by its path inside `fields`
+  // (any other exception is taken as a fault of the fields as a whole). `paths` lists the object
+  // paths of the template ("" for its root), so references can be checked.
   using Validate = std::function<void(const nlohmann::json& fields, const std::vector<std::string>& paths)>;
 
   static void Register(const std::string& type, Build build, Validate validate = {});
   static bool Has(const std::string& type);
-  // Throws ContentError (with the object path and component type) for unknown types or bad fields.
+  // Throws FieldError for unknown types or bad fields: origin "template '<root name>'", field the
+  // path in the template's JSON form ("children[0].components[1].fields.sprite").
   static void ValidateTemplate(const ObjectTemplate& t);
   // Builds the tree under parent (nullptr: a root), keeping the template's local placement, then
   // creates its components (Awake, OnEnable) as a scene load does. Never throws: a template that

@@ -4,13 +4,17 @@
 //    "rect": {"anchorMin": [x,y], "anchorMax": [x,y], "anchoredPosition": [x,y], "sizeDelta": [x,y], "pivot": [x,y]},
 //    "components": [{"type": "TimelinePlayer", "fields": {...}}],
 //    "children": [ ...the same shape... ]}
-// Only "name" is required. Absent fields take the defaults of ObjectTemplate (active, at the origin,
-// unrotated, unit scale, no layout rectangle, no components, no children); absent rect members take
-// RectTransform's defaults. Unknown keys are refused so that a misspelt field never passes silently.
+// Only "name" is required: a non-empty text without '/', different from the names of its siblings,
+// so that every object path ("Hero/Hat") names exactly one object. Absent fields take the defaults
+// of ObjectTemplate (active, at the origin, unrotated, unit scale, no layout rectangle, no
+// components, no children); absent rect members take RectTransform's defaults. Numbers must lie
+// within single-precision range. Unknown keys are refused so that a misspelt field never passes
+// silently.
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/Template.h"
+#include "engine/base/FieldReader.h"
 
 namespace engine {
 
@@ -19,9 +23,9 @@ namespace engine {
 inline constexpr int kMaxTemplateDepth = 64;
 
 // Reads the shape only; component types and fields are checked by ComponentRegistry::ValidateTemplate.
-// Throws ContentError "where: what", naming the path inside the template, e.g.
-// "template 'L1S0Intro' children[2].components[0]: 'type' is missing".
-ObjectTemplate TemplateFromJson(const nlohmann::json& j, const std::string& where);
+// Throws FieldError with `origin` and the path inside the template, e.g.
+// field "children[2].components[0].type", fault "is missing".
+ObjectTemplate TemplateFromJson(const nlohmann::json& j, const std::string& origin);
 // The full shape (every field written), so a reader of this format needs no defaults to round-trip.
 nlohmann::json TemplateToJson(const ObjectTemplate& t);
 

@@ -46,6 +46,27 @@ std::string Reason(const json::parse_error& e) {
   return Excerpt(what, 120);
 }
 
+// The parser reports where a number overflowed only to a SAX handler: this one records it.
+struct OverflowAt : json::json_sax_t {
+  std::size_t start = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+    start = position >= token.size() ? position - token.size() : 0;  // the position is just past the number
+    return false;
+  }
+};
+
 }  // namespace
 
 FieldError::FieldError(std::string o, std::string f, std::string w)
@@ -88,7 +109,9 @@ json ParseStrictJson(std::string_view text, const std::string& origin, std::size
     std::size_t at = firstByte + (e.byte > 0 ? e.byte - 1 : 0);
     throw FieldError(origin, "", "not valid JSON at byte " + std::to_string(at) + ": " + Reason(e));
   } catch (const json::out_of_range&) {
-    throw FieldError(origin, "", "holds a number too large to read");
+    OverflowAt where;
+    json::sax_parse(text.begin(), text.end(), &where);
+    throw FieldError(origin, "", "a number too large to read at byte " + std::to_string(firstByte + where.start));
   }
 }
 

@@ -77,6 +77,7 @@ class FieldReader {
   [[noreturn]] void Fail(const std::string& key, const std::string& fault) const;
   std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
   const std::string& origin() const { return origin_; }
+  const std::string& path() const { return path_; }
   const nlohmann::json& value() const { return object_; }
 
   // Helpers for values that are not fields of an object (list elements): same rules, same messages.

@@ -1,42 +1,93 @@
 #include "engine/runtime/EngineComponents.h"
 
-#include "engine/ui/CanvasGroup.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/assets/Template.h"
-#include "engine/ui/Text.h"
+#include "engine/base/FieldReader.h"
+#include "engine/scene/GameObject.h"
 #include "engine/timeline/TimelineJson.h"
 #include "engine/timeline/TimelinePlayer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 namespace {
 
-void RequireObject(const nlohmann::json& f) {
-  if (!f.is_object()) throw ContentError("fields must be an object");
+using nlohmann::json;
+using Paths = std::vector<std::string>;
+
+// Each kind's fields are read by one function, used both to check a template and to build it, so
+// what passes the check is exactly what the build uses. Faults name the field inside `fields`;
+// ComponentRegistry::ValidateTemplate puts the component's place in front.
+
+Color ReadColor(FieldReader& r, const char* key, Color def) {
+  if (!r.Has(key)) return def;
+  auto c = r.Numbers(key, 4, 0, 1);
+  return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
 }
 
-Color ReadColor(const nlohmann::json& f, const char* key, Color def) {
-  if (!f.contains(key)) return def;
-  auto& c = f.at(key);
-  if (!c.is_array() || c.size() != 4) throw ContentError(std::string("'") + key + "' must be [r,g,b,a]");
-  for (auto& v : c)
-    if (!v.is_number()) throw ContentError(std::string("'") + key + "' must hold numbers");
-  return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+struct TimelinePlayerFields {
+  TimelineAsset timeline;
+  bool playOnAwake = false;
+};
+TimelinePlayerFields ReadTimelinePlayer(const json& fields, const Paths* paths) {
+  FieldReader r(fields, "fields");
+  TimelinePlayerFields f;
+  FieldReader timeline = r.Object("timeline");
+  f.timeline = ReadTimeline(timeline, paths);
+  f.playOnAwake = r.Bool("playOnAwake", false);
+  r.Finish();
+  return f;
 }
 
-template <class T>
-T Read(const nlohmann::json& f, const char* key, T def) {
-  if (!f.contains(key)) return def;
-  auto& v = f.at(key);
-  if constexpr (std::is_same_v<T, bool>) {
-    if (!v.is_boolean()) throw ContentError(std::string("'") + key + "' must be true or false");
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    if (!v.is_number()) throw ContentError(std::string("'") + key + "' must be a number");
-  } else {
-    if (!v.is_string()) throw ContentError(std::string("'") + key + "' must be a text");
+struct TextFields {
+  std::string text;
+  float fontSize = 36;
+  Color color;
+};
+TextFields ReadText(const json& fields) {
+  FieldReader r(fields, "fields");
+  TextFields f;
+  f.text = r.Text("text", "");
+  f.fontSize = static_cast<float>(r.Number("fontSize", f.fontSize, 1, 1000));
+  f.color = ReadColor(r, "color", Color{});  // a graphic's own default: white
+  r.Finish();
+  return f;
+}
+
+struct ImageFields {
+  std::string sprite;  // empty: none
+  Color color;
+  float fillAmount = 1;
+  bool raycastTarget = false;
+};
+ImageFields ReadImage(const json& fields) {
+  FieldReader r(fields, "fields");
+  ImageFields f;
+  if (r.Has("sprite")) {
+    f.sprite = r.Text("sprite");
+    if (f.sprite.empty()) r.Fail("sprite", "must name a sprite (leave the field out for none)");
   }
-  return v.get<T>();
+  f.color = ReadColor(r, "color", Color{});
+  f.fillAmount = static_cast<float>(r.Number("fillAmount", 1, 0, 1));
+  f.raycastTarget = r.Bool("raycastTarget", false);
+  r.Finish();
+  return f;
+}
+
+struct CanvasGroupFields {
+  float alpha = 1;
+  bool blocksRaycasts = false;
+  bool interactable = false;
+};
+CanvasGroupFields ReadCanvasGroup(const json& fields) {
+  FieldReader r(fields, "fields");
+  CanvasGroupFields f;
+  f.alpha = static_cast<float>(r.Number("alpha", 1, 0, 1));
+  f.blocksRaycasts = r.Bool("blocksRaycasts", false);
+  f.interactable = r.Bool("interactable", false);
+  r.Finish();
+  return f;
 }
 
 }  // namespace
@@ -44,59 +95,44 @@ T Read(const nlohmann::json& f, const char* key, T def) {
 void RegisterEngineComponents() {
   ComponentRegistry::Register(
       "TimelinePlayer",
-      [](GameObject& o, const nlohmann::json& f, const InstanceContext&) {
+      [](GameObject& o, const json& fields, const InstanceContext&) {
+        TimelinePlayerFields f = ReadTimelinePlayer(fields, nullptr);
         auto* p = o.AddComponent<TimelinePlayer>();
-        p->asset = std::make_shared<const TimelineAsset>(TimelineFromJson(f.at("timeline")));
-        p->playOnAwake = f.value("playOnAwake", false);
+        p->asset = std::make_shared<const TimelineAsset>(std::move(f.timeline));
+        p->playOnAwake = f.playOnAwake;
       },
-      [](const nlohmann::json& f, const std::vector<std::string>& paths) {
-        if (!f.contains("timeline")) throw ContentError("'timeline' is missing");
-        Read(f, "playOnAwake", false);
-        ValidateTimeline(TimelineFromJson(f.at("timeline")), paths);
-      });
+      [](const json& fields, const Paths& paths) { ReadTimelinePlayer(fields, &paths); });
   ComponentRegistry::Register(
       "Text",
-      [](GameObject& o, const nlohmann::json& f, const InstanceContext&) {
+      [](GameObject& o, const json& fields, const InstanceContext&) {
+        TextFields f = ReadText(fields);
         auto* t = o.AddComponent<Text>();
-        t->text = f.value("text", std::string());
-        t->fontSize = f.value("fontSize", 36.0f);
-        t->color = ReadColor(f, "color", t->color);
+        t->text = std::move(f.text);
+        t->fontSize = f.fontSize;
+        t->color = f.color;
       },
-      [](const nlohmann::json& f, const std::vector<std::string>&) {
-        RequireObject(f);
-        Read(f, "text", std::string());
-        Read(f, "fontSize", 36.0f);
-        ReadColor(f, "color", {});
-      });
+      [](const json& fields, const Paths&) { ReadText(fields); });
   ComponentRegistry::Register(
       "Image",
-      [](GameObject& o, const nlohmann::json& f, const InstanceContext& ctx) {
+      [](GameObject& o, const json& fields, const InstanceContext& ctx) {
+        ImageFields f = ReadImage(fields);
         auto* i = o.AddComponent<Image>();
-        std::string sprite = f.value("sprite", std::string());
-        if (!sprite.empty() && ctx.findSprite) i->sprite = ctx.findSprite(sprite);
-        i->color = ReadColor(f, "color", i->color);
-        i->fillAmount = f.value("fillAmount", 1.0f);
-        i->raycastTarget = f.value("raycastTarget", false);
+        if (!f.sprite.empty() && ctx.findSprite) i->sprite = ctx.findSprite(f.sprite);
+        i->color = f.color;
+        i->fillAmount = f.fillAmount;
+        i->raycastTarget = f.raycastTarget;
       },
-      [](const nlohmann::json& f, const std::vector<std::string>&) {
-        Read(f, "sprite", std::string());
-        ReadColor(f, "color", {});
-        Read(f, "fillAmount", 1.0f);
-        Read(f, "raycastTarget", false);
-      });
+      [](const json& fields, const Paths&) { ReadImage(fields); });
   ComponentRegistry::Register(
       "CanvasGroup",
-      [](GameObject& o, const nlohmann::json& f, const InstanceContext&) {
+      [](GameObject& o, const json& fields, const InstanceContext&) {
+        CanvasGroupFields f = ReadCanvasGroup(fields);
         auto* g = o.AddComponent<CanvasGroup>();
-        g->alpha = f.value("alpha", 1.0f);
-        g->blocksRaycasts = f.value("blocksRaycasts", false);
-        g->interactable = f.value("interactable", false);
+        g->alpha = f.alpha;
+        g->blocksRaycasts = f.blocksRaycasts;
+        g->interactable = f.interactable;
       },
-      [](const nlohmann::json& f, const std::vector<std::string>&) {
-        Read(f, "alpha", 1.0f);
-        Read(f, "blocksRaycasts", false);
-        Read(f, "interactable", false);
-      });
+      [](const json& fields, const Paths&) { ReadCanvasGroup(fields); });
 }
 
 }  // namespace engine

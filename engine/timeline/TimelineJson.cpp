@@ -1,10 +1,10 @@
 #include "engine/timeline/TimelineJson.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cfloat>
+#include <cstdio>
 
 #include "engine/timeline/SignalRegistry.h"
-#include "engine/base/ContentError.h"
 #include "engine/timeline/TimelinePlayer.h"
 
 namespace engine {
@@ -13,83 +13,88 @@ namespace {
 
 using nlohmann::json;
 
-const json& Field(const json& j, const char* key, const std::string& where) {
-  if (!j.is_object() || !j.contains(key)) throw ContentError(where + ": '" + key + "' is missing");
-  return j.at(key);
-}
-
-double Number(const json& v, const std::string& where) {
-  if (!v.is_number()) throw ContentError(where + " must be a number");
-  double d = v.get<double>();
-  if (!std::isfinite(d)) throw ContentError(where + " must be finite");
-  return d;
-}
-
-std::string String(const json& v, const std::string& where) {
-  if (!v.is_string()) throw ContentError(where + " must be a text");
-  return v.get<std::string>();
-}
-
-const json& Array(const json& v, const std::string& where) {
-  if (!v.is_array()) throw ContentError(where + " must be a list");
+// A pair inside a list ("[start, end]", "[time, value]"): same rules and messages as a field.
+const json& Pair(const json& v, const std::string& origin, const std::string& path, const char* shape) {
+  if (!v.is_array() || v.size() != 2) throw FieldError(origin, path, std::string("must be ") + shape);
   return v;
 }
 
-std::string Target(const json& j, const std::string& where) {
-  return j.contains("target") ? String(j.at("target"), where + ".target") : std::string();
+std::string Shown(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", seconds);
+  return buf;
+}
+
+double Seconds(const json& v, const std::string& origin, const std::string& path) {
+  return FieldReader::RangedNumber(v, -DBL_MAX, DBL_MAX, origin, path);
+}
+
+// Paths name one object each (sibling names are unique in a template), so a target that is not
+// among them would animate nothing.
+std::string Target(FieldReader& r, const std::vector<std::string>* paths) {
+  std::string target = r.Text("target", "");
+  if (paths && std::find(paths->begin(), paths->end(), target) == paths->end())
+    r.Fail("target", "'" + Excerpt(target) + "' is not an object path of the template");
+  return target;
+}
+
+ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* paths) {
+  ActivationTrack track{Target(r, paths), {}};
+  r.List("clips", [&](const json& v, const std::string& path) {
+    const json& clip = Pair(v, r.origin(), path, "[start, end]");
+    ActivationClip c{Seconds(clip[0], r.origin(), path + "[0]"), Seconds(clip[1], r.origin(), path + "[1]")};
+    if (c.end < c.start) throw FieldError(r.origin(), path, "ends before it starts");
+    track.clips.push_back(c);
+  });
+  return track;
+}
+
+CurveTrack ReadCurve(FieldReader& r, const std::vector<std::string>* paths) {
+  CurveTrack track{Target(r, paths), r.Text("property"), {}};
+  if (!TimelineProperties::IsKnown(track.property)) r.Fail("property", "unknown property '" + Excerpt(track.property) + "'");
+  r.List("keys", [&](const json& v, const std::string& path) {
+    const json& key = Pair(v, r.origin(), path, "[time, value]");
+    CurveKey k{Seconds(key[0], r.origin(), path + "[0]"),
+               static_cast<float>(FieldReader::RangedNumber(key[1], -FLT_MAX, FLT_MAX, r.origin(), path + "[1]"))};
+    // The player binary-searches the keys by time, which only works on keys in time order; sorting
+    // them here would hide what the author most likely mistyped.
+    if (!track.keys.empty() && k.time < track.keys.back().time)
+      throw FieldError(r.origin(), path, "is out of time order (at " + Shown(k.time) + " s, after a key at " +
+                                             Shown(track.keys.back().time) + " s)");
+    track.keys.push_back(k);
+  });
+  return track;
+}
+
+SignalMarker ReadSignal(FieldReader& r, double duration, const std::vector<std::string>* paths) {
+  SignalMarker s;
+  s.time = r.Number("time", -DBL_MAX, DBL_MAX);
+  if (s.time < 0 || s.time > duration) r.Fail("time", "lies outside the timeline (0 to its duration)");
+  s.target = Target(r, paths);
+  s.receiver = r.Text("receiver");
+  if (paths && !SignalRegistry::Has(s.receiver))
+    r.Fail("receiver", "'" + Excerpt(s.receiver) + "' is not a receiver the game registered");
+  return s;
 }
 
 }  // namespace
 
-TimelineAsset TimelineFromJson(const json& j) {
+TimelineAsset ReadTimeline(FieldReader& r, const std::vector<std::string>* paths) {
   TimelineAsset t;
-  if (!j.is_object()) throw ContentError("timeline must be an object");
-  t.duration = Number(Field(j, "duration", "timeline"), "timeline.duration");
-  if (t.duration < 0) throw ContentError("timeline.duration must not be negative");
-  if (j.contains("activations")) {
-    auto& list = Array(j.at("activations"), "timeline.activations");
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::string where = "timeline.activations[" + std::to_string(i) + "]";
-      ActivationTrack track{Target(list[i], where), {}};
-      auto& clips = Array(Field(list[i], "clips", where), where + ".clips");
-      for (size_t k = 0; k < clips.size(); ++k) {
-        std::string cw = where + ".clips[" + std::to_string(k) + "]";
-        if (!clips[k].is_array() || clips[k].size() != 2) throw ContentError(cw + " must be [start, end]");
-        ActivationClip c{Number(clips[k][0], cw + "[0]"), Number(clips[k][1], cw + "[1]")};
-        if (c.end < c.start) throw ContentError(cw + " ends before it starts");
-        track.clips.push_back(c);
-      }
-      t.activations.push_back(std::move(track));
-    }
-  }
-  if (j.contains("curves")) {
-    auto& list = Array(j.at("curves"), "timeline.curves");
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::string where = "timeline.curves[" + std::to_string(i) + "]";
-      CurveTrack track{Target(list[i], where), String(Field(list[i], "property", where), where + ".property"), {}};
-      if (!TimelineProperties::IsKnown(track.property)) throw ContentError(where + ".property: unknown property '" + track.property + "'");
-      auto& keys = Array(Field(list[i], "keys", where), where + ".keys");
-      for (size_t k = 0; k < keys.size(); ++k) {
-        std::string kw = where + ".keys[" + std::to_string(k) + "]";
-        if (!keys[k].is_array() || keys[k].size() != 2) throw ContentError(kw + " must be [time, value]");
-        track.keys.push_back({Number(keys[k][0], kw + "[0]"), static_cast<float>(Number(keys[k][1], kw + "[1]"))});
-      }
-      std::stable_sort(track.keys.begin(), track.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-      t.curves.push_back(std::move(track));
-    }
-  }
-  if (j.contains("signals")) {
-    auto& list = Array(j.at("signals"), "timeline.signals");
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::string where = "timeline.signals[" + std::to_string(i) + "]";
-      SignalMarker s{Number(Field(list[i], "time", where), where + ".time"), Target(list[i], where),
-                     String(Field(list[i], "receiver", where), where + ".receiver")};
-      if (s.time < 0 || s.time > t.duration) throw ContentError(where + ".time lies outside the timeline");
-      t.signals.push_back(std::move(s));
-    }
-    std::stable_sort(t.signals.begin(), t.signals.end(), [](auto& a, auto& b) { return a.time < b.time; });
-  }
+  t.duration = r.Number("duration", 0, DBL_MAX);
+  if (r.Has("activations"))
+    r.Objects("activations", [&](FieldReader& a, std::size_t) { t.activations.push_back(ReadActivation(a, paths)); });
+  if (r.Has("curves")) r.Objects("curves", [&](FieldReader& c, std::size_t) { t.curves.push_back(ReadCurve(c, paths)); });
+  if (r.Has("signals"))
+    r.Objects("signals", [&](FieldReader& s, std::size_t) { t.signals.push_back(ReadSignal(s, t.duration, paths)); });
+  std::stable_sort(t.signals.begin(), t.signals.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  r.Finish();
   return t;
+}
+
+TimelineAsset TimelineFromJson(const json& j) {
+  FieldReader r(j, "timeline");
+  return ReadTimeline(r);
 }
 
 json TimelineToJson(const TimelineAsset& t) {
@@ -119,18 +124,6 @@ json TimelineToJson(const TimelineAsset& t) {
     j["signals"] = list;
   }
   return j;
-}
-
-void ValidateTimeline(const TimelineAsset& t, const std::vector<std::string>& paths) {
-  auto known = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
-  for (auto& a : t.activations)
-    if (!known(a.target)) throw ContentError("activation target '" + a.target + "' is not in the template");
-  for (auto& c : t.curves)
-    if (!known(c.target)) throw ContentError("curve target '" + c.target + "' is not in the template");
-  for (auto& s : t.signals) {
-    if (!known(s.target)) throw ContentError("signal target '" + s.target + "' is not in the template");
-    if (!SignalRegistry::Has(s.receiver)) throw ContentError("signal receiver '" + s.receiver + "' is not one the game registered");
-  }
 }
 
 }  // namespace engine

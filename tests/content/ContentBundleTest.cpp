@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/ContentComponents.h"
@@ -229,33 +230,46 @@ TEST_F(ContentBundleTest, TemplateJsonDefaultsAndRefusesHostileValues) {
 
   json missingType = IntroTemplate();
   missingType["children"] = {{{"name", "a"}}, {{"name", "b"}}, {{"name", "c"}, {"components", {{{"fields", json::object()}}}}}};
+  json twins = IntroTemplate();
+  twins["children"].push_back({{"name", "Hero"}});
   struct Case {
     const char* label;
     json input;
-    std::string message;
+    std::string message;  // the whole text
   };
   const double inf = std::numeric_limits<double>::infinity();
+  const std::string o = "template 'L1S0Intro': field ";
   std::vector<Case> cases = {
-      {"component without type", missingType, "template 'L1S0Intro' children[2].components[0]: 'type' is missing"},
-      {"no name", {{"active", true}}, "template 'L1S0Intro': 'name' is missing"},
+      {"component without type", missingType, o + "'children[2].components[0].type': is missing"},
+      {"no name", {{"active", true}}, o + "'name': is missing"},
+      {"empty name", {{"name", ""}}, o + "'name': must not be empty"},
+      {"a name with a path step", {{"name", "a/b"}}, o + "'name': must not hold '/', which separates the steps of an object path"},
+      {"two children of one name", twins,
+       o + "'children[1].name': 'Hero' is also the name of children[0]; siblings need names of their own so that a path names one object"},
       {"not an object", json::array(), "template 'L1S0Intro': must be an object"},
-      {"infinite position", {{"name", "x"}, {"position", {0, inf, 0}}}, "'position' must hold finite numbers"},
-      {"NaN in a rect", {{"name", "x"}, {"rect", {{"pivot", {NAN, 0}}}}}, "template 'L1S0Intro' rect: 'pivot' must hold finite numbers"},
-      {"beyond float range", {{"name", "x"}, {"scale", {1e300, 1, 1}}}, "'scale' must hold finite numbers"},
-      {"short vector", {{"name", "x"}, {"rotation", {0, 0}}}, "'rotation' must be [x, y, z]"},
-      {"misspelt field", {{"name", "x"}, {"chidren", json::array()}}, "unknown field 'chidren'"},
-      {"too deep", tooDeep, "children[0]"},
+      {"infinite position", {{"name", "x"}, {"position", {0, inf, 0}}},
+       o + "'position[1]': must be a number from -3.40282e+38 to 3.40282e+38; inf is out of range"},
+      {"NaN in a rect", {{"name", "x"}, {"rect", {{"pivot", {NAN, 0}}}}}, o + "'rect.pivot[0]': must be a number from -3.40282e+38 to 3.40282e+38; nan is out of range"},
+      {"beyond float range", {{"name", "x"}, {"scale", {1e39, 1, 1}}},
+       o + "'scale[0]': must be a number from -3.40282e+38 to 3.40282e+38; 1e+39 is out of range"},
+      {"short vector", {{"name", "x"}, {"rotation", {0, 0}}}, o + "'rotation': must be a list of 3 numbers from -3.40282e+38 to 3.40282e+38"},
+      {"misspelt field", {{"name", "x"}, {"chidren", json::array()}}, "template 'L1S0Intro': unknown field 'chidren'"},
+      {"misspelt rect field", {{"name", "x"}, {"rect", {{"pivto", {0, 0}}}}}, o + "'rect': unknown field 'pivto'"},
+      {"misspelt component field", {{"name", "x"}, {"components", {{{"type", "Text"}, {"feilds", json::object()}}}}},
+       o + "'components[0]': unknown field 'feilds'"},
+      {"too deep", tooDeep, o + "'children[0].children[0].children[0].children[0].children[0]....': objects nest deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     try {
       TemplateFromJson(c.input, "template 'L1S0Intro'");
       ADD_FAILURE() << c.label << ": accepted";
-    } catch (const ContentError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.label << ": " << e.what();
+    } catch (const FieldError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.label;
     }
   }
 }
 
+// Every refusal reads "<file>: <asset>: <field>: <what>", as the tool prints its faults.
 TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   const std::string good = Pack(SmallPack());
   auto changed = [&](size_t at, char c) {
@@ -263,75 +277,148 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
     b[at] = c;
     return b;
   };
+  // The small pack with one asset's data changed.
+  auto edited = [](const std::string& asset, std::function<void(json&)> edit) {
+    auto assets = SmallPack();
+    for (auto& a : assets)
+      if (a.name == asset) edit(a.data);
+    return Pack(assets);
+  };
+  auto timeline = [](json& intro) -> json& { return intro["components"][0]["fields"]["timeline"]; };
+  auto heroImage = [](json& intro) -> json& { return intro["children"][0]["components"][0]["fields"]; };
   std::string version2 = good;
   PutU32(version2, 8, 2);
   std::string flipped = good;
   flipped[ContentBundle::kHeaderSize + 40] ^= 0x01;
-  json missingTemplateLevel = LevelData("L1S0Intro");
-  missingTemplateLevel["stages"].push_back({{"pdIntro", "L1S0Intro"}, {"pdFail", "X"}});
-  json badSignal = IntroTemplate();
-  badSignal["components"][0]["fields"]["timeline"]["signals"][0]["receiver"] = "System.Exec";
+  const std::string payload = good.substr(ContentBundle::kHeaderSize);
+  const std::string huge = std::string(100000, '9');
 
   struct Case {
     const char* label;
     std::string bytes;
-    std::vector<std::string> said;
+    std::string said;  // after "<origin>: "
   };
   std::vector<Case> cases = {
-      {"empty file", "", {"too short"}},
-      {"bad magic", changed(0, 'X'), {"bad magic"}},
-      {"newer format", version2, {"format 2 is newer than this app reads (1)"}},
-      {"truncated", good.substr(0, good.size() - 5), {"truncated"}},
-      {"flipped byte", flipped, {"corrupt"}},
-      {"trailing bytes", good + "x", {"unexpected data after the payload (1 bytes)"}},
-      {"bad JSON", Frame(R"({"assets": [})"), {"not valid JSON at byte 32"}},
-      {"not UTF-8", Frame("{\"assets\": [{\"name\": \"\xff\", \"kind\": \"sprite\", \"data\": {}}]}"), {"not valid JSON"}},
+      {"empty file", "", "-: -: too short to be a content bundle (0 bytes, the header alone is 20)"},
+      {"bad magic", changed(0, 'X'), "-: -: not a content bundle (bad magic)"},
+      {"newer format", version2, "-: -: format 2 is newer than this app reads (1)"},
+      {"truncated", good.substr(0, good.size() - 5), "-: -: truncated: the header gives a payload of " +
+                                                         std::to_string(payload.size()) + " bytes, the file holds " +
+                                                         std::to_string(payload.size() - 5)},
+      {"flipped byte", flipped, "-: -: corrupt: payload checksum is"},
+      {"trailing bytes", good + "x", "-: -: unexpected data after the payload (1 bytes)"},
+      {"bad JSON", Frame(R"({"assets": [})"), "-: -: not valid JSON at byte 32: syntax error while parsing value - unexpected '}'"},
+      {"not UTF-8", Frame("{\"assets\": [{\"name\": \"\xff\", \"kind\": \"sprite\", \"data\": {}}]}"), "-: -: not valid JSON at byte 42: "},
+      {"a second document", Frame(payload + "{}"), "-: -: not valid JSON at byte " + std::to_string(good.size()) + ": "},
+      {"a NUL and a second document", Frame(payload + std::string(1, '\0') + "{}"),
+       "-: -: a NUL byte at byte " + std::to_string(good.size()) + ", which JSON does not allow"},
+      {"a NUL inside", Frame("{\"assets\": [" + std::string(1, '\0') + "]}"), "-: -: a NUL byte at byte 32, which JSON does not allow"},
+      {"byte-order mark", Frame("\xEF\xBB\xBF" + payload), "-: -: starts with a byte-order mark, which JSON does not allow"},
+      {"a key twice", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "name": "T", "data": {}}]})"),
+       "-: -: the key 'name' appears twice in one object"},
       {"number beyond double range", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "data": {"width": 1e999}}]})"),
-       {"not valid JSON", "number overflow"}},
-      {"no asset list", Frame(R"({"asets": []})"), {"unknown field 'asets'"}},
-      {"duplicate name",
-       Pack({{"Key", "sprite", {{"width", 1}, {"height", 1}}}, {"Key", "sprite", {{"width", 2}, {"height", 2}}}}),
-       {"assets[1]", "duplicate asset name 'Key'"}},
-      {"empty name", Pack({{"", "sprite", {{"width", 1}, {"height", 1}}}}), {"assets[0]", "'name' must not be empty"}},
-      {"long name", Pack({{std::string(201, 'a'), "sprite", {{"width", 1}, {"height", 1}}}}), {"longer than 200"}},
-      {"unknown kind", Pack({{"Engine", "mesh", json::object()}}), {"assets[0] 'Engine'", "unknown kind 'mesh'"}},
-      {"unknown component type",
-       Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Rocket"}}}}}}}),
-       {"template 'T'", "component Rocket: unknown component type"}},
-      {"unregistered signal receiver", Pack({{"Intro", "template", badSignal}}),
-       {"template 'Intro'", "signal receiver 'System.Exec' is not one the game registered"}},
+       "-: -: a number too large to read at byte 82"},
+      {"a 100,000-digit number", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "data": {"width": )" + huge + "}}]}"),
+       "-: -: a number too large to read at byte 82"},
+      {"no asset list", Frame(R"({"asets": []})"), "-: assets: is missing"},
+      {"unknown top-level field", Frame(R"({"assets": [], "version": 2})"), "-: -: unknown field 'version'"},
+      {"unknown entry field", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "data": {}, "extra": 1}]})"),
+       "S: assets[0]: unknown field 'extra'"},
+      {"duplicate name", Pack({{"Key", "sprite", {{"width", 1}, {"height", 1}}}, {"Key", "sprite", {{"width", 2}, {"height", 2}}}}),
+       "Key: assets[1].name: duplicate asset name 'Key'"},
+      {"empty name", Pack({{"", "sprite", {{"width", 1}, {"height", 1}}}}), "-: assets[0].name: must not be empty"},
+      {"long name", Pack({{std::string(201, 'a'), "sprite", {{"width", 1}, {"height", 1}}}}), "-: assets[0].name: is longer than 200 bytes"},
+      {"unknown kind", Pack({{"Engine", "mesh", json::object()}}), "Engine: assets[0].kind: unknown kind 'mesh'"},
+      {"unknown component type", Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Rocket"}}}}}}}),
+       "T: components[0].type: unknown component type 'Rocket'"},
+      {"unregistered signal receiver",
+       edited("L1S0Intro", [&](json& t) { timeline(t)["signals"][0]["receiver"] = "System.Exec"; }),
+       "L1S0Intro: components[0].fields.timeline.signals[0].receiver: 'System.Exec' is not a receiver the game registered"},
+      {"misspelt text field", Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Text"}, {"fields", {{"txet", "Hi"}}}}}}}}}),
+       "T: components[0].fields: unknown field 'txet'"},
+      {"font size beyond float range",
+       Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Text"}, {"fields", {{"fontSize", 1e39}}}}}}}}}),
+       "T: components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"},
+      {"misspelt image field", edited("L1S0Intro", [&](json& t) { heroImage(t)["sprit"] = "Key"; }),
+       "L1S0Intro: children[0].components[0].fields: unknown field 'sprit'"},
+      {"image colour on the wrong scale", edited("L1S0Intro", [&](json& t) { heroImage(t)["color"] = {255, 255, 255, 255}; }),
+       "L1S0Intro: children[0].components[0].fields.color[0]: must be a number from 0 to 1; 255 is out of range"},
+      {"canvas group alpha",
+       Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "CanvasGroup"}, {"fields", {{"alpha", 2}}}}}}}}}),
+       "T: components[0].fields.alpha: must be a number from 0 to 1; 2 is out of range"},
+      {"misspelt timeline player field", edited("L1S0Intro", [&](json& t) { t["components"][0]["fields"]["playOnAwak"] = true; }),
+       "L1S0Intro: components[0].fields: unknown field 'playOnAwak'"},
+      {"event handler with settings", edited("L1S0Intro", [&](json& t) { t["components"][1]["fields"] = {{"delay", 1}}; }),
+       "L1S0Intro: components[1].fields: unknown field 'delay'"},
+      {"variant naming no object",
+       edited("L1S0Intro", [&](json& t) { t["components"].push_back({{"type", "SpecialCaseOnOff"}, {"fields", {{"case1Object", "Ghost"}}}}); }),
+       "L1S0Intro: components[2].fields.case1Object: names 'Ghost', which is not an object path of the template"},
+      {"misspelt timeline field", edited("L1S0Intro", [&](json& t) { timeline(t)["durtion"] = 2; }),
+       "L1S0Intro: components[0].fields.timeline: unknown field 'durtion'"},
+      {"misspelt activation field", edited("L1S0Intro", [&](json& t) { timeline(t)["activations"][0]["clip"] = json::array(); }),
+       "L1S0Intro: components[0].fields.timeline.activations[0]: unknown field 'clip'"},
+      {"misspelt curve field",
+       edited("L1S0Intro", [&](json& t) {
+         timeline(t)["curves"] = {{{"target", "Hero"}, {"property", "alpha"}, {"keys", json::array()}, {"ease", "in"}}};
+       }),
+       "L1S0Intro: components[0].fields.timeline.curves[0]: unknown field 'ease'"},
+      {"curve keys out of time order",
+       edited("L1S0Intro", [&](json& t) {
+         timeline(t)["curves"] = {{{"target", "Hero"}, {"property", "alpha"}, {"keys", {{0, 0}, {1.5, 1}, {1, 0.5}}}}};
+       }),
+       "L1S0Intro: components[0].fields.timeline.curves[0].keys[2]: is out of time order (at 1 s, after a key at 1.5 s)"},
+      {"misspelt signal field", edited("L1S0Intro", [&](json& t) { timeline(t)["signals"][0]["reciever"] = "x"; }),
+       "L1S0Intro: components[0].fields.timeline.signals[0]: unknown field 'reciever'"},
+      {"track target not in the template", edited("L1S0Intro", [&](json& t) { timeline(t)["activations"][0]["target"] = "Hero/Hat"; }),
+       "L1S0Intro: components[0].fields.timeline.activations[0].target: 'Hero/Hat' is not an object path of the template"},
       {"level names a missing template",
-       Pack({{"Level 3", "level", missingTemplateLevel}, {"L1S0Intro", "template", IntroTemplate()},
-             {"Key", "sprite", {{"width", 1}, {"height", 1}}}}),
-       {"level 'Level 3' stages[1].pdFail: no template 'X' in the pack"}},
-      {"level names a sprite as a template",
-       Pack({{"Level 1", "level", LevelData("Key")}, {"Key", "sprite", {{"width", 1}, {"height", 1}}}}),
-       {"stages[0].pdIntro: no template 'Key' in the pack"}},
-      {"level without stages", Pack({{"Level 1", "level", {{"stages", json::array()}}}}), {"at least one stage"}},
-      {"right answer out of range",
-       Pack({{"Level 1", "level", {{"stages", {{{"rightAnswer", 1LL << 40}}}}}}}),
-       {"stages[0].rightAnswer", "32-bit"}},
+       edited("Level 1", [](json& l) { l["stages"].push_back({{"pdIntro", "L1S0Intro"}, {"pdFail", "X"}}); }),
+       "Level 1: stages[1].pdFail: no template 'X' in the pack"},
+      {"level names a sprite as a template", edited("Level 1", [](json& l) { l["stages"][0]["pdIntro"] = "Key"; }),
+       "Level 1: stages[0].pdIntro: no template 'Key' in the pack"},
+      {"misspelt stage field", edited("Level 1", [](json& l) { l["stages"][0]["questTxt"] = "?"; }),
+       "Level 1: stages[0]: unknown field 'questTxt'"},
+      {"level without stages", edited("Level 1", [](json& l) { l["stages"] = json::array(); }),
+       "Level 1: stages: a level needs at least one stage"},
+      {"right answer the stage flow does not know", edited("Level 1", [](json& l) { l["stages"][0]["rightAnswer"] = 3; }),
+       "Level 1: stages[0].rightAnswer: must be a whole number from 0 to 2, not 3"},
+      {"right answer with a fraction", edited("Level 1", [](json& l) { l["stages"][0]["rightAnswer"] = 1.5; }),
+       "Level 1: stages[0].rightAnswer: must be a whole number from 0 to 2, not 1.5"},
       {"sprite climbing out", Pack({{"S", "sprite", {{"width", 1}, {"height", 1}, {"file", "../x.png"}}}}),
-       {"sprite 'S'", "'..'"}},
+       "S: file: must not climb out with '..': '../x.png'"},
       {"sprite climbing out midway", Pack({{"S", "sprite", {{"width", 1}, {"height", 1}, {"file", "a/../../x.png"}}}}),
-       {"sprite 'S'", "'..'"}},
+       "S: file: must not climb out with '..': 'a/../../x.png'"},
       {"sprite at an absolute path", Pack({{"S", "sprite", {{"width", 1}, {"height", 1}, {"file", "/etc/passwd"}}}}),
-       {"sprite 'S'", "relative"}},
-      {"sprite without size", Pack({{"S", "sprite", {{"width", 0}, {"height", 1}}}}), {"sprite 'S'", "'width'"}},
+       "S: file: must be a relative path, not '/etc/passwd'"},
+      {"sprite without size", Pack({{"S", "sprite", {{"width", 0}, {"height", 1}}}}),
+       "S: width: must be a whole number from 1 to 2147483647, not 0"},
+      {"misspelt sprite field", Pack({{"S", "sprite", {{"width", 1}, {"height", 1}, {"colour", {1, 1, 1, 1}}}}}),
+       "S: -: unknown field 'colour'"},
       {"colour on the wrong scale", Pack({{"S", "sprite", {{"width", 1}, {"height", 1}, {"color", {255, 0, 0, 255}}}}}),
-       {"from 0 to 1"}},
-      {"deep nesting", Frame(NestedTemplatePayload(10000)), {"nests deeper than 256"}},
-      {"objects too deep", Frame(NestedTemplatePayload(kMaxTemplateDepth + 1)), {"template 'Deep'", "deeper than 64"}},
+       "S: color[0]: must be a number from 0 to 1; 255 is out of range"},
+      {"deep nesting", Frame(NestedTemplatePayload(10000)), "-: -: payload nests deeper than 256 levels at byte 3118"},
+      {"objects too deep", Frame(NestedTemplatePayload(kMaxTemplateDepth + 1)), "Deep: children[0].children[0].children[0].children[0].children[0]....: objects nest deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     try {
       ContentBundle::Read(c.bytes, kOrigin);
       ADD_FAILURE() << c.label << ": accepted";
-    } catch (const ContentError& e) {
+    } catch (const BundleError& e) {
       std::string what = e.what();
-      EXPECT_EQ(what.rfind(kOrigin + ": ", 0), 0u) << c.label << ": " << what;
-      for (auto& s : c.said) EXPECT_NE(what.find(s), std::string::npos) << c.label << ": " << what;
+      EXPECT_EQ(what.substr(0, kOrigin.size() + 2 + c.said.size()), kOrigin + ": " + c.said) << c.label;
+      EXPECT_LT(what.size(), 400u) << c.label;
+      EXPECT_EQ(what, e.file + ": " + e.asset + ": " + e.field + ": " + e.fault) << c.label;
     }
   }
   EXPECT_NO_THROW(ContentBundle::Read(Frame(NestedTemplatePayload(kMaxTemplateDepth)), kOrigin));
+}
+
+// Whole-number fields take a number with no fraction however it is written.
+TEST_F(ContentBundleTest, WholeNumbersMayBeWrittenWithAFractionOfZero) {
+  auto assets = SmallPack();
+  assets[3].data["width"] = 64.0;
+  assets[0].data["stages"][0]["rightAnswer"] = 2.0;
+  auto bundle = ContentBundle::Read(Pack(assets), kOrigin);
+  EXPECT_EQ(bundle->FindSprite("Key")->width, 64);
+  EXPECT_EQ(bundle->LoadAsset<LevelSO>("Level 1")->stages[0].rightAnswer, 2);
 }

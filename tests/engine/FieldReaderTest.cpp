@@ -34,6 +34,7 @@ TEST(FieldReaderTest, StrictParseRefusesWhatJsonDoesNotAllow) {
       {"{\"a\": 1, \"a\": 2}", "the key 'a' appears twice"},
       {"{\"o\": {\"b\": 1, \"b\": 1}}", "the key 'b' appears twice"},
       {"[1, 2", "not valid JSON"},
+      {"{\"n\": [1, 2e999]}", "f.json: a number too large to read at byte 10"},
   };
   for (auto& c : cases) EXPECT_NE(ParseFault(c.text).find(c.fault), std::string::npos) << c.text << " -> " << ParseFault(c.text);
   // A document inside a larger file points into the file.

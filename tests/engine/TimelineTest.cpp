@@ -113,30 +113,41 @@ TEST_F(TimelineTest, SignalAtTheVeryStartAndZeroLengthTimelinesFire) {
 TEST_F(TimelineTest, ContentFaultsAreRefusedWithWhatAndWhere) {
   struct Case {
     json timeline;
-    std::string expected;
+    std::string expected;  // the field below the timeline, and the fault
   } cases[] = {
-      {{{"signals", json::array()}}, "'duration' is missing"},
-      {{{"duration", "long"}}, "timeline.duration must be a number"},
-      {{{"duration", 1}, {"signals", {{{"time", 0.5}, {"receiver", "System.Exec"}}}}}, "signal receiver 'System.Exec' is not one the game registered"},
-      {{{"duration", 1}, {"signals", {{{"time", 2}, {"receiver", "Bell.Ring"}}}}}, "outside the timeline"},
-      {{{"duration", 1}, {"curves", {{{"target", "Nobody"}, {"property", "alpha"}, {"keys", json::array()}}}}}, "curve target 'Nobody'"},
-      {{{"duration", 1}, {"curves", {{{"target", "Hero"}, {"property", "secret"}, {"keys", json::array()}}}}}, "unknown property 'secret'"},
-      {{{"duration", 1}, {"activations", {{{"target", "Hero"}, {"clips", {{0.5, 0.1}}}}}}}, "ends before it starts"},
+      {{{"signals", json::array()}}, "duration': is missing"},
+      {{{"duration", "long"}}, "duration': must be a number from 0 to"},
+      {{{"duration", 1}, {"signals", {{{"time", 0.5}, {"receiver", "System.Exec"}}}}},
+       "signals[0].receiver': 'System.Exec' is not a receiver the game registered"},
+      {{{"duration", 1}, {"signals", {{{"time", 2}, {"receiver", "Bell.Ring"}}}}}, "signals[0].time': lies outside the timeline"},
+      {{{"duration", 1}, {"curves", {{{"target", "Nobody"}, {"property", "alpha"}, {"keys", json::array()}}}}},
+       "curves[0].target': 'Nobody' is not an object path of the template"},
+      {{{"duration", 1}, {"curves", {{{"target", "Hero"}, {"property", "secret"}, {"keys", json::array()}}}}},
+       "curves[0].property': unknown property 'secret'"},
+      {{{"duration", 1}, {"curves", {{{"target", "Hero"}, {"property", "alpha"}, {"keys", {{0.5, 1}, {0.2, 0}}}}}}},
+       "curves[0].keys[1]': is out of time order (at 0.2 s, after a key at 0.5 s)"},
+      {{{"duration", 1}, {"curves", {{{"target", "Hero"}, {"property", "alpha"}, {"keys", {{0.5, 1e39}}}}}}},
+       "curves[0].keys[0][1]': must be a number from -3.40282e+38 to 3.40282e+38; 1e+39 is out of range"},
+      {{{"duration", 1}, {"activations", {{{"target", "Hero"}, {"clips", {{0.5, 0.1}}}}}}}, "activations[0].clips[0]': ends before it starts"},
+      {{{"duration", 1}, {"activations", {{{"target", "Hero"}, {"clips", {{0.5}}}}}}}, "activations[0].clips[0]': must be [start, end]"},
+      {{{"duration", 1}, {"loop", true}}, "': unknown field 'loop'"},
+      {{{"duration", 1}, {"signals", {{{"time", 0.5}, {"receiver", "Bell.Ring"}, {"args", json::array()}}}}},
+       "signals[0]': unknown field 'args'"},
   };
   for (auto& c : cases) {
     try {
       ComponentRegistry::ValidateTemplate(Template(c.timeline));
       ADD_FAILURE() << "accepted: " << c.timeline.dump();
-    } catch (const ContentError& e) {
+    } catch (const FieldError& e) {
       std::string what = e.what();
+      EXPECT_EQ(what.rfind("template 'Scene': field 'components[0].fields.timeline", 0), 0u) << what;
       EXPECT_NE(what.find(c.expected), std::string::npos) << what;
-      EXPECT_NE(what.find("object 'Scene', component TimelinePlayer"), std::string::npos) << what;
     }
   }
   ObjectTemplate unknown;
   unknown.name = "X";
   unknown.components = {{"Shell", json::object()}};
-  EXPECT_THROW(ComponentRegistry::ValidateTemplate(unknown), ContentError);
+  EXPECT_THROW(ComponentRegistry::ValidateTemplate(unknown), FieldError);
 }
 
 TEST_F(TimelineTest, InstanceKeepsTemplatePlacementUnderItsParent) {
