@@ -1,55 +1,41 @@
 #include "tools/LevelSourceCompiler.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cfloat>
+#include <climits>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 
+#include "content/PackTable.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateJson.h"
+#include "engine/base/FieldReader.h"
+#include "engine/timeline/TimelineJson.h"
 
 namespace tools {
 
 namespace {
 
+using engine::FieldError;
+using engine::FieldReader;
 using nlohmann::json;
 
 constexpr const char* kEndReceiver = "TimelineEventHandler.EndIntroAnimation";
 // Objects every scene may have; props may not take these names.
 const std::set<std::string> kSceneObjects{"Background", "Hero", "Caption"};
 
-[[noreturn]] void Fail(const std::string& field, const std::string& what) { throw SourceError{field, what}; }
-
-std::string At(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
-
-// Hand-edited files: a misspelt key must be an error, not a silently ignored field.
-void OnlyKeys(const json& j, std::initializer_list<const char*> known, const std::string& where) {
-  if (!j.is_object()) Fail(where, "must be an object");
-  for (auto& item : j.items()) {
-    const std::string& key = item.key();
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-      Fail(where.empty() ? key : where + "." + key, "unknown field");
-  }
+// A text a writer must fill in when the field is there.
+std::string Filled(FieldReader& r, const char* key) {
+  std::string text = r.Text(key);
+  if (text.empty()) r.Fail(key, "must be a text that is not empty");
+  return text;
 }
 
-std::string Text(const json& j, const char* key, const std::string& where, bool required) {
-  if (!j.contains(key)) {
-    if (required) Fail(At(where, key), "is missing");
-    return {};
-  }
-  if (!j.at(key).is_string() || j.at(key).get<std::string>().empty()) Fail(At(where, key), "must be a text that is not empty");
-  return j.at(key).get<std::string>();
-}
+double Seconds(FieldReader& r, const char* key) { return r.Number(key, 0, DBL_MAX); }
 
-double Seconds(const json& v, const std::string& where) {
-  if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) Fail(where, "must be a number of seconds (0 or more)");
-  return v.get<double>();
-}
-
-json Point(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(where, "must be [x, y]");
-  return json::array({v[0].get<double>(), v[1].get<double>()});
+json Point(FieldReader& r, const char* key) {
+  auto p = r.Numbers(key, 2, -FLT_MAX, FLT_MAX);
+  return json::array({p[0], p[1]});
 }
 
 json Rect(json anchorMin, json anchorMax, json position, json size) {
@@ -69,18 +55,16 @@ json Component(const std::string& type, json fields = json::object()) { return {
 struct Scene {
   const SpriteTable& sprites;
   std::set<std::string>& usedSprites;
-  std::string where;
   double duration = 0;
   json children = json::array();
   json activations = json::array();
   json curves = json::array();
   std::set<std::string> names;  // objects of the scene, by path from the root
 
-  json UseSprite(const json& v, const std::string& field) {
-    if (!v.is_string()) Fail(field, "must be a sprite name");
-    std::string name = v.get<std::string>();
+  // The sprite's size, as the default size of what shows it.
+  json UseSprite(FieldReader& r, const char* key, const std::string& name) {
     auto it = sprites.find(name);
-    if (it == sprites.end()) Fail(field, "no sprite '" + name + "' in sprites.json");
+    if (it == sprites.end()) r.Fail(key, "no sprite '" + engine::Excerpt(name) + "' in sprites.json");
     usedSprites.insert(name);
     return json::array({it->second.at("width"), it->second.at("height")});
   }
@@ -90,46 +74,51 @@ struct Scene {
   }
 };
 
-void AddBackground(const json& scene, Scene& s) {
-  const json& bg = scene.contains("background") ? scene.at("background") : json("street-day");
+void AddBackground(FieldReader& r, Scene& s) {
   json fields;
-  if (bg.is_array()) {
-    fields["color"] = bg;  // a flat colour; the Image check below refuses a malformed one
+  if (r.Has("background") && !r.Require("background").is_array() && !r.Require("background").is_string())
+    r.Fail("background", "must be a sprite name or a colour [r, g, b, a]");
+  if (r.Has("background") && r.Require("background").is_array()) {
+    auto c = r.Numbers("background", 4, 0, 1);
+    fields["color"] = json::array({c[0], c[1], c[2], c[3]});  // a flat colour
   } else {
-    s.UseSprite(bg, At(s.where, "background"));
-    fields = {{"sprite", bg}, {"color", {1, 1, 1, 1}}};
+    std::string sprite = r.Has("background") ? r.Text("background") : "street-day";
+    s.UseSprite(r, "background", sprite);
+    fields = {{"sprite", sprite}, {"color", {1, 1, 1, 1}}};
   }
   s.Add("Background", Node("Background", Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}), json::array({Component("Image", fields)})));
 }
 
-void AddProp(const json& prop, const std::string& where, Scene& s) {
-  OnlyKeys(prop, {"name", "sprite", "at", "size", "from", "until"}, where);
-  std::string name = Text(prop, "name", where, true);
+void AddProp(FieldReader& prop, Scene& s) {
+  std::string name = Filled(prop, "name");
   if (name.find('/') != std::string::npos || kSceneObjects.count(name) || s.names.count(name))
-    Fail(At(where, "name"), "'" + name + "' is taken or not a plain name");
-  if (!prop.contains("sprite")) Fail(At(where, "sprite"), "is missing");
-  json size = s.UseSprite(prop.at("sprite"), At(where, "sprite"));
-  if (prop.contains("size")) size = Point(prop.at("size"), At(where, "size"));
-  json at = prop.contains("at") ? Point(prop.at("at"), At(where, "at")) : json::array({0, 0});
-  if (prop.contains("from") || prop.contains("until")) {
-    double from = prop.contains("from") ? Seconds(prop.at("from"), At(where, "from")) : 0.0;
-    double until = prop.contains("until") ? Seconds(prop.at("until"), At(where, "until")) : s.duration;
-    if (from >= until || until > s.duration) Fail(where, "must appear within the scene (from < until <= duration)");
+    prop.Fail("name", "'" + engine::Excerpt(name) + "' is taken or not a plain name");
+  std::string sprite = prop.Text("sprite");
+  json size = s.UseSprite(prop, "sprite", sprite);
+  if (prop.Has("size")) size = Point(prop, "size");
+  json at = prop.Has("at") ? Point(prop, "at") : json::array({0, 0});
+  if (prop.Has("from") || prop.Has("until")) {
+    double from = prop.Has("from") ? Seconds(prop, "from") : 0.0;
+    double until = prop.Has("until") ? Seconds(prop, "until") : s.duration;
+    if (from >= until || until > s.duration) throw FieldError(prop.origin(), prop.path(), "must appear within the scene (from < until <= duration)");
     s.activations.push_back({{"target", name}, {"clips", json::array({json::array({from, until})})}});
   }
-  json image = Component("Image", {{"sprite", prop.at("sprite")}, {"color", {1, 1, 1, 1}}});
+  json image = Component("Image", {{"sprite", sprite}, {"color", {1, 1, 1, 1}}});
   s.Add(name, Node(name, Rect({0.5, 0.5}, {0.5, 0.5}, at, size), json::array({image})));
 }
 
-void AddHero(const json& scene, Scene& s) {
-  json hero = scene.contains("hero") ? scene.at("hero") : json::object();
-  if (hero.is_boolean() && !hero.get<bool>()) return;  // a scene without Tobin
-  std::string where = At(s.where, "hero");
-  OnlyKeys(hero, {"sprite", "from", "to"}, where);
-  json sprite = hero.contains("sprite") ? hero.at("sprite") : json("hero");
-  json size = s.UseSprite(sprite, At(where, "sprite"));
-  json from = hero.contains("from") ? Point(hero.at("from"), At(where, "from")) : json::array({0, -250});
-  json to = hero.contains("to") ? Point(hero.at("to"), At(where, "to")) : from;
+void AddHero(FieldReader& scene, Scene& s) {
+  if (scene.Has("hero") && scene.Require("hero").is_boolean()) {
+    if (!scene.Bool("hero")) return;  // a scene without Tobin
+    scene.Fail("hero", "must be an object, or false for a scene without Tobin");
+  }
+  json none = json::object();
+  FieldReader hero = scene.Has("hero") ? scene.Object("hero") : FieldReader(none, scene.origin(), scene.PathOf("hero"));
+  std::string sprite = hero.Text("sprite", "hero");
+  json size = s.UseSprite(hero, "sprite", sprite);
+  json from = hero.Has("from") ? Point(hero, "from") : json::array({0, -250});
+  json to = hero.Has("to") ? Point(hero, "to") : from;
+  hero.Finish();
   // The walk spans the whole scene, so the end signal comes as he arrives.
   for (int axis = 0; axis < 2; ++axis)
     if (from[axis] != to[axis])
@@ -140,9 +129,9 @@ void AddHero(const json& scene, Scene& s) {
   s.Add("Hero", Node("Hero", Rect({0.5, 0.5}, {0.5, 0.5}, from, size), json::array({image})));
 }
 
-void AddCaption(const json& scene, Scene& s) {
-  std::string text = Text(scene, "caption", s.where, false);
-  if (text.empty()) return;
+void AddCaption(FieldReader& scene, Scene& s) {
+  if (!scene.Has("caption")) return;
+  std::string text = Filled(scene, "caption");
   json label = Component("Text", {{"text", text}, {"fontSize", 44}, {"color", {1, 1, 1, 1}}});
   s.Add("Caption", Node("Caption", Rect({0, 0}, {1, 0}, {0, 180}, {-120, 220}), json::array({label})));
   // Fades in over the first half second (or the whole scene, if shorter) so the text never pops.
@@ -150,41 +139,42 @@ void AddCaption(const json& scene, Scene& s) {
 }
 
 // SpecialCaseOnOff on the root: each pair of scene objects shows the variant of the chosen branch.
-json Variants(const json& scene, const Scene& s) {
+json Variants(FieldReader& scene, const Scene& s) {
   json components = json::array();
-  if (!scene.contains("variants")) return components;
-  std::string where = At(s.where, "variants");
-  if (!scene.at("variants").is_array()) Fail(where, "must be a list");
-  for (std::size_t i = 0; i < scene.at("variants").size(); ++i) {
-    const json& v = scene.at("variants")[i];
-    std::string vw = where + "[" + std::to_string(i) + "]";
-    OnlyKeys(v, {"case1", "case2"}, vw);
+  if (!scene.Has("variants")) return components;
+  scene.Objects("variants", [&](FieldReader& v, std::size_t) {
     json fields = json::object();
     for (const char* key : {"case1", "case2"}) {
-      std::string name = Text(v, key, vw, true);
-      if (!s.names.count(name)) Fail(At(vw, key), "'" + name + "' is not an object of this scene");
+      std::string name = Filled(v, key);
+      if (!s.names.count(name)) v.Fail(key, "'" + engine::Excerpt(name) + "' is not an object of this scene");
       fields[std::string(key) + "Object"] = name;
     }
     components.push_back(Component("SpecialCaseOnOff", fields));
-  }
+  });
   return components;
 }
 
-// Writer-authored tracks in the timeline's own JSON form, after the generated ones.
-void AddExplicitTracks(const json& scene, Scene& s, json& signals) {
-  if (!scene.contains("tracks")) return;
-  std::string where = At(s.where, "tracks");
-  const json& tracks = scene.at("tracks");
-  OnlyKeys(tracks, {"activations", "curves", "signals"}, where);
-  for (auto& [key, list] : tracks.items()) {
-    if (!list.is_array()) Fail(At(where, key.c_str()), "must be a list");
-    json& into = key == "activations" ? s.activations : key == "curves" ? s.curves : signals;
-    for (auto& track : list) {
-      if (key == "signals" && track.is_object() && track.value("receiver", "") == kEndReceiver)
-        Fail(At(where, "signals"), "the end signal is added by the tool; do not write it");
-      into.push_back(track);
-    }
-  }
+// Writer-authored tracks in the timeline's own JSON form, after the generated ones. They are read
+// here with the timeline reader itself, so a fault names the writer's own field.
+void AddExplicitTracks(FieldReader& scene, Scene& s, json& signals) {
+  if (!scene.Has("tracks")) return;
+  FieldReader tracks = scene.Object("tracks");
+  json own = {{"duration", s.duration}};
+  for (const char* key : {"activations", "curves", "signals"})
+    if (tracks.Has(key)) own[key] = tracks.Require(key);
+  tracks.Finish();
+  std::vector<std::string> paths(s.names.begin(), s.names.end());
+  paths.push_back("");
+  FieldReader check(own, tracks.origin(), tracks.path());
+  engine::ReadTimeline(check, &paths);
+  if (own.contains("signals"))
+    for (std::size_t i = 0; i < own["signals"].size(); ++i)
+      if (own["signals"][i].at("receiver") == kEndReceiver)
+        throw FieldError(tracks.origin(), tracks.PathOf("signals[" + std::to_string(i) + "]"),
+                         "the end signal is added by the tool; do not write it");
+  for (auto& t : own.value("activations", json::array())) s.activations.push_back(t);
+  for (auto& t : own.value("curves", json::array())) s.curves.push_back(t);
+  for (auto& t : own.value("signals", json::array())) signals.push_back(t);
 }
 
 json Timeline(Scene& s, json signals, bool endSignal) {
@@ -196,32 +186,28 @@ json Timeline(Scene& s, json signals, bool endSignal) {
   return t;
 }
 
-json CompileScene(const json& scene, const std::string& name, const std::string& where, bool endSignal, const SpriteTable& sprites,
-                  std::set<std::string>& used) {
-  OnlyKeys(scene, {"about", "duration", "background", "caption", "hero", "props", "variants", "tracks"}, where);
-  Scene s{sprites, used, where, 0, json::array(), json::array(), json::array(), {}};
-  if (!scene.contains("duration")) Fail(At(where, "duration"), "is missing");
-  s.duration = Seconds(scene.at("duration"), At(where, "duration"));
-  if (s.duration <= 0) Fail(At(where, "duration"), "must be more than 0 seconds");
+json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, std::set<std::string>& used) {
+  Scene s{sprites, used, 0, json::array(), json::array(), json::array(), {}};
+  scene.Text("about", "");
+  s.duration = Seconds(scene, "duration");
+  if (s.duration <= 0) scene.Fail("duration", "must be more than 0 seconds");
   AddBackground(scene, s);
-  if (scene.contains("props")) {
-    if (!scene.at("props").is_array()) Fail(At(where, "props"), "must be a list");
-    for (std::size_t i = 0; i < scene.at("props").size(); ++i)
-      AddProp(scene.at("props")[i], At(where, "props") + "[" + std::to_string(i) + "]", s);
-  }
+  if (scene.Has("props")) scene.Objects("props", [&](FieldReader& prop, std::size_t) { AddProp(prop, s); });
   AddHero(scene, s);
   AddCaption(scene, s);
   json signals = json::array();
   AddExplicitTracks(scene, s, signals);
   json components = json::array({Component("TimelinePlayer", {{"timeline", Timeline(s, signals, endSignal)}, {"playOnAwake", false}}),
-                     Component("TimelineEventHandler")});
+                                 Component("TimelineEventHandler")});
   for (auto& v : Variants(scene, s)) components.push_back(v);
+  scene.Finish();
   json root = Node(name, Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}), components, s.children);
-  // Shape, components, track targets and receivers as the pack reader will check them.
+  // Shape, components, track targets and receivers as the pack reader will check them; what the
+  // writer wrote was checked above, so a fault here is in what the tool made of it.
   try {
     engine::ComponentRegistry::ValidateTemplate(engine::TemplateFromJson(root, "template '" + name + "'"));
-  } catch (const engine::ContentError& e) {
-    Fail(where, e.what());
+  } catch (const FieldError& e) {
+    throw FieldError(scene.origin(), scene.path(), "makes a template the pack reader refuses (" + e.field + ": " + e.fault + ")");
   }
   return root;
 }
@@ -232,72 +218,69 @@ struct LevelBuild {
   CompiledLevel out;
 
   // Adds the scene as a template asset and returns its name, or null when the source has none.
-  json AddScene(const json& stage, const char* key, const std::string& where, int stageNo, bool endSignal, bool required) {
-    if (!stage.contains(key)) {
-      if (required) Fail(At(where, key), "is missing");
+  json AddScene(FieldReader& stage, const char* key, int stageNo, bool endSignal, bool required) {
+    if (!stage.Has(key)) {
+      if (required) stage.Fail(key, "is missing");
       return nullptr;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + (stageNo ? " stage " + std::to_string(stageNo) + " " : " ") + key;
-    out.assets.push_back({name, "template", CompileScene(stage.at(key), name, At(where, key), endSignal, sprites, out.sprites)});
+    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites)});
     return name;
   }
-  json Stage(const json& j, std::size_t index);
+  json Stage(FieldReader& r, std::size_t index);
 };
 
-json LevelBuild::Stage(const json& j, std::size_t index) {
-  std::string where = "stages[" + std::to_string(index) + "]";
-  OnlyKeys(j, {"about", "question", "answers", "thirdAnswer", "rightAnswer", "specialCaseSelection", "rewardedAnswer", "idle", "intro",
-               "success", "fail"},
-           where);
+json LevelBuild::Stage(FieldReader& r, std::size_t index) {
   json st;
   int no = static_cast<int>(index) + 1;
+  r.Text("about", "");
   // The game only shows the first stage's idle scene; elsewhere it would be dead content.
-  if (index > 0 && j.contains("idle")) Fail(At(where, "idle"), "only the first stage has an idle scene");
-  st["pdIntroIdle"] = index == 0 ? AddScene(j, "idle", where, 0, false, true) : json(nullptr);
-  st["pdIntro"] = AddScene(j, "intro", where, no, true, true);
-  st["pdSuccess"] = AddScene(j, "success", where, no, true, true);
-  st["pdFail"] = AddScene(j, "fail", where, no, true, true);
-  st["questText"] = Text(j, "question", where, true);
-  const json* answers = j.contains("answers") ? &j.at("answers") : nullptr;
-  if (!answers || !answers->is_array() || answers->size() != 2 || !(*answers)[0].is_string() || !(*answers)[1].is_string())
-    Fail(At(where, "answers"), "must be a list of two texts");
-  st["answer1Text"] = (*answers)[0];
-  st["answer2Text"] = (*answers)[1];
-  st["isSpecialCaseSelection"] = j.value("specialCaseSelection", false);
-  if (j.contains("specialCaseSelection") && !j.at("specialCaseSelection").is_boolean())
-    Fail(At(where, "specialCaseSelection"), "must be true or false");
-  st["hasThirdAnswer"] = j.contains("thirdAnswer");
-  st["answer3Text"] = Text(j, "thirdAnswer", where, false);
-  st["hasRewardedAnswer"] = j.contains("rewardedAnswer");
+  if (index > 0 && r.Has("idle")) r.Fail("idle", "only the first stage has an idle scene");
+  st["pdIntroIdle"] = index == 0 ? AddScene(r, "idle", 0, false, true) : json(nullptr);
+  st["pdIntro"] = AddScene(r, "intro", no, true, true);
+  st["pdSuccess"] = AddScene(r, "success", no, true, true);
+  st["pdFail"] = AddScene(r, "fail", no, true, true);
+  st["questText"] = Filled(r, "question");
+  const json& answers = r.Require("answers");
+  if (!answers.is_array() || answers.size() != 2 || !answers[0].is_string() || !answers[1].is_string())
+    r.Fail("answers", "must be a list of two texts");
+  st["answer1Text"] = answers[0];
+  st["answer2Text"] = answers[1];
+  st["isSpecialCaseSelection"] = r.Bool("specialCaseSelection", false);
+  st["hasThirdAnswer"] = r.Has("thirdAnswer");
+  st["answer3Text"] = r.Has("thirdAnswer") ? Filled(r, "thirdAnswer") : "";
+  st["hasRewardedAnswer"] = r.Has("rewardedAnswer");
   st["pdRewardedAnswer"] = nullptr;
   st["rewardedAnswerText"] = "";
   st["rewardedAnswerSprite"] = nullptr;
-  if (j.contains("rewardedAnswer")) {
-    std::string rw = At(where, "rewardedAnswer");
-    const json& r = j.at("rewardedAnswer");
-    OnlyKeys(r, {"text", "sprite", "scene"}, rw);
-    st["rewardedAnswerText"] = Text(r, "text", rw, true);
-    if (r.contains("sprite")) {
-      if (!r.at("sprite").is_string() || !sprites.count(r.at("sprite").get<std::string>()))
-        Fail(At(rw, "sprite"), "must name a sprite of sprites.json");
-      out.sprites.insert(r.at("sprite").get<std::string>());
-      st["rewardedAnswerSprite"] = r.at("sprite");
+  if (r.Has("rewardedAnswer")) {
+    FieldReader rw = r.Object("rewardedAnswer");
+    st["rewardedAnswerText"] = Filled(rw, "text");
+    if (rw.Has("sprite")) {
+      std::string sprite = rw.Text("sprite");
+      if (!sprites.count(sprite)) rw.Fail("sprite", "must name a sprite of sprites.json");
+      out.sprites.insert(sprite);
+      st["rewardedAnswerSprite"] = sprite;
     }
-    if (!r.contains("scene")) Fail(At(rw, "scene"), "is missing");
     std::string name = LevelSourceCompiler::LevelAssetName(number) + " stage " + std::to_string(no) + " rewarded";
-    out.assets.push_back({name, "template", CompileScene(r.at("scene"), name, At(rw, "scene"), true, sprites, out.sprites)});
+    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites)});
     st["pdRewardedAnswer"] = name;
+    rw.Finish();
   }
-  if (!j.contains("rightAnswer") || !j.at("rightAnswer").is_number_integer() || j.at("rightAnswer").get<long long>() < 0 ||
-      j.at("rightAnswer").get<long long>() > 2)
-    Fail(At(where, "rightAnswer"), "must be 0 (both right), 1 or 2");
-  st["rightAnswer"] = j.at("rightAnswer").get<int>();
+  const json& right = r.Require("rightAnswer");
+  long long rightAnswer = 0;
+  try {
+    rightAnswer = FieldReader::WholeNumber(right, 0, 2, r.origin(), r.PathOf("rightAnswer"));
+  } catch (const FieldError&) {
+    r.Fail("rightAnswer", "must be 0 (both right), 1 or 2");
+  }
+  st["rightAnswer"] = rightAnswer;
   return st;
 }
 
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw SourceError{"-", "cannot be opened"};
+  if (!in) throw FieldError(file.string(), "", "cannot be opened");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -305,25 +288,29 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults) {
   SpriteTable table;
+  json root;
   try {
-    json j = json::parse(ReadFile(file));
-    if (!j.is_object()) throw SourceError{"-", "must hold an object of sprites by name"};
-    for (auto& item : j.items()) {
-      const std::string& name = item.key();
-      const json& s = item.value();
-      auto positive = [&](const char* key) { return s.contains(key) && s.at(key).is_number_integer() && s.at(key).get<long long>() > 0; };
-      auto color = s.is_object() && s.contains("color") ? s.at("color") : json();
-      bool colorOk = color.is_array() && color.size() == 4 &&
-                     std::all_of(color.begin(), color.end(), [](const json& c) { return c.is_number() && c >= 0 && c <= 1; });
-      if (!s.is_object() || !positive("width") || !positive("height") || !colorOk)
-        faults.push_back({file.string(), name, "-", "a sprite needs width and height in pixels and color [r,g,b,a] in 0..1"});
-      else
-        table[name] = s;
+    root = engine::ParseStrictJson(ReadFile(file), file.string());
+    if (!root.is_object()) throw FieldError(file.string(), "", "must hold an object of sprites by name");
+  } catch (const FieldError& e) {
+    faults.push_back(PackFault::Of(e, "-"));
+    return table;
+  }
+  for (auto& [name, data] : root.items()) {
+    // Each sprite on its own, so one bad entry does not hide the others.
+    try {
+      if (name.empty() || name.size() > engine::ContentBundle::kMaxNameLength)
+        throw FieldError(file.string(), "", "a sprite name must be 1 to " + std::to_string(engine::ContentBundle::kMaxNameLength) + " bytes");
+      FieldReader s(data, file.string());
+      s.Int("width", 1, INT_MAX);
+      s.Int("height", 1, INT_MAX);
+      s.Numbers("color", 4, 0, 1);
+      s.Text("file", "");
+      s.Finish();
+      table[name] = data;
+    } catch (const FieldError& e) {
+      faults.push_back(PackFault::Of(e, engine::Excerpt(name, engine::ContentBundle::kMaxNameLength)));
     }
-  } catch (const json::exception& e) {
-    faults.push_back({file.string(), "-", "-", std::string("not valid JSON: ") + e.what()});
-  } catch (const SourceError& e) {
-    faults.push_back({file.string(), "-", e.field, e.what});
   }
   return table;
 }
@@ -339,17 +326,16 @@ std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) 
 
 }  // namespace
 
-CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites) {
-  OnlyKeys(source, {"level", "title", "about", "stages"}, "");
-  if (!source.contains("level") || !source.at("level").is_number_integer() || source.at("level").get<long long>() < 1 ||
-      source.at("level").get<long long>() > 1000000)
-    Fail("level", "must be the level number (1 or more)");
-  LevelBuild b{source.at("level").get<int>(), sprites, {}};
+CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites, const std::string& origin) {
+  FieldReader r(source, origin);
+  LevelBuild b{static_cast<int>(r.Int("level", 1, PackTable::kMaxLevel)), sprites, {}};
   b.out.number = b.number;
-  if (!source.contains("stages") || !source.at("stages").is_array() || source.at("stages").empty())
-    Fail("stages", "must be a list of at least one stage");
+  r.Text("title", "");
+  r.Text("about", "");
   json stages = json::array();
-  for (std::size_t i = 0; i < source.at("stages").size(); ++i) stages.push_back(b.Stage(source.at("stages")[i], i));
+  r.Objects("stages", [&](FieldReader& stage, std::size_t i) { stages.push_back(b.Stage(stage, i)); });
+  if (stages.empty()) r.Fail("stages", "must be a list of at least one stage");
+  r.Finish();
   b.out.assets.push_back({LevelAssetName(b.number), "level", {{"stages", stages}}});
   return b.out;
 }
@@ -362,18 +348,21 @@ LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& 
   for (auto& file : files) {
     std::string asset = "-";
     try {
-      json source = json::parse(ReadFile(file));
-      if (source.is_object() && source.contains("level") && source.at("level").is_number_integer())
-        asset = LevelAssetName(source.at("level").get<int>());
-      CompiledLevel level = CompileLevel(source, result.sprites);
+      json source = engine::ParseStrictJson(ReadFile(file), file.string());
+      // The level's name for the fault lines, once its number reads as one.
+      if (source.is_object() && source.contains("level")) {
+        try {
+          asset = LevelAssetName(static_cast<int>(FieldReader::WholeNumber(source.at("level"), 1, PackTable::kMaxLevel, "", "")));
+        } catch (const FieldError&) {
+        }
+      }
+      CompiledLevel level = CompileLevel(source, result.sprites, file.string());
       level.sourceFile = file.string();
       if (auto it = result.levels.find(level.number); it != result.levels.end())
-        throw SourceError{"level", "level " + std::to_string(level.number) + " is also written in " + it->second.sourceFile};
+        throw FieldError(file.string(), "level", "level " + std::to_string(level.number) + " is also written in " + it->second.sourceFile);
       result.levels.emplace(level.number, std::move(level));
-    } catch (const json::exception& e) {
-      faults.push_back({file.string(), asset, "-", std::string("not valid JSON: ") + e.what()});
-    } catch (const SourceError& e) {
-      faults.push_back({file.string(), asset, e.field, e.what});
+    } catch (const FieldError& e) {
+      faults.push_back(PackFault::Of(e, asset));
     }
   }
   return result;

@@ -7,6 +7,8 @@
 //
 // Call RegisterContentComponents() first: every template is checked against the component and
 // signal registries here, so a fault is reported against the source file rather than the pack.
+// Sources are read as strictly as packs: a misspelt key, a repeated key or a number out of range is
+// a fault naming the file and the field.
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -33,19 +35,14 @@ struct LevelSources {
   SpriteTable sprites;
 };
 
-// A fault in one level source, thrown by CompileLevel: the field is a path inside the source.
-struct SourceError {
-  std::string field;
-  std::string what;
-};
-
 class LevelSourceCompiler {
  public:
   // Reads dir/sprites.json and every dir/levels/*.json (in file-name order). Each fault names its
   // file; a level source with a fault is left out of the result.
   static LevelSources CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults);
-  // One parsed level source. Throws SourceError.
-  static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites);
+  // One parsed level source. Throws engine::FieldError with `origin` and the path inside the source.
+  static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites,
+                                    const std::string& origin = "level source");
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
 };
 

@@ -1,22 +1,26 @@
 #pragma once
 // tobin-pack, the content tool:
 //   tobin-pack build --sources DIR --table FILE --out DIR [--included-out DIR] [--levels N] [--stage-marks M]
-//     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, then
-//     validates what it wrote; --included-out also copies the packs the app ships into that folder.
+//     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, and
+//     validates them; --included-out also copies the packs the app ships into that folder. The
+//     packs are written into a staging folder next to each destination and moved into place only
+//     when every one is sound, so a fault leaves the destinations as they were.
 //   tobin-pack validate --table FILE --packs DIR [--levels N] [--stage-marks M]
 //     reads every pack of the table back from DIR and checks it (see PackValidator).
-// Faults go to the error stream, one a line: "<file>: <asset>: <field>: <what>".
-// Exit status: 0 sound, 1 faults, 2 usage.
+//   tobin-pack [COMMAND] --help (or -h) lists the options, one a line.
+// Faults go to the error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command
+// line is one line naming what was wrong and what is accepted.
+// Exit status: 0 sound (or help), 1 faults, 2 usage.
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "content/PackTable.h"
 #include "engine/assets/ContentBundle.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
-#include "content/PackTable.h"
 
 namespace tools {
 
@@ -28,7 +32,7 @@ class PackTool {
   static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed
   // level's templates and level asset, in table order. A listed level without a source is a fault.
-  static std::vector<engine::BundleAsset> PackAssets(const PackInfo& pack, const LevelSources& sources,
+  static std::vector<engine::BundleAsset> PackAssets(const LevelPackInfo& pack, const LevelSources& sources,
                                                      const std::string& tableFile, std::vector<PackFault>& faults);
   // The component, signal and asset kinds content may use; idempotent.
   static void RegisterContentKinds();
@@ -38,12 +42,14 @@ class PackTool {
     std::string command;
     std::optional<std::filesystem::path> sources, table, out, includedOut, packs;
     std::optional<int> levels, stageMarks;
+    bool help = false;
   };
   static std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream& err);
-  static int Build(const Options& o, std::ostream& out, std::ostream& err);
-  static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs, std::ostream& out,
-                      std::ostream& err);
-  static bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes);
+  static int Build(const Options& o, const PackTable& table, const LevelSources& sources, std::ostream& out,
+                   std::ostream& err);
+  // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
+  static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
+                      const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);
 };
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -64,7 +66,7 @@ std::string PackValidator::EndSignalFault(const engine::ObjectTemplate& t) {
   engine::TimelineAsset timeline;
   try {
     timeline = engine::TimelineFromJson(player->fields.at("timeline"));
-  } catch (const engine::ContentError& e) {
+  } catch (const engine::FieldError& e) {
     return e.what();
   }
   // Exactly one: every end signal moves the stage flow on, so a second one would skip ahead.
@@ -85,10 +87,12 @@ std::string PackValidator::EndSignalFault(const engine::ObjectTemplate& t) {
 }
 
 std::vector<PackFault> PackValidator::Validate(const PackTable& table, const std::string& tableFile,
-                                               const std::filesystem::path& packsDir, const Options& options) {
+                                               const std::filesystem::path& packsDir, const Options& options,
+                                               const std::filesystem::path& shownDir) {
   std::vector<PackFault> faults;
   CheckTable(table, tableFile, options, faults);
-  for (auto& pack : table.packs) CheckPack(pack, packsDir / pack.id, options, faults);
+  const std::filesystem::path& shown = shownDir.empty() ? packsDir : shownDir;
+  for (auto& pack : table.packs) CheckPack(pack, packsDir / pack.id, (shown / pack.id).string(), options, faults);
   return faults;
 }
 
@@ -98,33 +102,76 @@ void PackValidator::CheckTable(const PackTable& table, const std::string& tableF
   for (int level = 1; level <= options.levels; ++level) needed.insert(level);
   for (int level : needed)
     if (!table.PackOf(level)) faults.push_back({tableFile, "LevelPackInfos", "levels", "level " + std::to_string(level) + " is in no pack"});
+  // The game takes a level from the first pack that lists it; a second listing is dead weight that
+  // a writer would expect to matter.
+  std::map<int, std::string> first;
+  for (std::size_t p = 0; p < table.packs.size(); ++p) {
+    const LevelPackInfo& pack = table.packs[p];
+    for (std::size_t i = 0; i < pack.levels.size(); ++i) {
+      auto [at, isNew] = first.emplace(pack.levels[i], pack.id);
+      if (isNew) continue;
+      std::string field = "[" + std::to_string(p) + "].levels[" + std::to_string(i) + "]";
+      std::string level = "level " + std::to_string(pack.levels[i]);
+      faults.push_back({tableFile, "LevelPackInfos", field,
+                        at->second == pack.id ? level + " is listed twice in " + pack.id
+                                              : level + " is in " + at->second + " and again in " + pack.id +
+                                                    "; the game only ever looks in the first"});
+    }
+  }
 }
 
-void PackValidator::CheckPack(const PackInfo& pack, const std::filesystem::path& file, const Options& options,
-                              std::vector<PackFault>& faults) {
+void PackValidator::CheckPack(const LevelPackInfo& pack, const std::filesystem::path& file, const std::string& shown,
+                              const Options& options, std::vector<PackFault>& faults) {
   std::string bytes;
   if (!ReadBytes(file, bytes)) {
-    faults.push_back({file.string(), "-", "-", "cannot be read (pack '" + pack.id + "' of the table)"});
+    faults.push_back({shown, "-", "-", "cannot be read (pack '" + pack.id + "' of the table)"});
     return;
   }
   std::shared_ptr<engine::ContentBundle> bundle;
   try {
-    bundle = engine::ContentBundle::Read(bytes, file.string());
-  } catch (const engine::ContentError& e) {
-    faults.push_back({file.string(), "-", "-", e.what()});
+    bundle = engine::ContentBundle::Read(bytes, shown);
+  } catch (const engine::BundleError& e) {
+    faults.push_back(PackFault::Of(e));
     return;
   }
-  std::set<int> seen;
+  std::set<std::string> listed;
   for (int number : pack.levels) {
-    if (!seen.insert(number).second) continue;
     std::string name = "Level " + std::to_string(number);
+    if (!listed.insert(name).second) continue;
     std::string kind = bundle->KindOf(name);
     if (kind.empty())
-      faults.push_back({file.string(), name, "-", "the table lists level " + std::to_string(number) + " in this pack, which does not hold it"});
+      faults.push_back({shown, name, "-", "the table lists level " + std::to_string(number) + " in this pack, which does not hold it"});
     else if (kind != "level")
-      faults.push_back({file.string(), name, "kind", "is a '" + kind + "', not a level"});
+      faults.push_back({shown, name, "kind", "is a '" + kind + "', not a level"});
     else if (auto level = bundle->LoadAsset<LevelSO>(name))
-      CheckLevel(*level, file.string(), options, faults);
+      CheckLevel(*level, shown, options, faults);
+  }
+  // The game asks a pack for "Level N" of the levels the table gives it; any other level is never played.
+  for (auto& name : bundle->AssetNames())
+    if (bundle->KindOf(name) == "level" && !listed.count(name))
+      faults.push_back({shown, name, "-", "the table does not list this level in " + pack.id +
+                                              " (the game asks for the levels the table gives a pack, as \"Level N\")"});
+  CheckImages(*bundle, shown, faults);
+}
+
+// An image naming a sprite the pack lacks would show nothing where the writer meant a picture.
+void PackValidator::CheckImages(const engine::ContentBundle& bundle, const std::string& file, std::vector<PackFault>& faults) {
+  for (auto& name : bundle.AssetNames()) {
+    auto t = bundle.FindTemplate(name);
+    if (!t) continue;
+    std::function<void(const engine::ObjectTemplate&, const std::string&)> visit = [&](const engine::ObjectTemplate& o,
+                                                                                       const std::string& at) {
+      for (std::size_t i = 0; i < o.components.size(); ++i) {
+        const engine::ComponentSpec& c = o.components[i];
+        if (c.type != "Image" || !c.fields.contains("sprite")) continue;
+        const std::string& sprite = c.fields.at("sprite").get_ref<const std::string&>();
+        if (!bundle.FindSprite(sprite))
+          faults.push_back({file, name, at + "components[" + std::to_string(i) + "].fields.sprite",
+                            "no sprite '" + engine::Excerpt(sprite) + "' in the pack"});
+      }
+      for (std::size_t i = 0; i < o.children.size(); ++i) visit(o.children[i], at + "children[" + std::to_string(i) + "].");
+    };
+    visit(*t, "");
   }
 }
 

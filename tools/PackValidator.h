@@ -1,17 +1,19 @@
 #pragma once
 // Checks built level packs against the pack table and the content rules the game relies on
 // without checking them itself: every level reachable through some pack (and the levels fetched in
-// advance), every listed level really in its pack, each stage's timelines present, the ones the
-// stage flow waits on ending with the end signal, and no level longer than the stage marks.
-// Packs are read back with ContentBundle::Read exactly as the game reads them, so call
-// RegisterContentComponents() and RegisterLevelAssetKind() first.
+// advance), no level in two packs, every listed level really in its pack and no level in a pack
+// that the table does not list there, each stage's timelines present, the ones the stage flow
+// waits on ending with the end signal, every image's sprite in the pack, and no level longer than
+// the stage marks. Packs are read back with ContentBundle::Read exactly as the game reads them, so
+// call RegisterContentComponents() and RegisterLevelAssetKind() first.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "content/PackTable.h"
+#include "engine/assets/ContentBundle.h"
 #include "engine/assets/Template.h"
 #include "tools/PackFault.h"
-#include "content/PackTable.h"
 
 struct LevelSO;
 
@@ -24,9 +26,12 @@ class PackValidator {
     int stageMarks = 5;   // most stages a level may have
   };
 
-  // `tableFile` is how faults name the table; pack files are packsDir/<pack id>.
+  // `tableFile` is how faults name the table; pack files are read from packsDir/<pack id> and named
+  // in faults as shownDir/<pack id> (shownDir defaults to packsDir: a build checks its packs in a
+  // staging folder but reports the paths it will write).
   static std::vector<PackFault> Validate(const PackTable& table, const std::string& tableFile,
-                                         const std::filesystem::path& packsDir, const Options& options);
+                                         const std::filesystem::path& packsDir, const Options& options,
+                                         const std::filesystem::path& shownDir = {});
   // Empty when the template's timeline ends with the end signal on an object that has a
   // TimelineEventHandler; otherwise what is wrong.
   static std::string EndSignalFault(const engine::ObjectTemplate& t);
@@ -34,8 +39,9 @@ class PackValidator {
  private:
   static void CheckTable(const PackTable& table, const std::string& tableFile, const Options& options,
                          std::vector<PackFault>& faults);
-  static void CheckPack(const PackInfo& pack, const std::filesystem::path& file, const Options& options,
-                        std::vector<PackFault>& faults);
+  static void CheckPack(const LevelPackInfo& pack, const std::filesystem::path& file, const std::string& shown,
+                        const Options& options, std::vector<PackFault>& faults);
+  static void CheckImages(const engine::ContentBundle& bundle, const std::string& file, std::vector<PackFault>& faults);
   static void CheckLevel(const LevelSO& level, const std::string& file, const Options& options, std::vector<PackFault>& faults);
 };
 

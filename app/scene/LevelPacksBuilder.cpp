@@ -24,7 +24,7 @@ LevelPackInfo ReadPack(engine::FieldReader& pack) {
   LevelPackInfo info;
   info.id = pack.Text("id");
   if (info.id.empty()) pack.Fail("id", "must be a non-empty text");
-  if (!tools::PackTable::IsValidPackId(info.id)) pack.Fail("id", "must be a plain file name (letters, digits, '.', '_', '-')");
+  if (!PackTable::IsValidPackId(info.id)) pack.Fail("id", "must be a plain file name (letters, digits, '.', '_', '-')");
   info.isIncludedInBuilt = pack.Bool("isIncludedInBuilt");
   pack.List("levels", [&](const json& level, const std::string& path) {
     info.levels.push_back(static_cast<int>(engine::FieldReader::WholeNumber(level, 1, 1000000, pack.origin(), path)));

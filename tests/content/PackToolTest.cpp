@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "content/PackTable.h"
 #include "core/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "support/TempDir.h"
@@ -120,10 +122,11 @@ class PackToolFaults : public ::testing::Test {
     std::vector<tools::PackFault> faults;
     auto sources = tools::LevelSourceCompiler::CompileDirectory(kSource / "story", faults);
     table_ = json::parse(ReadAll(kSource / "assets/game.json"));
-    auto parsed = tools::PackTable::Read(kSource / "assets/game.json", faults);
-    ASSERT_TRUE(parsed);
-    for (auto& p : parsed->packs) packs_[p.id] = PackTool::PackAssets(p, sources, "game.json", faults);
+    auto parsed = PackTable::Read(kSource / "assets/game.json");
+    packs_.clear();
+    for (auto& p : parsed.packs) packs_[p.id] = PackTool::PackAssets(p, sources, "game.json", faults);
     ASSERT_TRUE(faults.empty()) << faults.front().Line();
+    editPayload_ = nullptr;
   }
   json& Asset(const std::string& pack, const std::string& name) {
     for (auto& a : packs_.at(pack))
@@ -132,7 +135,11 @@ class PackToolFaults : public ::testing::Test {
   }
   Result Validate(const std::vector<std::string>& extra) {
     WriteAll(tmp_.path() / "game.json", table_.dump());
-    for (auto& [id, assets] : packs_) WriteAll(tmp_.path() / "packs" / id, engine::ContentBundle::Write(assets));
+    for (auto& [id, assets] : packs_) {
+      std::string bytes = engine::ContentBundle::Write(assets);
+      if (id == "pack-02" && editPayload_) bytes = Frame(editPayload_(bytes.substr(engine::ContentBundle::kHeaderSize)));
+      WriteAll(tmp_.path() / "packs" / id, bytes);
+    }
     std::vector<std::string> args{"validate", "--table", Table(), "--packs", (tmp_.path() / "packs").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return Tool(args);
@@ -140,9 +147,18 @@ class PackToolFaults : public ::testing::Test {
   std::string Table() const { return (tmp_.path() / "game.json").string(); }
   std::string Pack(const std::string& id) const { return (tmp_.path() / "packs" / id).string(); }
 
+  // A well-framed pack around any payload, for faults the writer cannot make.
+  static std::string Frame(const std::string& payload) {
+    std::string bytes("TOBINPK", 8);
+    for (std::uint32_t v : {engine::ContentBundle::kFormatVersion, static_cast<std::uint32_t>(payload.size()), engine::ContentBundle::Crc32(payload)})
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return bytes + payload;
+  }
+
   testing_support::TempDir tmp_;
   json table_;
   std::map<std::string, std::vector<engine::BundleAsset>> packs_;
+  std::function<std::string(std::string)> editPayload_;  // applied to pack-02's payload
 };
 
 json& Timeline(json& templ) {
@@ -151,43 +167,72 @@ json& Timeline(json& templ) {
   throw std::out_of_range("no timeline");
 }
 
+json& Child(json& templ, const std::string& name) {
+  for (auto& c : templ.at("children"))
+    if (c.at("name") == name) return c;
+  throw std::out_of_range(name);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// One table of mutations of the real packs, each with the lines the validator prints for it.
 TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
   struct Case {
     const char* name;
     std::function<void(PackToolFaults&)> breakIt;
     std::vector<std::string> extraArgs;
-    bool inTable;         // the fault names the table, not pack-02
-    std::string fault;    // after "<file>: "; empty: the packs are sound
+    // Each line starts with "table" or a pack id, which stands for that file's path; a line is
+    // matched by its start, so a case may give a fragment. Empty: the packs are sound.
+    std::vector<std::string> lines;
   };
   auto stages = [](PackToolFaults& t, int count) {
     json& level = t.Asset("pack-02", "Level 12");
     json stage = level["stages"][1];
     while (static_cast<int>(level["stages"].size()) < count) level["stages"].push_back(stage);
   };
+  auto intro = [](PackToolFaults& t) -> json& { return t.Asset("pack-02", "Level 12 stage 1 intro"); };
+  auto edit = [](std::function<std::string(std::string)> e) { return [e](PackToolFaults& t) { t.editPayload_ = e; }; };
+  const std::string where = "pack-02: Level 12 stage 1 intro: ";
   std::vector<Case> cases = {
+      {"sound", [](PackToolFaults&) {}, {}, {}},
       {"level in no pack",
        [](PackToolFaults& t) {
          auto& levels = t.table_["LevelPackInfos"][1]["levels"];
          levels.erase(levels.begin() + 1);
        },
-       {}, true, "LevelPackInfos: levels: level 12 is in no pack"},
+       {}, {"table: LevelPackInfos: levels: level 12 is in no pack", "pack-02: Level 12: -: the table does not list this level in pack-02"}},
       {"level fetched in advance in no pack",
        [](PackToolFaults& t) {
          auto& levels = t.table_["LevelPackInfos"][2]["levels"];
          levels.erase(levels.begin());
        },
-       {}, true, "LevelPackInfos: levels: level 21 is in no pack"},
+       {}, {"table: LevelPackInfos: levels: level 21 is in no pack", "pack-03: Level 21: -: the table does not list this level in pack-03"}},
+      {"level in two packs", [](PackToolFaults& t) { t.table_["LevelPackInfos"][1]["levels"].push_back(5); }, {},
+       {"table: LevelPackInfos: [1].levels[10]: level 5 is in pack-01 and again in pack-02; the game only ever looks in the first",
+        "pack-02: Level 5: -: the table lists level 5 in this pack, which does not hold it"}},
+      {"level listed twice in one pack", [](PackToolFaults& t) { t.table_["LevelPackInfos"][1]["levels"].push_back(12); }, {},
+       {"table: LevelPackInfos: [1].levels[10]: level 12 is listed twice in pack-02"}},
+      {"a level the table does not list",
+       [](PackToolFaults& t) { t.packs_.at("pack-02").push_back({"Level 99", "level", t.Asset("pack-02", "Level 12")}); }, {},
+       {"pack-02: Level 99: -: the table does not list this level in pack-02"}},
+      {"a level named as the game never asks",
+       [](PackToolFaults& t) { t.packs_.at("pack-02").push_back({"level 11", "level", t.Asset("pack-02", "Level 11")}); }, {},
+       {"pack-02: level 11: -: the table does not list this level in pack-02 (the game asks for the levels the table gives a pack, as \"Level N\")"}},
       {"fail timeline without end signal",
-       [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail")).erase("signals"); }, {}, false,
-       "Level 12: stages[1].pdFail: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"},
+       [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail")).erase("signals"); }, {},
+       {"pack-02: Level 12: stages[1].pdFail: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"}},
       {"pack lacks a level it lists",
        [](PackToolFaults& t) {
          auto& a = t.packs_.at("pack-02");
          a.erase(std::find_if(a.begin(), a.end(), [](auto& x) { return x.name == "Level 12"; }));
        },
-       {}, false, "Level 12: -: the table lists level 12 in this pack, which does not hold it"},
-      {"no end signal", [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 1 success")).erase("signals"); }, {}, false,
-       "Level 12: stages[0].pdSuccess: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"},
+       {}, {"pack-02: Level 12: -: the table lists level 12 in this pack, which does not hold it"}},
+      {"no end signal", [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 1 success")).erase("signals"); }, {},
+       {"pack-02: Level 12: stages[0].pdSuccess: no end signal (TimelineEventHandler.EndIntroAnimation at the timeline's end)"}},
       {"two end signals",
        [](PackToolFaults& t) {
          json& signals = Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"];
@@ -195,49 +240,96 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
          early["time"] = 0.5;
          signals.push_back(early);
        },
-       {}, false, "Level 12: stages[1].pdFail: 2 end signals; a timeline carries exactly one, at its end"},
+       {}, {"pack-02: Level 12: stages[1].pdFail: 2 end signals; a timeline carries exactly one, at its end"}},
       {"end signal too early",
-       [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"][0]["time"] = 1.0; }, {}, false,
-       "Level 12: stages[1].pdFail: the end signal is at 1 s, not at the timeline's end (2 s)"},
+       [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"][0]["time"] = 1.0; }, {},
+       {"pack-02: Level 12: stages[1].pdFail: the end signal is at 1 s, not at the timeline's end (2 s)"}},
       {"end signal target without handler",
-       [](PackToolFaults& t) {
-         auto& comps = t.Asset("pack-02", "Level 12 stage 1 intro")["components"];
+       [&](PackToolFaults& t) {
+         auto& comps = intro(t)["components"];
          comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c["type"] == "TimelineEventHandler"; }), comps.end());
        },
-       {}, false, "Level 12: stages[0].pdIntro: the end signal's target '' has no TimelineEventHandler"},
-      {"too many stages", [&](PackToolFaults& t) { stages(t, 6); }, {}, false, "Level 12: stages: 6 stages, more than the 5 stage marks"},
+       {}, {"pack-02: Level 12: stages[0].pdIntro: the end signal's target '' has no TimelineEventHandler"}},
+      {"too many stages", [&](PackToolFaults& t) { stages(t, 6); }, {}, {"pack-02: Level 12: stages: 6 stages, more than the 5 stage marks"}},
       {"stage marks from the table", [&](PackToolFaults& t) {
          stages(t, 6);
          t.table_["stageMarks"] = 6;
-       }, {}, false, ""},
+       }, {}, {}},
       {"stage marks option wins over the table", [&](PackToolFaults& t) {
          stages(t, 6);
          t.table_["stageMarks"] = 6;
        },
-       {"--stage-marks", "5"}, false, "Level 12: stages: 6 stages, more than the 5 stage marks"},
-      {"missing intro", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][1]["pdIntro"] = nullptr; }, {}, false,
-       "Level 12: stages[1].pdIntro: missing"},
-      {"missing idle", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["pdIntroIdle"] = nullptr; }, {}, false,
-       "Level 12: stages[0].pdIntroIdle: missing"},
+       {"--stage-marks", "5"}, {"pack-02: Level 12: stages: 6 stages, more than the 5 stage marks"}},
+      {"missing intro", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][1]["pdIntro"] = nullptr; }, {},
+       {"pack-02: Level 12: stages[1].pdIntro: missing"}},
+      {"missing idle", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["pdIntroIdle"] = nullptr; }, {},
+       {"pack-02: Level 12: stages[0].pdIntroIdle: missing"}},
       {"rewarded answer without its timeline",
-       [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["hasRewardedAnswer"] = true; }, {}, false,
-       "Level 12: stages[0].pdRewardedAnswer: missing"},
-      {"more levels asked for than packed", [](PackToolFaults&) {}, {"--levels", "51"}, true,
-       "LevelPackInfos: levels: level 51 is in no pack"},
+       [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["hasRewardedAnswer"] = true; }, {},
+       {"pack-02: Level 12: stages[0].pdRewardedAnswer: missing"}},
+      {"right answer the stage flow does not know", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["rightAnswer"] = 3; },
+       {}, {"pack-02: Level 12: stages[0].rightAnswer: must be a whole number from 0 to 2, not 3"}},
+      {"more levels asked for than packed", [](PackToolFaults&) {}, {"--levels", "51"}, {"table: LevelPackInfos: levels: level 51 is in no pack"}},
       {"the game's number of levels comes from the table", [](PackToolFaults& t) { t.table_["totalNumberOfLevels"] = 51; }, {},
-       true, "LevelPackInfos: levels: level 51 is in no pack"},
+       {"table: LevelPackInfos: levels: level 51 is in no pack"}},
+      {"misspelt text field", [&](PackToolFaults& t) {
+         json& fields = Child(intro(t), "Caption")["components"][0]["fields"];
+         fields["txet"] = fields["text"];
+         fields.erase("text");
+       }, {}, {where + "children[3].components[0].fields: unknown field 'txet'"}},
+      {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
+       {where + "children[2].components[0].fields: unknown field 'tint'"}},
+      {"an image naming a sprite not in the pack", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["sprite"] = "moon"; },
+       {}, {where + "children[2].components[0].fields.sprite: no sprite 'moon' in the pack"}},
+      {"font size beyond float range", [&](PackToolFaults& t) { Child(intro(t), "Caption")["components"][0]["fields"]["fontSize"] = 1e39; }, {},
+       {where + "children[3].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
+      {"misspelt timeline player field", [&](PackToolFaults& t) { intro(t)["components"][0]["fields"]["playOnAwakee"] = true; }, {},
+       {where + "components[0].fields: unknown field 'playOnAwakee'"}},
+      {"settings on the event handler", [&](PackToolFaults& t) { intro(t)["components"][1]["fields"]["once"] = true; }, {},
+       {where + "components[1].fields: unknown field 'once'"}},
+      {"misspelt timeline field", [&](PackToolFaults& t) { Timeline(intro(t))["loop"] = true; }, {},
+       {where + "components[0].fields.timeline: unknown field 'loop'"}},
+      {"misspelt curve field", [&](PackToolFaults& t) { Timeline(intro(t))["curves"][0]["ease"] = "in"; }, {},
+       {where + "components[0].fields.timeline.curves[0]: unknown field 'ease'"}},
+      {"misspelt signal field", [&](PackToolFaults& t) { Timeline(intro(t))["signals"][0]["delay"] = 0; }, {},
+       {where + "components[0].fields.timeline.signals[0]: unknown field 'delay'"}},
+      {"misspelt activation field", [&](PackToolFaults& t) { Timeline(intro(t))["activations"][0]["clip"] = json::array(); }, {},
+       {where + "components[0].fields.timeline.activations[0]: unknown field 'clip'"}},
+      {"curve keys out of time order", [&](PackToolFaults& t) {
+         json& keys = Timeline(intro(t))["curves"][0]["keys"];
+         std::swap(keys[0], keys[1]);
+       }, {}, {where + "components[0].fields.timeline.curves[0].keys[1]: is out of time order (at 0 s, after a key at 3 s)"}},
+      {"two children of one name", [&](PackToolFaults& t) { Child(intro(t), "Crate")["name"] = "Hero"; }, {},
+       {where + "children[2].name: 'Hero' is also the name of children[1]; siblings need names of their own so that a path names one object"}},
+      {"a whole number written with a fraction", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 120.0; }, {}, {}},
+      {"byte-order mark", edit([](std::string p) { return "\xEF\xBB\xBF" + p; }), {},
+       {"pack-02: -: -: starts with a byte-order mark, which JSON does not allow"}},
+      {"a second document after the payload", edit([](std::string p) { return p + "{}"; }), {}, {"pack-02: -: -: not valid JSON at byte "}},
+      {"a NUL and a second document", edit([](std::string p) { return p + std::string(1, '\0') + "{}"; }), {},
+       {"pack-02: -: -: a NUL byte at byte "}},
+      {"a key twice", edit([](std::string p) { return Replaced(p, "{\"assets\":[", "{\"assets\":[],\"assets\":["); }), {},
+       {"pack-02: -: -: the key 'assets' appears twice in one object"}},
+      {"a 100,000-digit number", edit([](std::string p) { return Replaced(p, "\"fontSize\":44", "\"fontSize\":" + std::string(100000, '9')); }), {},
+       {"pack-02: -: -: a number too large to read at byte "}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.breakIt(*this);
     auto r = Validate(c.extraArgs);
-    if (c.fault.empty()) {
+    if (c.lines.empty()) {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
-    } else {
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(Lines(r.err), std::vector<std::string>{(c.inTable ? Table() : Pack("pack-02")) + ": " + c.fault});
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    auto got = Lines(r.err);
+    ASSERT_EQ(got.size(), c.lines.size()) << r.err;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      std::string token = c.lines[i].substr(0, c.lines[i].find(": "));
+      std::string expected = (token == "table" ? Table() : Pack(token)) + c.lines[i].substr(token.size());
+      EXPECT_EQ(got[i].substr(0, expected.size()), expected);
+      EXPECT_LT(got[i].size(), 400u) << "a fault line stays short";
     }
   }
 }
@@ -252,29 +344,183 @@ TEST_F(PackToolFaults, UnreadablePackIsAFault) {
   WriteAll(Pack("pack-03"), "not a pack");
   auto garbage = Tool({"validate", "--table", Table(), "--packs", (tmp_.path() / "packs").string()});
   EXPECT_EQ(garbage.status, 1);
-  ASSERT_EQ(Lines(garbage.err).size(), 1u);
-  EXPECT_EQ(Lines(garbage.err)[0].rfind(Pack("pack-03") + ": -: -: ", 0), 0u) << garbage.err;
+  // The reader's fault in the tool's form, the file named once.
+  EXPECT_EQ(Lines(garbage.err),
+            std::vector<std::string>{Pack("pack-03") + ": -: -: too short to be a content bundle (10 bytes, the header alone is 20)"});
 }
 
-TEST(PackToolTest, UsageErrorsExitWithTwo) {
-  std::vector<std::vector<std::string>> cases = {
-      {},
-      {"pack"},
-      {"validate", "--table", "game.json"},
-      {"validate", "--table", "game.json", "--packs", "p", "--levels", "ten"},
-      {"validate", "--table", "game.json", "--packs", "p", "--stage-marks", "0"},
-      {"validate", "--table", "game.json", "--packs"},
-      {"build", "--sources", "content", "--table", "game.json"},
-      {"build", "--sources", "content", "--table", "game.json", "--out", "o", "--packs", "p"},
+TEST_F(PackToolFaults, TableFaultsNameTheField) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> breakIt;
+    std::string line;  // after "<table>: "
   };
-  for (auto& args : cases) {
-    std::string joined;
-    for (auto& a : args) joined += a + " ";
-    SCOPED_TRACE(joined);
-    auto r = Tool(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("tobin-pack"), std::string::npos) << r.err;
+  std::vector<Case> cases = {
+      {"misspelt pack field", [](json& t) { t["LevelPackInfos"][1]["level"] = t["LevelPackInfos"][1]["levels"]; },
+       "LevelPackInfos: [1]: unknown field 'level'"},
+      {"level number out of range", [](json& t) { t["LevelPackInfos"][0]["levels"][2] = -7; },
+       "LevelPackInfos: [0].levels[2]: must be a whole number from 1 to 1000000, not -7"},
+      {"a pack id that is no file name", [](json& t) { t["LevelPackInfos"][0]["id"] = "../pack"; },
+       "LevelPackInfos: [0].id: '../pack' is not a usable file name ([A-Za-z0-9._-]+, not starting with '.')"},
+      {"one id twice", [](json& t) { t["LevelPackInfos"][1]["id"] = "pack-01"; }, "LevelPackInfos: [1].id: 'pack-01' is used by an earlier pack"},
+      {"no packs", [](json& t) { t["LevelPackInfos"] = json::array(); }, "LevelPackInfos: -: must list at least one pack"},
+      {"stage marks", [](json& t) { t["stageMarks"] = 0; }, "stageMarks: -: must be a whole number from 1 to 1000, not 0"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.breakIt(table_);
+    auto r = Validate({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{Table() + ": " + c.line});
   }
+  WriteAll(tmp_.path() / "game.json", "{\"LevelPackInfos\": [], \"LevelPackInfos\": []}");
+  auto twice = Tool({"validate", "--table", Table(), "--packs", (tmp_.path() / "packs").string()});
+  EXPECT_EQ(Lines(twice.err), std::vector<std::string>{Table() + ": -: -: the key 'LevelPackInfos' appears twice in one object"});
+}
+
+TEST(PackToolTest, CommandLineIsParsedWholeAndStrictly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // a fragment of the one line on the error stream
+  };
+  std::vector<Case> cases = {
+      {{}, "tobin-pack: a command is needed (build or validate)"},
+      {{"pack"}, "tobin-pack: unknown command 'pack' (accepted: build, validate, --help)"},
+      {{"--version"}, "tobin-pack: unknown option '--version' (accepted: build, validate, --help)"},
+      {{"validate", "--table", "game.json"}, "tobin-pack validate: --packs DIR is required"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "ten"},
+       "tobin-pack validate: --levels must be a whole number from 1 to 1000000, not 'ten'"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "3x"}, "--levels must be a whole number from 1 to 1000000, not '3x'"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "1.5"}, "--levels must be a whole number"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--stage-marks", "0"}, "--stage-marks must be a whole number from 1 to 1000000, not '0'"},
+      {{"validate", "--table", "game.json", "--packs"}, "tobin-pack validate: --packs needs a value (DIR)"},
+      {{"validate", "--packs", "--table", "game.json"}, "tobin-pack validate: --packs needs a value (DIR)"},
+      {{"validate", "--table", "", "--packs", "p"}, "tobin-pack validate: --table needs a value that is not empty (FILE)"},
+      {{"validate", "--table", "a.json", "--table", "b.json", "--packs", "p"}, "tobin-pack validate: --table is given twice"},
+      {{"validate", "stray", "--table", "game.json", "--packs", "p"},
+       "tobin-pack validate: unexpected argument 'stray' (options are --table, --packs, --levels, --stage-marks, --help)"},
+      {{"build", "--sources", "content", "--table", "game.json"}, "tobin-pack build: --out DIR is required"},
+      {{"build", "--sources", "content", "--table", "game.json", "--out", "o", "--packs", "p"},
+       "tobin-pack build: unknown option '--packs' (accepted: --sources, --table, --out, --included-out, --levels, --stage-marks, --help)"},
+  };
+  for (auto& c : cases) {
+    std::string joined;
+    for (auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(Lines(r.err).empty());
+    EXPECT_NE(Lines(r.err)[0].find(c.said), std::string::npos) << r.err;
+  }
+}
+
+TEST(PackToolTest, HelpListsEachCommandsOptionsOneALine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // starts of lines the help must have
+  };
+  std::vector<Case> cases = {
+      {{"--help"}, {"usage: tobin-pack", "  build ", "  validate ", "  -h, --help "}},
+      {{"-h"}, {"usage: tobin-pack", "  build ", "  validate "}},
+      {{"build", "--help"},
+       {"usage: tobin-pack build", "  --sources DIR ", "  --table FILE ", "  --out DIR ", "  --included-out DIR ", "  --levels N ",
+        "  --stage-marks M ", "  -h, --help "}},
+      {{"validate", "-h"}, {"usage: tobin-pack validate", "  --table FILE ", "  --packs DIR ", "  --levels N ", "  --stage-marks M "}},
+      // Help wins over whatever else the line holds.
+      {{"validate", "--packs", "p", "--help"}, {"usage: tobin-pack validate"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    auto lines = Lines(r.out);
+    for (auto& start : c.lines)
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(start, 0) == 0; })) << start << "\n" << r.out;
+  }
+  auto build = Lines(Tool({"build", "--help"}).out);
+  EXPECT_FALSE(std::any_of(build.begin(), build.end(), [](auto& l) { return l.find("--packs") != std::string::npos; }))
+      << "build lists only its own options";
+}
+
+// Every file under `dir` (hidden ones too) with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadAll(e.path()) : "<folder>";
+  return files;
+}
+
+// A build that fails, early or only when its packs are checked, leaves a good earlier build in
+// place, byte for byte, and no staging folder behind.
+TEST(PackToolTest, AFailedBuildWritesNothing) {
+  testing_support::TempDir tmp;
+  const fs::path story = tmp.path() / "story", out = tmp.path() / "build";
+  auto build = [&](const fs::path& packs, const fs::path& included) {
+    return Tool({"build", "--sources", story.string(), "--table", (kSource / "assets/game.json").string(), "--out", packs.string(),
+                 "--included-out", included.string()});
+  };
+  fs::copy(kSource / "story", story, fs::copy_options::recursive);
+  ASSERT_EQ(build(out / "packs", out / "assets").status, 0);
+  WriteAll(out / "packs/.built", "stamp");  // what the CMake build keeps next to the packs
+  const auto before = Snapshot(tmp.path());
+  ASSERT_TRUE(before.count("build/packs/pack-01") && before.count("build/assets/pack-01"));
+
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;
+    std::string fault;  // the start of the first fault line
+  };
+  const fs::path level5 = story / "levels/level-05.json", level12 = story / "levels/level-12.json";
+  const std::string good5 = ReadAll(level5), good12 = ReadAll(level12);
+  std::vector<Case> cases = {
+      {"a missing level source", [&] { fs::remove(level5); },
+       (kSource / "assets/game.json").string() + ": LevelPackInfos: pack-01.levels: level 5 has no level source"},
+      {"a level the checks refuse", [&] {
+         json level = json::parse(good12);
+         while (level["stages"].size() < 6) level["stages"].push_back(level["stages"][1]);
+         WriteAll(level12, level.dump(2));
+       },
+       (out / "packs/pack-02").string() + ": Level 12: stages: 6 stages, more than the 5 stage marks"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(level5, good5);
+    WriteAll(level12, good12);
+    c.breakIt();
+    auto r = build(out / "packs", out / "assets");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(Lines(r.err).empty());
+    EXPECT_EQ(Lines(r.err)[0].rfind(c.fault, 0), 0u) << r.err;
+    auto after = Snapshot(tmp.path());
+    after.erase("story/levels/level-05.json");
+    after.erase("story/levels/level-12.json");
+    auto expected = before;
+    expected.erase("story/levels/level-05.json");
+    expected.erase("story/levels/level-12.json");
+    EXPECT_EQ(after, expected);
+    // Nor does it make the folders it would have written into.
+    auto fresh = build(tmp.path() / "new/deeper/packs", tmp.path() / "new/assets");
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "new"));
+  }
+
+  // A sound build replaces the packs and leaves the folder's other files alone.
+  WriteAll(level5, good5);
+  json level12Source = json::parse(good12);
+  level12Source["stages"][0]["question"] = "A different question?";
+  WriteAll(level12, level12Source.dump(2));
+  auto r = build(out / "packs", out / "assets");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "tobin-pack: 5 packs sound in " + (out / "packs").string() + "\n");
+  auto after = Snapshot(tmp.path());
+  EXPECT_EQ(after.at("build/packs/.built"), "stamp");
+  EXPECT_EQ(after.at("build/packs/pack-01"), before.at("build/packs/pack-01"));
+  EXPECT_NE(after.at("build/packs/pack-02"), before.at("build/packs/pack-02"));
+  EXPECT_EQ(ReadPack(out / "packs/pack-02")->LoadAsset<LevelSO>("Level 12")->stages[0].questText, "A different question?");
+  for (auto& [name, bytes] : after) EXPECT_EQ(name.find("staging"), std::string::npos) << name;
 }
 
 // Writers get faults against their own file and field, and nothing is written.
@@ -283,10 +529,11 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     const char* name;
     std::function<void(json&)> breakIt;
     std::string fault;  // after "<file>: "
+    std::function<std::string(std::string)> editText = nullptr;  // applied to the file's text
   };
   std::vector<Case> cases = {
       {"missing intro", [](json& l) { l["stages"][0].erase("intro"); }, "Level 5: stages[0].intro: is missing"},
-      {"misspelt field", [](json& l) { l["stages"][1]["questoin"] = "?"; }, "Level 5: stages[1].questoin: unknown field"},
+      {"misspelt field", [](json& l) { l["stages"][1]["questoin"] = "?"; }, "Level 5: stages[1]: unknown field 'questoin'"},
       {"unknown sprite", [](json& l) { l["stages"][0]["fail"]["background"] = "moon"; },
        "Level 5: stages[0].fail.background: no sprite 'moon' in sprites.json"},
       {"hand-written end signal",
@@ -294,11 +541,26 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
          l["stages"][0]["success"]["tracks"] = {
              {"signals", json::array({{{"time", 2}, {"target", ""}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}})}};
        },
-       "Level 5: stages[0].success.tracks.signals: the end signal is added by the tool; do not write it"},
+       "Level 5: stages[0].success.tracks.signals[0]: the end signal is added by the tool; do not write it"},
       {"idle past the first stage", [](json& l) { l["stages"][1]["idle"] = l["stages"][0]["idle"]; },
        "Level 5: stages[1].idle: only the first stage has an idle scene"},
       {"variant naming no object", [](json& l) { l["stages"][0]["intro"]["variants"] = json::array({{{"case1", "Hero"}, {"case2", "Ghost"}}}); },
        "Level 5: stages[0].intro.variants[0].case2: 'Ghost' is not an object of this scene"},
+      {"right answer the game does not know", [](json& l) { l["stages"][0]["rightAnswer"] = 3; },
+       "Level 5: stages[0].rightAnswer: must be 0 (both right), 1 or 2"},
+      {"misspelt track field",
+       [](json& l) { l["stages"][0]["intro"]["tracks"] = {{"curves", {{{"target", "Hero"}, {"property", "alpha"}, {"keys", json::array()}, {"ease", 1}}}}}; },
+       "Level 5: stages[0].intro.tracks.curves[0]: unknown field 'ease'"},
+      {"track keys out of time order",
+       [](json& l) { l["stages"][0]["intro"]["tracks"] = {{"curves", {{{"target", "Hero"}, {"property", "alpha"}, {"keys", {{1, 0}, {0, 1}}}}}}}; },
+       "Level 5: stages[0].intro.tracks.curves[0].keys[1]: is out of time order (at 0 s, after a key at 1 s)"},
+      {"track aimed at no object",
+       [](json& l) { l["stages"][0]["intro"]["tracks"] = {{"activations", {{{"target", "Ghost"}, {"clips", json::array()}}}}}; },
+       "Level 5: stages[0].intro.tracks.activations[0].target: 'Ghost' is not an object path of the template"},
+      {"a key twice", [](json&) {}, "-: -: the key 'level' appears twice in one object",
+       [](std::string text) { return "{\"level\": 5," + text.substr(1); }},
+      {"byte-order mark", [](json&) {}, "-: -: starts with a byte-order mark, which JSON does not allow",
+       [](std::string text) { return "\xEF\xBB\xBF" + text; }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,7 +570,8 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     fs::path file = tmp.path() / "levels/level-05.json";
     json level = json::parse(ReadAll(file));
     c.breakIt(level);
-    WriteAll(file, level.dump(2));
+    std::string text = level.dump(2);
+    WriteAll(file, c.editText ? c.editText(text) : text);
     auto r = Tool({"build", "--sources", tmp.path().string(), "--table", (kSource / "assets/game.json").string(), "--out",
                    (tmp.path() / "out").string()});
     EXPECT_EQ(r.status, 1);
