@@ -3,11 +3,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "app/OptionParser.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "tools/PackValidator.h"
@@ -18,74 +18,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OptionSpec {
-  const char* name;
-  const char* value;
-  const char* help;
-  bool build, validate;  // the commands that take it
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"--sources", "DIR", "the level sources: DIR/sprites.json and DIR/levels/*.json", true, false},
-    {"--table", "FILE", "the pack table: the game's game.json (its LevelPackInfos)", true, true},
-    {"--out", "DIR", "where the packs go, one file per pack id", true, false},
-    {"--included-out", "DIR", "also put the packs the app ships (isIncludedInBuilt) here", true, false},
-    {"--packs", "DIR", "the folder of the packs to check, one file per pack id", false, true},
-    {"--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)", true, true},
-    {"--stage-marks", "M", "most stages a level may have (default: the table's stageMarks, else 5)", true, true},
-};
 constexpr int kMaxNumber = PackTable::kMaxLevel;
 
-bool Takes(const OptionSpec& spec, const std::string& command) { return command == "build" ? spec.build : spec.validate; }
-
-const OptionSpec* Find(const std::string& name, const std::string& command) {
-  for (auto& spec : kOptions)
-    if (name == spec.name && Takes(spec, command)) return &spec;
-  return nullptr;
-}
-
-bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
-
-std::string Usage(const std::string& command) {
-  if (command == "build")
-    return "usage: tobin-pack build --sources DIR --table FILE --out DIR [--included-out DIR] [--levels N] [--stage-marks M]\n";
-  if (command == "validate") return "usage: tobin-pack validate --table FILE --packs DIR [--levels N] [--stage-marks M]\n";
-  return "usage: tobin-pack build|validate [OPTIONS]   (tobin-pack COMMAND --help lists a command's options)\n";
-}
-
-std::string Help(const std::string& command) {
-  auto line = [](std::string left, const std::string& text) {
-    left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
-    return "  " + left + text + "\n";
+// The command line of one command, filling `o`; the same parser as every tobin command's.
+app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) {
+  using P = app::OptionParser;
+  auto count = [](std::optional<int>& target) -> P::Reader {
+    return [&target](const std::string& v) -> std::optional<std::string> {
+      auto n = P::ParseWhole<int>(v);
+      if (!n || *n < 1 || *n > kMaxNumber) return "a whole number from 1 to " + std::to_string(kMaxNumber);
+      target = *n;
+      return std::nullopt;
+    };
   };
-  std::string text = Usage(command);
-  if (command.empty()) {
-    text += "Builds the game's level packs from their sources and checks built packs.\n";
-    text += line("build", "compile level sources into packs and check them; writes nothing unless every pack is sound");
-    text += line("validate", "check built packs against the pack table, as the game reads them");
+  bool build = command == "build";
+  P p("tobin-pack " + command, build ? "Compiles the level sources into one pack per table entry and checks them; a fault leaves the "
+                                       "destination folders as they were."
+                                     : "Reads every pack of the table back and checks it as the game would read it.");
+  if (build) p.Add("--sources", "DIR", "the level sources: DIR/sprites.json and DIR/levels/*.json (required)", P::Path(o.sources));
+  p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos (required)", P::Path(o.table));
+  if (build) {
+    p.Add("--out", "DIR", "where the packs go, one file per pack id (required)", P::Path(o.out));
+    p.Add("--included-out", "DIR", "also put the packs the app ships (isIncludedInBuilt) here", P::Path(o.includedOut));
   } else {
-    text += command == "build" ? "Compiles the level sources into one pack per table entry and checks them; a fault leaves the\n"
-                                 "destination folders as they were.\n"
-                               : "Reads every pack of the table back and checks it.\n";
-    for (auto& spec : kOptions)
-      if (Takes(spec, command)) text += line(std::string(spec.name) + " " + spec.value, spec.help);
+    p.Add("--packs", "DIR", "the folder of the packs to check, one file per pack id (required)", P::Path(o.packs));
   }
-  text += line("-h, --help", "show this help");
-  return text;
+  p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
+        count(o.levels));
+  p.Add("--stage-marks", "M", "most stages a level may have (default: the table's stageMarks, else 5)", count(o.stageMarks));
+  return p;
 }
 
-std::string Accepted(const std::string& command) {
-  std::string names;
-  for (auto& spec : kOptions)
-    if (Takes(spec, command)) names += (names.empty() ? "" : ", ") + std::string(spec.name);
-  return names + ", --help";
-}
-
-std::optional<int> WholeNumber(const std::string& text) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxNumber) return std::nullopt;
-  return value;
+std::string Usage() {
+  PackTool::Options o;
+  std::string usage = "usage: tobin-pack <command> [options]\ncommands:\n";
+  for (const char* command : {"build", "validate"})
+    usage += "  " + std::string(command) + std::string(10 - std::string(command).size(), ' ') + CommandLine(command, o).Summary() + "\n";
+  return usage + "'tobin-pack <command> --help' lists a command's options.\n";
 }
 
 std::optional<PackTable> ReadTable(const fs::path& file, std::vector<PackFault>& faults) {
@@ -161,99 +130,53 @@ void PackTool::RegisterContentKinds() {
   RegisterLevelAssetKind();
 }
 
-std::optional<PackTool::Options> PackTool::Parse(const std::vector<std::string>& args, std::ostream& err) {
-  Options o;
+std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "tobin-pack: a command is needed (build or validate)\n" << Usage("");
-    return std::nullopt;
+    err << "tobin-pack: which command?\n" << Usage();
+    return kUsage;
   }
-  if (IsHelp(args[0])) {
-    o.help = true;
-    return o;
+  if (args[0] == "--help" || args[0] == "-h") {
+    out << Usage();
+    return kOk;
   }
   if (args[0] != "build" && args[0] != "validate") {
-    err << "tobin-pack: " << (args[0].rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") << engine::Excerpt(args[0])
-        << "' (accepted: build, validate, --help)\n" << Usage("");
-    return std::nullopt;
+    err << "tobin-pack: unknown command " << app::OptionParser::Quote(args[0]) << " ('tobin-pack --help' lists the commands)\n";
+    return kUsage;
   }
   o.command = args[0];
-  const std::string me = "tobin-pack " + o.command + ": ";
-  if (std::any_of(args.begin() + 1, args.end(), IsHelp)) {
-    o.help = true;
-    return o;
-  }
-  std::set<std::string> given;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind('-', 0) != 0) {
-      err << me << "unexpected argument '" << engine::Excerpt(arg) << "' (options are " << Accepted(o.command) << ")\n";
-      return std::nullopt;
+  app::OptionParser parser = CommandLine(o.command, o);
+  if (auto status = parser.Parse({args.begin() + 1, args.end()}, out, err)) return *status;
+  const std::pair<const char*, bool> required[] = {
+      {"--sources", o.command == "build" && !o.sources}, {"--table", !o.table}, {"--out", o.command == "build" && !o.out},
+      {"--packs", o.command == "validate" && !o.packs}};
+  for (auto& [name, missing] : required)
+    if (missing) {
+      err << parser.Command() << ": " << name << " is required ('" << parser.Command() << " --help' lists the options)\n";
+      return kUsage;
     }
-    const OptionSpec* spec = Find(arg, o.command);
-    if (!spec) {
-      err << me << "unknown option '" << engine::Excerpt(arg) << "' (accepted: " << Accepted(o.command) << ")\n";
-      return std::nullopt;
-    }
-    if (!given.insert(arg).second) {
-      err << me << arg << " is given twice\n";
-      return std::nullopt;
-    }
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-      err << me << arg << " needs a value (" << spec->value << ")\n";
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    if (value.empty()) {
-      err << me << arg << " needs a value that is not empty (" << spec->value << ")\n";
-      return std::nullopt;
-    }
-    if (arg == "--levels" || arg == "--stage-marks") {
-      auto n = WholeNumber(value);
-      if (!n) {
-        err << me << arg << " must be a whole number from 1 to " << kMaxNumber << ", not '" << engine::Excerpt(value) << "'\n";
-        return std::nullopt;
-      }
-      (arg == "--levels" ? o.levels : o.stageMarks) = *n;
-    } else {
-      (arg == "--table" ? o.table : arg == "--sources" ? o.sources : arg == "--out" ? o.out : arg == "--packs" ? o.packs : o.includedOut) = value;
-    }
-  }
-  for (auto& spec : kOptions) {
-    bool required = std::string(spec.name) == "--table" || (o.command == "build" ? std::string(spec.name) == "--sources" ||
-                                                                                       std::string(spec.name) == "--out"
-                                                                                 : std::string(spec.name) == "--packs");
-    if (required && Takes(spec, o.command) && !given.count(spec.name)) {
-      err << me << spec.name << " " << spec.value << " is required\n" << Usage(o.command);
-      return std::nullopt;
-    }
-  }
-  return o;
+  return std::nullopt;
 }
 
 int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  auto options = Parse(args, err);
-  if (!options) return kUsage;
-  if (options->help) {
-    out << Help(options->command);
-    return kOk;
-  }
+  Options o;
+  if (auto status = Parse(args, o, out, err)) return *status;
   RegisterContentKinds();
   std::vector<PackFault> faults;
-  auto table = ReadTable(*options->table, faults);
-  if (options->command == "build") {
+  auto table = ReadTable(*o.table, faults);
+  if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
-    LevelSources sources = LevelSourceCompiler::CompileDirectory(*options->sources, faults);
+    LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
     if (!faults.empty()) {
       PrintFaults(faults, err);
       return kFaults;
     }
-    return Build(*options, *table, sources, out, err);
+    return Build(o, *table, sources, out, err);
   }
   if (!table) {
     PrintFaults(faults, err);
     return kFaults;
   }
-  return Validate(*options, *table, *options->packs, {}, out, err);
+  return Validate(o, *table, *o.packs, {}, out, err);
 }
 
 std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack, const LevelSources& sources, const std::string& tableFile,

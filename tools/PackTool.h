@@ -7,9 +7,10 @@
 //     when every one is sound, so a fault leaves the destinations as they were.
 //   tobin-pack validate --table FILE --packs DIR [--levels N] [--stage-marks M]
 //     reads every pack of the table back from DIR and checks it (see PackValidator).
-//   tobin-pack [COMMAND] --help (or -h) lists the options, one a line.
-// Faults go to the error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command
-// line is one line naming what was wrong and what is accepted.
+//   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
+// The command line is read by app::OptionParser, as every tobin command's is. Faults go to the
+// error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command line is one line
+// naming what was wrong and what is accepted.
 // Exit status: 0 sound (or help), 1 faults, 2 usage.
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,12 @@ class PackTool {
 
   // args excludes the program name.
   static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+  struct Options {
+    std::string command;
+    std::optional<std::filesystem::path> sources, table, out, includedOut, packs;
+    std::optional<int> levels, stageMarks;
+  };
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed
   // level's templates and level asset, in table order. A listed level without a source is a fault.
   static std::vector<engine::BundleAsset> PackAssets(const LevelPackInfo& pack, const LevelSources& sources,
@@ -38,13 +45,9 @@ class PackTool {
   static void RegisterContentKinds();
 
  private:
-  struct Options {
-    std::string command;
-    std::optional<std::filesystem::path> sources, table, out, includedOut, packs;
-    std::optional<int> levels, stageMarks;
-    bool help = false;
-  };
-  static std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream& err);
+  // Fills `o`; nothing when the command may run, otherwise the exit status (help printed, or a
+  // wrong command line).
+  static std::optional<int> Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err);
   static int Build(const Options& o, const PackTable& table, const LevelSources& sources, std::ostream& out,
                    std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).

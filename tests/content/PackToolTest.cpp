@@ -385,24 +385,25 @@ TEST(PackToolTest, CommandLineIsParsedWholeAndStrictly) {
     std::string said;  // a fragment of the one line on the error stream
   };
   std::vector<Case> cases = {
-      {{}, "tobin-pack: a command is needed (build or validate)"},
-      {{"pack"}, "tobin-pack: unknown command 'pack' (accepted: build, validate, --help)"},
-      {{"--version"}, "tobin-pack: unknown option '--version' (accepted: build, validate, --help)"},
-      {{"validate", "--table", "game.json"}, "tobin-pack validate: --packs DIR is required"},
+      {{}, "tobin-pack: which command?"},
+      {{"pack"}, "tobin-pack: unknown command 'pack' ('tobin-pack --help' lists the commands)"},
+      {{"--version"}, "tobin-pack: unknown command '--version'"},
+      {{"validate", "--table", "game.json"}, "tobin-pack validate: --packs is required ('tobin-pack validate --help' lists the options)"},
+      {{"validate", "--packs", "p"}, "tobin-pack validate: --table is required"},
       {{"validate", "--table", "game.json", "--packs", "p", "--levels", "ten"},
-       "tobin-pack validate: --levels must be a whole number from 1 to 1000000, not 'ten'"},
-      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "3x"}, "--levels must be a whole number from 1 to 1000000, not '3x'"},
-      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "1.5"}, "--levels must be a whole number"},
-      {{"validate", "--table", "game.json", "--packs", "p", "--stage-marks", "0"}, "--stage-marks must be a whole number from 1 to 1000000, not '0'"},
+       "tobin-pack validate: --levels: expected a whole number from 1 to 1000000, got 'ten'"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "3x"}, "--levels: expected a whole number from 1 to 1000000, got '3x'"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--levels", "1.5"}, "--levels: expected a whole number"},
+      {{"validate", "--table", "game.json", "--packs", "p", "--stage-marks", "0"},
+       "--stage-marks: expected a whole number from 1 to 1000000, got '0'"},
       {{"validate", "--table", "game.json", "--packs"}, "tobin-pack validate: --packs needs a value (DIR)"},
       {{"validate", "--packs", "--table", "game.json"}, "tobin-pack validate: --packs needs a value (DIR)"},
-      {{"validate", "--table", "", "--packs", "p"}, "tobin-pack validate: --table needs a value that is not empty (FILE)"},
+      {{"validate", "--table", "", "--packs", "p"}, "tobin-pack validate: --table: expected a non-empty path, got ''"},
       {{"validate", "--table", "a.json", "--table", "b.json", "--packs", "p"}, "tobin-pack validate: --table is given twice"},
-      {{"validate", "stray", "--table", "game.json", "--packs", "p"},
-       "tobin-pack validate: unexpected argument 'stray' (options are --table, --packs, --levels, --stage-marks, --help)"},
-      {{"build", "--sources", "content", "--table", "game.json"}, "tobin-pack build: --out DIR is required"},
+      {{"validate", "stray", "--table", "game.json", "--packs", "p"}, "tobin-pack validate: unexpected argument 'stray'"},
+      {{"build", "--sources", "content", "--table", "game.json"}, "tobin-pack build: --out is required"},
       {{"build", "--sources", "content", "--table", "game.json", "--out", "o", "--packs", "p"},
-       "tobin-pack build: unknown option '--packs' (accepted: --sources, --table, --out, --included-out, --levels, --stage-marks, --help)"},
+       "tobin-pack build: unknown option '--packs' ('tobin-pack build --help' lists the options)"},
   };
   for (auto& c : cases) {
     std::string joined;
@@ -422,13 +423,12 @@ TEST(PackToolTest, HelpListsEachCommandsOptionsOneALine) {
     std::vector<std::string> lines;  // starts of lines the help must have
   };
   std::vector<Case> cases = {
-      {{"--help"}, {"usage: tobin-pack", "  build ", "  validate ", "  -h, --help "}},
+      {{"--help"}, {"usage: tobin-pack", "  build ", "  validate "}},
       {{"-h"}, {"usage: tobin-pack", "  build ", "  validate "}},
       {{"build", "--help"},
        {"usage: tobin-pack build", "  --sources DIR ", "  --table FILE ", "  --out DIR ", "  --included-out DIR ", "  --levels N ",
         "  --stage-marks M ", "  -h, --help "}},
       {{"validate", "-h"}, {"usage: tobin-pack validate", "  --table FILE ", "  --packs DIR ", "  --levels N ", "  --stage-marks M "}},
-      // Help wins over whatever else the line holds.
       {{"validate", "--packs", "p", "--help"}, {"usage: tobin-pack validate"}},
   };
   for (auto& c : cases) {
