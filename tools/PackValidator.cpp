@@ -47,6 +47,9 @@ bool HasComponent(const engine::ObjectTemplate& t, const std::string& type) {
   return false;
 }
 
+// An asset's name as a fault line shows it, control bytes escaped.
+std::string Shown(const std::string& name) { return engine::Excerpt(name, engine::ContentBundle::kMaxNameLength); }
+
 bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
@@ -149,7 +152,7 @@ void PackValidator::CheckPack(const LevelPackInfo& pack, const std::filesystem::
   // The game asks a pack for "Level N" of the levels the table gives it; any other level is never played.
   for (auto& name : bundle->AssetNames())
     if (bundle->KindOf(name) == "level" && !listed.count(name))
-      faults.push_back({shown, name, "-", "the table does not list this level in " + pack.id +
+      faults.push_back({shown, Shown(name), "-", "the table does not list this level in " + pack.id +
                                               " (the game asks for the levels the table gives a pack, as \"Level N\")"});
   CheckImages(*bundle, shown, faults);
 }
@@ -166,7 +169,7 @@ void PackValidator::CheckImages(const engine::ContentBundle& bundle, const std::
         if (c.type != "Image" || !c.fields.contains("sprite")) continue;
         const std::string& sprite = c.fields.at("sprite").get_ref<const std::string&>();
         if (!bundle.FindSprite(sprite))
-          faults.push_back({file, name, at + "components[" + std::to_string(i) + "].fields.sprite",
+          faults.push_back({file, Shown(name), at + "components[" + std::to_string(i) + "].fields.sprite",
                             "no sprite '" + engine::Excerpt(sprite) + "' in the pack"});
       }
       for (std::size_t i = 0; i < o.children.size(); ++i) visit(o.children[i], at + "children[" + std::to_string(i) + "].");

@@ -66,6 +66,9 @@ std::string Hex(std::uint32_t v) {
 
 std::string PartOrDash(const std::string& part) { return part.empty() ? "-" : part; }
 
+// An asset's name as a fault line shows it: control bytes escaped, so a name cannot break the line.
+std::string Shown(const std::string& name) { return Excerpt(name, ContentBundle::kMaxNameLength); }
+
 // The JSON parser would accept any depth and later code walks values recursively; refusing deep
 // nesting before parsing keeps hostile input from exhausting the stack anywhere downstream.
 void CheckNesting(std::string_view payload, const std::string& origin) {
@@ -181,10 +184,10 @@ auto InAsset(const std::string& origin, const std::string& asset, Read read) {
   } catch (const BundleError&) {
     throw;
   } catch (const FieldError& e) {
-    throw BundleError(origin, asset, PartOrDash(e.field), e.fault);
+    throw BundleError(origin, Shown(asset), PartOrDash(e.field), e.fault);
   } catch (const std::exception& e) {
     // A reader that trusted a shape it did not check; still the content's fault, never a crash.
-    throw BundleError(origin, asset, "-", e.what());
+    throw BundleError(origin, Shown(asset), "-", e.what());
   }
 }
 
@@ -216,14 +219,14 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin) {
       std::string kind = entry.Text("kind");
       if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
       const json& assetData = entry.Require("data");
-      if (!index_.emplace(name, entries_.size()).second) entry.Fail("name", "duplicate asset name '" + name + "'");
+      if (!index_.emplace(name, entries_.size()).second) entry.Fail("name", "duplicate asset name '" + Shown(name) + "'");
       entries_.push_back({name, kind, typeid(void), nullptr});
       data.push_back(&assetData);
     });
     name.clear();
     top.Finish();
   } catch (const FieldError& e) {
-    throw BundleError(origin, name.empty() ? "-" : name, PartOrDash(e.field), e.fault);
+    throw BundleError(origin, name.empty() ? "-" : Shown(name), PartOrDash(e.field), e.fault);
   }
   auto sprites = std::make_shared<SpriteTable>();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -247,7 +250,7 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin) {
     reading_ = e.name;
     e.value = InAsset(origin, e.name, [&] { return kind.reader(*data[i], *this, where); });
     reading_.clear();
-    if (!e.value) throw BundleError(origin, e.name, "-", "could not be read");
+    if (!e.value) throw BundleError(origin, Shown(e.name), "-", "could not be read");
     e.type = kind.type;
   }
 }

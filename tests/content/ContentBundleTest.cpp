@@ -328,6 +328,8 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
        "Key: assets[1].name: duplicate asset name 'Key'"},
       {"empty name", Pack({{"", "sprite", {{"width", 1}, {"height", 1}}}}), "-: assets[0].name: must not be empty"},
       {"long name", Pack({{std::string(201, 'a'), "sprite", {{"width", 1}, {"height", 1}}}}), "-: assets[0].name: is longer than 200 bytes"},
+      {"a line break in a name", Pack({{"Key\nforged: line", "sprite", {{"width", 0}, {"height", 1}}}}),
+       "Key\\x0aforged: line: width: must be a whole number from 1 to 2147483647, not 0"},
       {"unknown kind", Pack({{"Engine", "mesh", json::object()}}), "Engine: assets[0].kind: unknown kind 'mesh'"},
       {"unknown component type", Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Rocket"}}}}}}}),
        "T: components[0].type: unknown component type 'Rocket'"},
