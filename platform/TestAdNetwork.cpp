@@ -270,7 +270,7 @@ void TestAdNetwork::WithdrawLoaded() {
     Note("withdrawn", *unit.ready);
     unit.ready.reset();
     unit.loading = true;
-    Post(0, [this, key] { AnswerLoad(key.first, key.second); });
+    Post(0, [this, format = key.first, id = key.second] { AnswerLoad(format, id); });  // clang 14 cannot capture a binding
   }
 }
 
