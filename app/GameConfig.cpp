@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/LevelManager.h"
+
 namespace app {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 void RequireAPackForEveryLevel(const GameConfig& c, const engine::FieldReader& game) {
   for (int level = 1; level <= c.levels.totalNumberOfLevels; ++level)
     if (!c.levelPacks.PackOf(level)) game.Fail("LevelPackInfos", "level " + std::to_string(level) + " is in no pack");
-  for (int level : {11, 21, 31, 41})
+  for (int level : LevelManager::kLevelsFetchedInAdvance)
     if (!c.levelPacks.PackOf(level)) game.Fail("LevelPackInfos", "level " + std::to_string(level) + " (fetched in advance) is in no pack");
 }
 

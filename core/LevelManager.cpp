@@ -61,13 +61,15 @@ void LevelManager::SelectLevel(bool startLevel) {
   });
 }
 
-void LevelManager::SendDownloadRequest() {
-  int next = 11;
-  if (currentLevel >= 10 && currentLevel <= 19) next = 21;
-  if (currentLevel >= 20 && currentLevel <= 29) next = 31;
-  if (currentLevel >= 30 && currentLevel <= 39) next = 41;
-  AssetBundleManager::DownloadLevel(next);
+int LevelManager::LevelFetchedInAdvance(int level) {
+  int next = kLevelsFetchedInAdvance[0];
+  if (level >= 10 && level <= 19) next = kLevelsFetchedInAdvance[1];
+  if (level >= 20 && level <= 29) next = kLevelsFetchedInAdvance[2];
+  if (level >= 30 && level <= 39) next = kLevelsFetchedInAdvance[3];
+  return next;
 }
+
+void LevelManager::SendDownloadRequest() { AssetBundleManager::DownloadLevel(LevelFetchedInAdvance(currentLevel)); }
 
 void LevelManager::OnDoneWithLevel() {
   if (!isSpeacialSelection || level == currentLevel) CountLevel();

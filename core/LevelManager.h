@@ -2,6 +2,7 @@
 // Level progression: keeps the persisted level counter, maps it onto the authored levels, loads the
 // selected level's content through the pack service and hands it to the stage flow and the UI
 // through OnLevelSelected. Also asks for the next group's pack in advance.
+#include <array>
 #include <cstdint>
 
 #include "core/Channel.h"
@@ -27,6 +28,12 @@ class LevelManager : public engine::Component {
   void OnRestartLevel();
   void OnEndStages();
   void OnSelectDirectLevel(int levelIndex);
+
+  // The level numbers fetched in advance: the first of each later group of ten, requested while
+  // the player is still in the group before it. The pack table must name a pack for each.
+  static constexpr std::array<int, 4> kLevelsFetchedInAdvance{11, 21, 31, 41};
+  // The level number fetched in advance while `currentLevel` (0-based) is played.
+  static int LevelFetchedInAdvance(int currentLevel);
 
  protected:
   void Awake() override;

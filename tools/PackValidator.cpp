@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/LevelManager.h"
 #include "core/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/timeline/TimelineJson.h"
@@ -16,8 +17,6 @@ namespace tools {
 namespace {
 
 constexpr const char* kEndReceiver = "TimelineEventHandler.EndIntroAnimation";
-// The levels the game asks for in advance, before the player reaches them.
-constexpr int kPrefetchedLevels[] = {11, 21, 31, 41};
 
 std::string Seconds(double s) {
   std::ostringstream o;
@@ -101,7 +100,7 @@ std::vector<PackFault> PackValidator::Validate(const PackTable& table, const std
 
 void PackValidator::CheckTable(const PackTable& table, const std::string& tableFile, const Options& options,
                                std::vector<PackFault>& faults) {
-  std::set<int> needed(std::begin(kPrefetchedLevels), std::end(kPrefetchedLevels));
+  std::set<int> needed(LevelManager::kLevelsFetchedInAdvance.begin(), LevelManager::kLevelsFetchedInAdvance.end());
   for (int level = 1; level <= options.levels; ++level) needed.insert(level);
   for (int level : needed)
     if (!table.PackOf(level)) faults.push_back({tableFile, "LevelPackInfos", "levels", "level " + std::to_string(level) + " is in no pack"});
