@@ -31,6 +31,10 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   c.levels = LevelsConfig::Read(game);
   c.levelPacks = LevelPacksConfig::Read(game);
   c.stageFlow = StageFlowConfig::Read(game);
+  c.economy = EconomyConfig::Read(game);
+  c.gameplayPanel = GameplayPanelConfig::Read(game);
+  c.failPanels = FailPanelsConfig::Read(game);
+  c.levelSelect = LevelSelectConfig::Read(game);
   game.Finish();
   RequireAPackForEveryLevel(c, game);
   return c;

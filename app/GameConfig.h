@@ -5,11 +5,16 @@
 //
 // The file is grouped by subsystem in code: each builder under app/scene/ owns its keys, reads them
 // through the one FieldReader of the file (its struct's Read) and copies them into the components
-// it builds. The keys themselves stay at the file's top level, where the content tool (tobin-pack)
-// reads LevelPackInfos, stageMarks and totalNumberOfLevels too.
+// it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
+// LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's and the economy's have a
+// section each ("economy", "gameplayPanel", "failPanels", "levelSelect").
 #include <filesystem>
 
+#include "app/scene/EconomyBuilder.h"
+#include "app/scene/FailPanelsBuilder.h"
+#include "app/scene/GameplayPanelBuilder.h"
 #include "app/scene/LevelPacksBuilder.h"
+#include "app/scene/LevelSelectBuilder.h"
 #include "app/scene/LevelsBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "engine/base/FieldReader.h"
@@ -23,6 +28,10 @@ struct GameConfig {
   LevelsConfig levels;
   LevelPacksConfig levelPacks;
   StageFlowConfig stageFlow;
+  EconomyConfig economy;
+  GameplayPanelConfig gameplayPanel;
+  FailPanelsConfig failPanels;
+  LevelSelectConfig levelSelect;
 
   static GameConfig Load(const std::filesystem::path& file);
 };

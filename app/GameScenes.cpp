@@ -3,12 +3,15 @@
 #include "app/scene/AdsBuilder.h"
 #include "app/scene/BlackScreenBuilder.h"
 #include "app/scene/DownloadPanelBuilder.h"
+#include "app/scene/EconomyBuilder.h"
 #include "app/scene/LevelPacksBuilder.h"
 #include "app/scene/LevelsBuilder.h"
+#include "app/scene/ScreenBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Loader.h"
 #include "engine/scene/SceneBuilder.h"
+#include "ui/UIManager.h"
 
 namespace app {
 
@@ -23,11 +26,14 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   engine::SceneBuilder b(world);
   BuildStage(b, config.stageFlow);
   BuildLevels(b, config.levels);
+  BuildEconomy(b, config.economy);
   BuildAds(b);
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
+  UIManager* screen = BuildScreen(b, canvas, config);
+  // Over the screen: the download panel, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
-  BuildBlackScreen(b, canvas);
+  screen->blackScreen = BuildBlackScreen(b, canvas);
 }
 
 }  // namespace app

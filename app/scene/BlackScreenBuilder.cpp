@@ -7,16 +7,16 @@
 
 namespace app {
 
-void BuildBlackScreen(engine::SceneBuilder& b, engine::GameObject* canvas) {
+BlackScreen* BuildBlackScreen(engine::SceneBuilder& b, engine::GameObject* canvas) {
   // Clear at first, and letting taps through while it is.
-  b.Object("blackScreen", canvas)
+  return b.Object("blackScreen", canvas)
       .Fill()
       .With<engine::Image>(Tinted({0, 0, 0, 1}))
       .With<engine::CanvasGroup>([](engine::CanvasGroup& group) {
         group.alpha = 0;
         group.blocksRaycasts = false;
       })
-      .With<BlackScreen>();
+      .Add<BlackScreen>();
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 // The black screen every transition fades through.
+class BlackScreen;
+
 namespace engine {
 class GameObject;
 class SceneBuilder;
@@ -8,6 +10,6 @@ class SceneBuilder;
 namespace app {
 
 // Build it last under the canvas, so it is drawn over everything.
-void BuildBlackScreen(engine::SceneBuilder& b, engine::GameObject* canvas);
+BlackScreen* BuildBlackScreen(engine::SceneBuilder& b, engine::GameObject* canvas);
 
 }  // namespace app

@@ -100,19 +100,21 @@ class LoopbackPackServer {
   std::thread thread_;
 };
 
-// Plays level 1 of the shipped story (two stages: answer 1 is right on the first, both on the
-// second) and leaves through the success panel's menu button.
+// Plays level 1 of the shipped story by taps (two stages: answer 1 is right on the first, both on
+// the second) and leaves through the success panel's menu button, tapped twice: the black screen
+// takes the second tap. Each wait leaves the timeline, the question's slide-in (0.4 s) and, on the
+// success panel, the 2 s before its buttons show.
 const char* kPlayLevelOne = R"(# level 1 waits on the menu
 wait 1
-raise UIManager.OnTapToStartButtonPressed
-wait 4.5
-raise UIManager.OnAnswer1ButtonPressed
+tap btnTapToStart
+wait 5
+tap btnAnswer1
 wait 3
 wait 3.5
-raise UIManager.OnAnswer2ButtonPressed
-wait 2.5
-raise UIManager.OnGetNormalReward
-raise UIManager.OnMenuSuccessPanelButtonPressed
+tap btnAnswer2
+wait 4.5
+tap btnMenuSuccessPanel
+tap btnMenuSuccessPanel
 wait 1.5
 echo level two
 restart
@@ -126,8 +128,11 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
   DriverRun r = Drive(data.path(), kPlayLevelOne);
   ASSERT_EQ(r.status, 0) << r.err;
   auto channels = r.Channels();
-  ASSERT_FALSE(channels.empty());
-  EXPECT_EQ(channels[0], "LevelManager.OnLevelSelected [\"Level 1\",0,false]");
+  auto firstLevel = std::find_if(channels.begin(), channels.end(),
+                                 [](const std::string& c) { return c.starts_with("LevelManager.OnLevelSelected"); });
+  ASSERT_NE(firstLevel, channels.end());
+  EXPECT_EQ(*firstLevel, "LevelManager.OnLevelSelected [\"Level 1\",0,false]");
+  EXPECT_TRUE(r.Has("UIManager.OnTapToStartButtonPressed []"));
   EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [0]"));
   EXPECT_TRUE(r.Has("StageManager.OnStageSuccess []"));
   EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [1]"));
@@ -135,15 +140,21 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
   EXPECT_TRUE(r.Has("StageManager.OnDoneWithLevel []"));
   EXPECT_EQ(std::count(channels.begin(), channels.end(), "LevelManager.OnLevelSelected [\"Level 2\",1,false]"), 2)
       << "once after the level, once after the restart";
+  EXPECT_EQ(std::count(channels.begin(), channels.end(), "UIManager.OnGetNormalReward []"), 1) << "paid once";
+  EXPECT_EQ(std::count(channels.begin(), channels.end(), "StageManager.OnStartTransition [0.5]"), 2)
+      << "one transition after the first stage, one after the double tap";
   auto prefs = r.Kind("pref");
   EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "level" && p["v"] == 1; }));
+  EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "money" && p["v"] == 100; }));
   auto events = r.Kind("event");
   std::vector<std::string> levelEvents;
   for (auto& e : events)
     if (e.contains("std")) levelEvents.push_back(e["std"].get<std::string>() + " " + e["p"].value("level_id", ""));
   EXPECT_EQ(levelEvents, (std::vector<std::string>{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002",
                                                    "LevelSucceeded 1002"}));
-  EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
+  auto errors = r.Kind("error");
+  ASSERT_EQ(errors.size(), 1u) << errors[0].dump();
+  EXPECT_EQ(errors[0]["s"], "tap btnMenuSuccessPanel: btnMenuSuccessPanel is covered by canvas/blackScreen");
 }
 
 TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
@@ -151,7 +162,7 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   const std::string play(kPlayLevelOne, std::string_view(kPlayLevelOne).find("echo level two"));
   // Offline, so the prefetch of the next pack fails on a known frame instead of whenever the
   // refused connection is noticed.
-  const std::string after = "net off\ndump\nwait 1\nraise UIManager.OnTapToStartButtonPressed\nwait 4.5\nraise UIManager.OnAnswer1ButtonPressed\nwait 2\ndump\n";
+  const std::string after = "net off\ndump\nwait 1\ntap btnTapToStart\nwait 5\ntap btnAnswer1\nwait 2\ndump\n";
   testing_support::TempDir restarted, fresh;
   DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
   ASSERT_EQ(Drive(fresh.path(), play).status, 0);
@@ -163,11 +174,22 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   std::vector<json> afterRestart(mark + 1, a.lines.end());
   std::set<std::string> dumped;
   for (auto& s : b.Kind("state")) dumped.insert(s["n"].get<std::string>());
-  for (const char* path : {"stageHolder", "levelManager", "canvas/downloadPanel/btnRetry", "canvas/blackScreen"})
+  for (const char* path : {"stageHolder", "levelManager", "currencyManager", "energyManager", "canvas/downloadPanel/btnRetry",
+                           "canvas/safeArea/panelMenu/btnTapToStart", "canvas/blackScreen"})
     EXPECT_TRUE(dumped.count(path)) << path << " is not among the dumped objects";
-  ASSERT_EQ(afterRestart.size(), b.lines.size());
-  for (size_t i = 0; i < b.lines.size(); ++i) EXPECT_EQ(afterRestart[i], b.lines[i]) << "line " << i;
+  // The energy refill timer counts real seconds from the first start on each data folder; the
+  // driver's real clock starts with the process, so the two runs may be a second apart there.
+  auto withoutRealSeconds = [](std::vector<json> lines) {
+    for (auto& l : lines)
+      if (l["k"] == "channel" && l["n"] == "EnergyManager.OnEnergyFillCounterUpdated") l["a"][0] = "seconds";
+    return lines;
+  };
+  afterRestart = withoutRealSeconds(afterRestart);
+  const std::vector<json> freshLines = withoutRealSeconds(b.lines);
+  ASSERT_EQ(afterRestart.size(), freshLines.size());
+  for (size_t i = 0; i < freshLines.size(); ++i) EXPECT_EQ(afterRestart[i], freshLines[i]) << "line " << i;
   EXPECT_TRUE(b.Has("StageManager.OnLevelStart []"));
+  EXPECT_TRUE(b.Has("UIManager.OnAnswer1ButtonPressed []"));
 }
 
 TEST(HeadlessDriver, RemotePackIsDownloadedOnceThenLoadsWithTheNetworkOff) {
@@ -431,8 +453,13 @@ TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
     if (l["k"] == "echo") seen.push_back("echo " + l["s"].get<std::string>());
     if (l["k"] == "catalogue") catalogue[l["n"]] = l;
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"echo menu", "btnRetry at canvas/downloadPanel/btnRetry", "echo error look"}))
-      << "the menu has no button yet; the download error look offers its retry";
+  const std::string menu = " at canvas/safeArea/panelMenu/";
+  EXPECT_EQ(seen, (std::vector<std::string>{"btnSettingsMenu" + menu + "btnSettingsMenu",
+                                            "btnOpenPanelLevels" + menu + "btnOpenPanelLevels",
+                                            "btnTapToStart" + menu + "btnTapToStart", "btnHome" + menu + "btnHome",
+                                            "btnSkins" + menu + "btnSkins", "echo menu",
+                                            "btnRetry at canvas/downloadPanel/btnRetry", "echo error look"}))
+      << "the menu's buttons; then the download error look covers them and offers only its retry";
   EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
   EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]")) << "the listed name was tapped";
 

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kAssets = fs::path(TOBIN_BINARY_DIR) / "assets";
-// Counting a level writes "level"; nothing else writes preferences this early.
+// Counting a level writes "level"; the only other write this early is the energy meter's first
+// check, which writes its reference time "lastEnergyEarned" to a store that lacks it.
 const char* kCountALevel = "frames 2\nraise StageManager.OnDoneWithLevel\nframes 2\n";
 
 struct DriverRun {
@@ -96,8 +97,12 @@ TEST(PrefsExitStatus, ALostChangeFailsTheRunOfEveryCommand) {
   DriverRun r = Drive(data.path(), kCountALevel);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("newer than this build reads"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("cannot keep 1 change"), std::string::npos) << r.err;
-  EXPECT_EQ(Drive(data.path(), "frames 2\n").status, 0) << "nothing changed, nothing lost";
+  EXPECT_NE(r.err.find("cannot keep 2 changes"), std::string::npos) << r.err;
+  // Without a frame the game scene never starts, so nothing is written.
+  EXPECT_EQ(Drive(data.path(), "echo idle\n").status, 0) << "nothing changed, nothing lost";
+  DriverRun energyOnly = Drive(data.path(), "frames 2\n");
+  EXPECT_EQ(energyOnly.status, 1) << "the energy meter's reference time is a change too";
+  EXPECT_NE(energyOnly.err.find("cannot keep 1 change"), std::string::npos) << energyOnly.err;
 
   app::AutoplayOptions o;
   o.app.dataDir = data.path();

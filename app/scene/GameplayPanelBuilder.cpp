@@ -1,0 +1,92 @@
+#include "app/scene/GameplayPanelBuilder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/scene/Tinted.h"
+#include "engine/assets/Sprite.h"
+#include "engine/base/FieldReader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/UIManager.h"
+#include "ui/UISet.h"
+
+namespace app {
+
+namespace {
+
+constexpr engine::Vec2 kTop{0.5f, 1};
+
+// One mark per stage, centred in a row between the two level numbers; many marks get narrower.
+void BuildStageMarks(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, int stageMarks) {
+  ui.unfinishedStageSprite = std::make_shared<engine::Sprite>(engine::Sprite{"unfinishedStage", 64, 64, "", colors::kQuiet});
+  ui.finishedStageSprite = std::make_shared<engine::Sprite>(engine::Sprite{"finishedStage", 64, 64, "", colors::kPlay});
+  const float rowWidth = 560;
+  const float pitch = std::min(110.0f, rowWidth / static_cast<float>(stageMarks));
+  const float first = -pitch * static_cast<float>(stageMarks - 1) / 2;
+  for (int i = 0; i < stageMarks; ++i) {
+    const float size = pitch * 0.8f;
+    auto* mark = Placed(b, engine::SceneBuilder::Indexed("imgStages", static_cast<std::size_t>(i)), panel,
+                        {kTop, {first + pitch * static_cast<float>(i), -110}, {size, size}})
+                     .Add<engine::Image>();
+    mark->sprite = ui.unfinishedStageSprite;
+    mark->raycastTarget = false;
+    ui.imgStages.emplace_back(mark);
+  }
+}
+
+engine::Text* AnswerButton(engine::SceneBuilder& b, const char* name, const char* label, engine::GameObject* set, float y,
+                           engine::Color color, UIManager& ui, void (UIManager::*handler)()) {
+  engine::Button* button = ButtonAt(b, name, set, {kTop, {0, y}, {920, 150}}, color, "", Calls(&ui, handler));
+  return Label(b, label, &button->gameObject(), {{0.5f, 0.5f}, {0, 0}, {880, 130}}, "", 46);
+}
+
+// The question and every answer, sliding in and out as one; buttons come alive after a slide-in.
+void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config) {
+  auto set = b.Object("QuestHolder", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.disabledAnchorPos, {0, 1000});
+  auto* questHolder = set.Add<UISet>();
+  config.ApplyTo(*questHolder);
+  ui.QuestHolder = questHolder;
+  auto card = Placed(b, "objQuestCard", set, {kTop, {0, -100}, {1000, 190}}).With<engine::Image>(Tinted(colors::kCard));
+  ui.txtQuest = Label(b, "txtQuest", card, {{0.5f, 0.5f}, {0, 0}, {960, 170}}, "", 50);
+  ui.txtAnswer1 = AnswerButton(b, "btnAnswer1", "txtAnswer1", set, -300, colors::kAction, ui, &UIManager::BtnAnswer1);
+  ui.txtAnswer2 = AnswerButton(b, "btnAnswer2", "txtAnswer2", set, -470, colors::kAction, ui, &UIManager::BtnAnswer2);
+  ui.txtAnswer3 = AnswerButton(b, "btnAnswer3", "txtAnswer3", set, -640, colors::kAction, ui, &UIManager::BtnAnswer3);
+  ui.btnAnswer3 = ui.txtAnswer3->gameObject().parent();
+  ui.txtRewardedAnswer =
+      AnswerButton(b, "btnRewardedAnswer", "txtRewardedAnswer", set, -810, colors::kAdvert, ui, &UIManager::BtnAnswerReward);
+  ui.btnRewardedAnswer = ui.txtRewardedAnswer->gameObject().parent();
+  // The rewarded answer's picture, at the button's left end; taps go through to the button.
+  auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{0, 0.5f}, {75, 0}, {120, 120}}, {1, 1, 1, 1});
+  picture->raycastTarget = false;
+  ui.imgRewardedAnwerPic = picture;
+}
+
+}  // namespace
+
+GameplayPanelConfig GameplayPanelConfig::Read(engine::FieldReader& game) {
+  engine::FieldReader section = game.Object("gameplayPanel");
+  GameplayPanelConfig c;
+  c.QuestHolder = UISetConfig::Read(section, "QuestHolder");
+  section.Finish();
+  return c;
+}
+
+void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui,
+                        const GameplayPanelConfig& config, int stageMarks) {
+  engine::GameObject* panel = Panel(b, "panelGameplay", safeArea);
+  ui.panelGameplay = panel;
+  ui.txtGameplayCurrentLevel = Label(b, "txtGameplayCurrentLevel", panel, {kTop, {-390, -110}, {140, 110}}, "1", 70);
+  ui.txtGameplayNextLevel = Label(b, "txtGameplayNextLevel", panel, {kTop, {390, -110}, {140, 110}}, "2", 70);
+  BuildStageMarks(b, panel, ui, stageMarks);
+  ui.btnSettingsGameplay = ButtonAt(b, "btnSettingsGameplay", panel, {{0, 1}, {90, -260}, {140, 140}}, colors::kQuiet, "",
+                                    Calls(&ui, &UIManager::BtnOpenSettings));
+  auto energy = Placed(b, "objGameplayEnergyAmountParent", panel, {{1, 1}, {-150, -260}, {240, 110}})
+                    .With<engine::Image>(Tinted(colors::kCard));
+  ui.objGameplayEnergyAmountParent = energy.object();
+  ui.txtGameplayEnergyAmount = Label(b, "txtGameplayEnergyAmount", energy, {{0.5f, 0.5f}, {0, 0}, {220, 90}}, "4/4", 44);
+  BuildQuestHolder(b, panel, ui, config.QuestHolder);
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#include "app/scene/LevelSelectBuilder.h"
+
+#include <algorithm>
+
+#include "app/scene/Tinted.h"
+#include "engine/base/FieldReader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/ButtonLevel.h"
+#include "ui/PanelLevels.h"
+#include "ui/UISet.h"
+
+namespace app {
+
+namespace {
+
+// The grid's share of the safe area below the panel's header, in reference pixels.
+constexpr float kGridWidth = 1040, kGridHeight = 1896;
+
+void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& panel, int index, const LevelSelectConfig& config) {
+  const int rows = (config.gridLength + config.columns - 1) / config.columns;
+  const int column = index % config.columns, row = index / config.columns;
+  const float size = 0.85f * std::min(kGridWidth / static_cast<float>(config.columns), kGridHeight / static_cast<float>(rows));
+  const engine::Vec2 anchor{(static_cast<float>(column) + 0.5f) / static_cast<float>(config.columns),
+                            1 - (static_cast<float>(row) + 0.5f) / static_cast<float>(rows)};
+  auto o = Placed(b, engine::SceneBuilder::Indexed("buttonLevels", static_cast<std::size_t>(index)), grid, {anchor, {0, 0}, {size, size}})
+               .Element()
+               .With<engine::Image>(Tinted(colors::kCard));
+  auto* cell = o.Add<ButtonLevel>();
+  o.Add<engine::Button>()->AddListener(Calls(cell, &ButtonLevel::BtnSelectLevel));
+  // The looks take no taps of their own: a tap anywhere on the cell reaches its button.
+  auto look = [&](const char* name, engine::Color color, bool shown) {
+    auto part = b.Object(name, o).Fill().Active(shown).With<engine::Image>(Tinted(color));
+    part.object()->GetComponent<engine::Image>()->raycastTarget = false;
+    return part.object();
+  };
+  cell->imgCanPlay = look("imgCanPlay", colors::kPlay, false);
+  auto* number = b.Object("txtLevelIndex", cell->imgCanPlay.get()).Fill().Add<engine::Text>();
+  number->fontSize = 60;
+  cell->txtLevelIndex = number;
+  cell->imgLocked = look("imgLocked", colors::kQuiet, false);
+  cell->imgNoLevelExist = look("imgNoLevelExist", colors::kCard, true);
+  panel.buttonLevels.emplace_back(cell);
+}
+
+}  // namespace
+
+LevelSelectConfig LevelSelectConfig::Read(engine::FieldReader& game) {
+  engine::FieldReader section = game.Object("levelSelect");
+  LevelSelectConfig c;
+  c.gridLength = static_cast<int>(section.Int("gridLength", 1, 1000));
+  c.columns = static_cast<int>(section.Int("columns", 1, 20));
+  c.buttons = UISetConfig::Read(section, "buttons");
+  section.Finish();
+  return c;
+}
+
+PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeArea, const LevelSelectConfig& config,
+                              engine::Button& opener) {
+  auto root = Overlay(b, "panelLevels", safeArea);
+  auto* panel = root.Add<PanelLevels>();
+  opener.AddListener(Calls(panel, &PanelLevels::Enable));
+  // Outside the sliding grid, so the panel can be closed while the grid still moves.
+  ButtonAt(b, "btnClosePanelLevels", root, {{1, 1}, {-110, -110}, {150, 150}}, colors::kQuiet, "X",
+           Calls(panel, &PanelLevels::BtnClosePanelLevels));
+  auto grid = b.Object("buttons", root).Fill().Box(config.buttons.disabledAnchorPos, {-40, -300});
+  auto* set = grid.Add<UISet>();
+  config.buttons.ApplyTo(*set);
+  panel->buttons = set;
+  for (int i = 0; i < config.gridLength; ++i) BuildCell(b, grid, *panel, i, config);
+  return panel;
+}
+
+}  // namespace app

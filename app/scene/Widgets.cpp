@@ -1,0 +1,81 @@
+#include "app/scene/Widgets.h"
+
+#include "app/scene/Tinted.h"
+#include "engine/base/FieldReader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/UISet.h"
+
+namespace app {
+
+engine::ObjectBuilder Placed(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place) {
+  return b.Object(std::move(name), parent).Anchors(place.anchor, place.anchor).Box(place.position, place.size);
+}
+
+engine::ObjectBuilder Panel(engine::SceneBuilder& b, std::string name, engine::GameObject* parent) {
+  return b.Object(std::move(name), parent).Fill().Active(false);
+}
+
+engine::ObjectBuilder Overlay(engine::SceneBuilder& b, std::string name, engine::GameObject* parent) {
+  return Panel(b, std::move(name), parent).With<engine::Image>(Tinted(colors::kDim));
+}
+
+engine::Text* Label(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                    std::string text, float fontSize) {
+  auto* label = Placed(b, std::move(name), parent, place).Add<engine::Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  return label;
+}
+
+engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                       engine::Color color) {
+  auto* image = Placed(b, std::move(name), parent, place).Add<engine::Image>();
+  image->color = color;
+  return image;
+}
+
+engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                         engine::Color color, std::string caption, std::function<void()> onClick) {
+  auto o = Placed(b, std::move(name), parent, place).With<engine::Image>(Tinted(color));
+  if (!caption.empty()) {
+    auto* text = o.Add<engine::Text>();
+    text->text = std::move(caption);
+    text->fontSize = 52;
+  }
+  auto* button = o.Add<engine::Button>();
+  if (onClick) button->AddListener(std::move(onClick));
+  return button;
+}
+
+namespace {
+
+engine::Vec2 Point(engine::FieldReader& set, const std::string& key) {
+  const nlohmann::json& v = set.Require(key);
+  if (!v.is_array() || v.size() != 2) set.Fail(key, "must be a list of two numbers [x, y]");
+  const std::string path = set.PathOf(key);
+  const auto x = engine::FieldReader::RangedNumber(v[0], -100000, 100000, set.origin(), path + "[0]");
+  const auto y = engine::FieldReader::RangedNumber(v[1], -100000, 100000, set.origin(), path + "[1]");
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+}  // namespace
+
+UISetConfig UISetConfig::Read(engine::FieldReader& section, const std::string& key) {
+  engine::FieldReader set = section.Object(key);
+  UISetConfig c;
+  c.enabledAnchorPos = Point(set, "enabledAnchorPos");
+  c.disabledAnchorPos = Point(set, "disabledAnchorPos");
+  c.moveTime = static_cast<float>(set.Number("moveTime", 0, 60));
+  set.Finish();
+  return c;
+}
+
+void UISetConfig::ApplyTo(UISet& set) const {
+  set.enabledAnchorPos = enabledAnchorPos;
+  set.disabledAnchorPos = disabledAnchorPos;
+  set.moveTime = moveTime;
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#pragma once
+// What the screen's builders share: a place on the screen, the few widget shapes every panel is
+// made of, and the sliding-set keys of game.json. Places are in pixels of the reference phone
+// (1080 × 2340), measured from an anchor of the parent's rectangle (y grows upward), so a panel laid
+// out on the safe area keeps its buttons clear of the camera cut-out and the gesture bar.
+#include <functional>
+#include <string>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/SceneBuilder.h"
+
+class UISet;
+
+namespace engine {
+class Button;
+class FieldReader;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace app {
+
+struct Place {
+  engine::Vec2 anchor{0.5f, 0.5f};  // fraction of the parent's rectangle
+  engine::Vec2 position;            // from the anchor, in reference pixels
+  engine::Vec2 size{100, 100};
+};
+
+namespace colors {
+inline constexpr engine::Color kDim{0, 0, 0, 0.7f};
+inline constexpr engine::Color kCard{0.12f, 0.14f, 0.2f, 0.95f};
+inline constexpr engine::Color kPlay{0.2f, 0.75f, 0.35f, 1};
+inline constexpr engine::Color kAction{0.2f, 0.55f, 0.95f, 1};
+inline constexpr engine::Color kQuiet{0.45f, 0.47f, 0.52f, 1};
+inline constexpr engine::Color kAdvert{0.95f, 0.65f, 0.15f, 1};
+inline constexpr engine::Color kMoney{1, 0.85f, 0.3f, 1};
+inline constexpr engine::Color kDebug{0.8f, 0.2f, 0.8f, 1};
+}  // namespace colors
+
+// An object placed at `place` below `parent`.
+engine::ObjectBuilder Placed(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place);
+// A full-screen panel over its parent, closed until the screen opens it.
+engine::ObjectBuilder Panel(engine::SceneBuilder& b, std::string name, engine::GameObject* parent);
+// An overlay: a closed panel whose dimmed backdrop takes every tap that misses its own widgets.
+engine::ObjectBuilder Overlay(engine::SceneBuilder& b, std::string name, engine::GameObject* parent);
+// A text label that taps pass through.
+engine::Text* Label(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                    std::string text, float fontSize = 48);
+// A plain picture of one colour.
+engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                       engine::Color color);
+// A button whose caption is drawn on the button itself, calling `onClick` when tapped.
+engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                         engine::Color color, std::string caption, std::function<void()> onClick);
+
+// A button's click handler that calls `method` on `target` for as long as the target lives.
+template <class T>
+std::function<void()> Calls(T* target, void (T::*method)()) {
+  engine::Ref<T> ref = target;
+  return [ref, method] {
+    if (T* t = ref.get()) (t->*method)();
+  };
+}
+
+// A sliding set's keys: {"enabledAnchorPos": [x, y], "disabledAnchorPos": [x, y], "moveTime": s}.
+struct UISetConfig {
+  engine::Vec2 enabledAnchorPos;
+  engine::Vec2 disabledAnchorPos;
+  float moveTime = 0.4f;
+
+  static UISetConfig Read(engine::FieldReader& section, const std::string& key);
+  void ApplyTo(UISet& set) const;
+};
+
+}  // namespace app
