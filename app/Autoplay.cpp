@@ -7,12 +7,14 @@
 #include <ostream>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "content/AssetBundleManager.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "engine/render/Input.h"
-#include "ui/UIManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
 
 namespace app {
 
@@ -20,8 +22,9 @@ namespace {
 
 class Bot {
  public:
-  Bot(const AutoplayOptions& o, App& app, std::ostream& out)
-      : o_(o), app_(app), out_(out), random_(static_cast<std::mt19937::result_type>(o.app.seed)) {
+  Bot(const AutoplayOptions& o, App& app, std::shared_ptr<engine::ManualClock> realClock, std::ostream& out)
+      : o_(o), app_(app), realClock_(std::move(realClock)), out_(out),
+        random_(static_cast<std::mt19937::result_type>(o.app.seed)) {
     LevelManager::OnLevelSelected.Join(this, [this](LevelSORef l, int index, bool start) { OnSelected(l, index, start); });
     StageManager::OnIntroAnimEnded.Join(this, [this](int stage) { OnQuestion(stage); });
     StageManager::OnLevelPass.Join(this, [this] { OnPass(); });
@@ -42,15 +45,19 @@ class Bot {
   std::optional<std::string> Run() {
     auto& clock = app_.world().clock();
     while (!finished_ && !failure_) {
-      if (clock.time() - levelBegan_ > o_.maxSecondsPerLevel) {
+      const double waiting = waitBegan_ >= 0 ? clock.time() - waitBegan_ : 0;
+      if (clock.time() - levelBegan_ - waiting > o_.maxSecondsPerLevel) {
         failure_ = "level " + std::to_string(LevelNumber()) + " was not passed within " +
                    OptionParser::Format(o_.maxSecondsPerLevel) + " s of game time";
         break;
       }
       app_.Step(o_.step);
+      // The player's day passes as the game does, so an empty energy meter refills while the bot waits.
+      if (realClock_) realClock_->Advance(std::chrono::duration<double>(o_.step));
       // Real time has to pass for a download to arrive; only then does the bot slow down.
       if (app_.runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       RunDue();
+      TapWhatIsIntended();
       WatchDownloads();
     }
     FlushRepeats();
@@ -139,51 +146,93 @@ class Bot {
     });
   }
 
+  // The bot acts on the screen only by taps, as a player does: each intention waits a short,
+  // human-like pause, then until what it names can be tapped (a button comes alive only once its
+  // panel is open, its slide is over and the black screen is clear).
+  struct Intent {
+    double notBefore = 0;
+    std::function<std::string()> target;            // the object to tap now, or empty: not yet
+    std::function<void(const std::string&)> tapped;  // what to tell once it has been tapped
+  };
+  void Intend(double pause, std::function<std::string()> target, std::function<void(const std::string&)> tapped = {}) {
+    intents_.push_back({app_.world().clock().time() + pause, std::move(target), std::move(tapped)});
+  }
+  void Intend(double pause, std::string name) {
+    Intend(pause, [name] { return name; });
+  }
+  // Whether a tap on the object would click its own button right now.
+  bool Tappable(const std::string& name) const {
+    engine::GameObject* o = app_.world().FindUnique(name);
+    if (!o) return false;
+    engine::TapResult r = engine::Input::Reach(app_.world(), o->ScreenRect().Center());
+    return r.error.empty() && r.receiver && &r.receiver->gameObject() == o;
+  }
+  void TapWhatIsIntended() {
+    const double now = app_.world().clock().time();
+    if (intents_.empty() || now + 1e-9 < intents_.front().notBefore || now < nextLook_) return;
+    nextLook_ = now + 0.1;  // a look at the screen every tenth of a second is plenty
+    Intent& intent = intents_.front();
+    const std::string name = intent.target();
+    if (name.empty() || !Tappable(name)) return;
+    Intent done = std::move(intent);
+    intents_.erase(intents_.begin());
+    engine::TapResult tap = engine::Input::TapObject(app_.world(), name);
+    if (!tap.clicked || !tap.error.empty()) {
+      failure_ = name + " could not be tapped: " + tap.error;
+      return;
+    }
+    if (done.tapped) done.tapped(name);
+  }
+
   void OnSelected(const LevelSORef& level, int, bool start) {
     level_ = level;
+    intents_.clear();  // whatever the last level's screen offered is gone
+    if (waitBegan_ >= 0) levelBegan_ += app_.world().clock().time() - std::exchange(waitBegan_, -1.0);
     if (start) return;
     out_ << "level " << LevelNumber() << " (" << level->stages.size() << " stages) waits on the menu\n";
-    Later(0.5, [] { UIManager::OnTapToStartButtonPressed.Raise(); });
+    // With the meter empty the menu offers a refill instead; the bot declines it and waits for a unit.
+    Intend(0.5, [this]() -> std::string {
+      if (Tappable("btnNoThanksPanelNoEnergyLeft")) return "btnNoThanksPanelNoEnergyLeft";
+      return "btnTapToStart";
+    }, [this](const std::string& name) {
+      if (name == "btnTapToStart") return;
+      out_ << "  out of energy, waiting on the menu for a refill\n";
+      // The wait is the game's, not the bot's being stuck: it does not count against the level.
+      waitBegan_ = app_.world().clock().time();
+      Intend(0, [] { return std::string("btnTapToStart"); }, [this](const std::string&) {
+        levelBegan_ += app_.world().clock().time() - waitBegan_;
+        waitBegan_ = -1;
+      });
+    });
   }
 
   void OnQuestion(int stage) {
     const Stage& s = level_->stages.at(static_cast<size_t>(stage));
     bool wrong = std::bernoulli_distribution(o_.wrongAnswerRate)(random_);
-    core::Channel<>* answer = nullptr;
-    std::string said;
+    int pick = 0;
     if (wrong && s.rightAnswer != 0) {
-      answer = s.rightAnswer == 1 ? &UIManager::OnAnswer2ButtonPressed : &UIManager::OnAnswer1ButtonPressed;
-      said = s.rightAnswer == 1 ? s.answer2Text : s.answer1Text;
+      pick = s.rightAnswer == 1 ? 2 : 1;
     } else if (wrong && s.hasThirdAnswer) {
-      answer = &UIManager::OnAnswer3ButtonPressed;
-      said = s.answer3Text;
+      pick = 3;
     } else {
       wrong = false;
-      int pick = s.rightAnswer != 0 ? s.rightAnswer : std::uniform_int_distribution<int>(1, 2)(random_);
-      answer = pick == 1 ? &UIManager::OnAnswer1ButtonPressed : &UIManager::OnAnswer2ButtonPressed;
-      said = pick == 1 ? s.answer1Text : s.answer2Text;
+      pick = s.rightAnswer != 0 ? s.rightAnswer : std::uniform_int_distribution<int>(1, 2)(random_);
     }
+    const std::string& said = pick == 1 ? s.answer1Text : pick == 2 ? s.answer2Text : s.answer3Text;
     ++stages_;
     if (wrong) ++wrong_;
     out_ << "  level " << LevelNumber() << " stage " << stage + 1 << ": \"" << s.questText << "\" -> \"" << said << "\""
          << (wrong ? " (wrong)" : "") << "\n";
-    Later(0.4, [answer] { answer->Raise(); });
+    Intend(0.4, "btnAnswer" + std::to_string(pick));
   }
 
+  // No thanks takes the normal reward and goes on; after the last level the bot goes to the menu,
+  // as a player who stops for now. The level counts when the transition ends (OnLeftToMenu).
   void OnPass() {
     ++passed_;
     levelBegan_ = app_.world().clock().time();
     out_ << "level " << LevelNumber() << " passed (" << passed_ << "/" << o_.levels << ")\n";
-    bool last = passed_ >= o_.levels;
-    Later(0.6, [last] {
-      UIManager::OnGetNormalReward.Raise();  // the money first, then the transition
-      // After the last level the bot goes to the menu, as a player who stops for now; the level
-      // counts when the transition ends (OnLeftToMenu).
-      if (last)
-        UIManager::OnMenuSuccessPanelButtonPressed.Raise();
-      else
-        UIManager::OnNextButtonPressed.Raise();
-    });
+    Intend(0.6, passed_ >= o_.levels ? "btnMenuSuccessPanel" : "btnNoThanks");
   }
 
   // The level manager stores the progress in this same raise; the run loop stops after it.
@@ -191,22 +240,34 @@ class Bot {
     if (passed_ >= o_.levels) finished_ = true;
   }
 
+  // A first-stage fail restarts by itself after its panel's delay. Otherwise the bot continues with
+  // money when it feels like it and can pay (the button is dead when it cannot), or restarts with
+  // the fail panel's button (shown near the counter's end) or the direct-fail panel's.
   void OnFail(bool canContinue, int stage) {
-    if (canContinue && stage > 0 && std::bernoulli_distribution(0.5)(random_)) {
-      ++continues_;
-      out_ << "  failed stage " << stage + 1 << ", continuing\n";
-      Later(0.6, [] { UIManager::OnContinueWithMoneyButtonPressed.Raise(); });
+    const std::string failed = "  failed stage " + std::to_string(stage + 1);
+    if (stage == 0) {
+      ++restarts_;
+      out_ << failed << ", restarting the level\n";
       return;
     }
-    ++restarts_;
-    out_ << "  failed stage " << stage + 1 << ", restarting the level\n";
-    Later(0.6, [stage] {
-      // A first-stage fail restarts by itself after its panel's delay; later ones by the restart button.
-      if (stage == 0)
-        UIManager::OnDirectFailPanelDelayIsDone.Raise();
-      else
-        UIManager::OnRestartButtonPressed.Raise();
-    });
+    auto restarted = [this, failed](const std::string& name) {
+      if (name == "btnContinueWithMoney") {
+        ++continues_;
+        out_ << failed << ", continuing\n";
+      } else {
+        ++restarts_;
+        out_ << failed << ", restarting the level\n";
+      }
+    };
+    if (!canContinue) {
+      Intend(0.6, [] { return std::string("restartDirectFailPanel"); }, restarted);
+      return;
+    }
+    const bool wantsToContinue = std::bernoulli_distribution(0.5)(random_);
+    Intend(0.6, [this, wantsToContinue]() -> std::string {
+      if (wantsToContinue && Tappable("btnContinueWithMoney")) return "btnContinueWithMoney";
+      return "btnRestartInFailPanel";
+    }, restarted);
   }
 
   int LevelNumber() const {
@@ -220,16 +281,20 @@ class Bot {
   };
   const AutoplayOptions& o_;
   App& app_;
+  std::shared_ptr<engine::ManualClock> realClock_;  // none: a clock the bot does not move
   std::ostream& out_;
   std::mt19937 random_;
   LevelSORef level_;
   std::vector<Due> due_;
+  std::vector<Intent> intents_;  // in order: the first must be tapped before the next
+  double nextLook_ = 0;
   int logSink_ = 0;
   std::string lastError_, lastLogShape_;
   int repeats_ = 0;
   bool retryShown_ = false;
   std::map<std::string, int> tries_;  // downloads per pack
   double levelBegan_ = 0;
+  double waitBegan_ = -1;  // game time the bot began to wait for a refill, or -1
   bool finished_ = false;
   std::optional<std::string> failure_;
   int passed_ = 0, stages_ = 0, wrong_ = 0, continues_ = 0, restarts_ = 0, retries_ = 0;
@@ -258,6 +323,8 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
   if (o.app.dataDir.empty()) o.app.dataDir = engine::DefaultDataDir();
   if (o.app.assetsDir.empty()) o.app.assetsDir = DefaultAssetsDir();
   o.app.logToStderr = false;
+  std::shared_ptr<engine::ManualClock> realClock;
+  if (!o.app.realClock) o.app.realClock = realClock = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
   std::unique_ptr<App> app;
   try {
     app = std::make_unique<App>(o.app);
@@ -265,7 +332,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     err << "tobin: " << e.what() << "\n";
     return 1;
   }
-  Bot bot(o, *app, out);
+  Bot bot(o, *app, realClock, out);
   std::optional<std::string> failure = bot.Run();
   bot.Summary();
   if (failure) err << "tobin autoplay: " << *failure << "\n";

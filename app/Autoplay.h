@@ -1,8 +1,12 @@
 #pragma once
-// The bot for demos and soak runs: plays the real game through the channels a player's taps reach,
-// sometimes answering wrong and then continuing or restarting, leaves each passed level as a
-// player does (reward collected, on to the next or, after the last, to the menu), retries a failed
-// download with a growing wait, and prints a line per stage and level, then a summary.
+// The bot for demos and soak runs: plays the real game by tapping its screen through the input path,
+// as a player does, watching the game's channels only to know what the screen shows. It sometimes
+// answers wrong and then continues (with money, when it can pay) or restarts, leaves each passed
+// level as a player does (no thanks to the multiplied reward, on to the next or, after the last, to
+// the menu), waits on the menu for a refill when energy runs out, retries a failed download with a
+// growing wait, and prints a line per stage and level, then a summary. Unless the options give a
+// real clock, the bot's real clock starts at the system's time and moves with the game's frames, so
+// a refill takes five minutes of game time, not of the wall clock.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

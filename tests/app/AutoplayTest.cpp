@@ -109,6 +109,36 @@ TEST(Autoplay, EachRunLeavesItsLastLevelSoTheNextRunPlaysTheFollowingOne) {
   EXPECT_EQ(prefs.GetInt("level"), 3);
 }
 
+// The bot reaches the game only by taps: with the meter empty the menu has no start button, so the
+// bot declines the refill advert and waits (on its own real clock, moved with the game's frames)
+// until a unit comes back, without that wait counting against the level's time limit.
+TEST(Autoplay, WithTheMeterEmptyTheBotWaitsOnTheMenuForARefill) {
+  testing_support::TempDir data;
+  {
+    engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+    prefs.SetInt("currentAmountOfEnergy", 0);
+  }
+  app::AutoplayOptions o;
+  o.app.dataDir = data.path();
+  o.app.assetsDir = kAssets;
+  o.levels = 1;
+  o.wrongAnswerRate = 0;
+  o.maxSecondsPerLevel = 120;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str() << out.str();
+  const std::string text = out.str();
+  const std::size_t waited = text.find("out of energy, waiting on the menu for a refill");
+  ASSERT_NE(waited, std::string::npos) << text;
+  EXPECT_LT(waited, text.find("level 1 stage 1")) << text;
+  EXPECT_NE(text.find("level 1 passed (1/1)"), std::string::npos) << text;
+  const std::size_t played = text.find(" s of game time");
+  const std::size_t number = text.find_last_of(' ', played - 1) + 1;
+  EXPECT_GE(std::stoi(text.substr(number, played - number)), 300) << "a unit comes back after five minutes";
+  engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+  EXPECT_EQ(prefs.GetInt("level"), 1);
+  EXPECT_EQ(prefs.GetInt("currentAmountOfEnergy"), 1) << "the refilled unit, not spent by a level passed without a fail";
+}
+
 TEST(Autoplay, GivesUpOnAPackAfterFiveTriesWithAGrowingWait) {
   struct Case {
     const char* name;
