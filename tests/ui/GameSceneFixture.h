@@ -1,0 +1,242 @@
+#pragma once
+// The real game scene, built by the app's own builders from assets/game.json, over levels made in
+// the test: a pack of the shapes a test asks for, shipped in the app's files. The screen is played
+// by taps through the input path at a fixed step of 0.02 s; every channel raise is traced as
+// "Owner.Channel(args)". Adverts go through the gateway's provider seam, which a test may fill with
+// a recording provider that watches (or skips) every advert on the next frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/GameAdManager.h"
+#include "app/GameConfig.h"
+#include "app/GameScenes.h"
+#include "core/Channel.h"
+#include "core/ContentComponents.h"
+#include "core/LevelAsset.h"
+#include "core/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/EnergyManager.h"
+#include "engine/assets/ContentBundle.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/RuntimeFixture.h"
+#include "ui/LightTick.h"
+#include "ui/UIManager.h"
+
+namespace testing_support {
+
+// One stage of a test level. Every timeline of a stage lasts `seconds` and ends with the end signal.
+struct StageShape {
+  int rightAnswer = 1;
+  bool thirdAnswer = false;
+  bool rewardedAnswer = false;
+  bool picture = false;  // the rewarded answer's sprite
+};
+
+// Answers the gateway's requests as the advert manager will: on a later frame, watched or not.
+class RecordingAdProvider : public RewardedAdProvider {
+ public:
+  bool available = true;
+  bool watched = true;
+  std::vector<std::string> sources;
+
+  bool IsRewardedAdAvailable() override { return available; }
+  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewardedCallback,
+                      std::function<void()>) override {
+    sources.push_back(source);
+    pending_.push_back(std::move(rewardedCallback));
+  }
+  // Called by the fixture each frame: the adverts shown last frame end now.
+  void EndShownAdverts() {
+    auto ending = std::move(pending_);
+    pending_.clear();
+    for (auto& callback : ending) callback(watched);
+  }
+
+ private:
+  std::vector<std::function<void(bool)>> pending_;
+};
+
+class GameSceneTest : public RuntimeFixture {
+ protected:
+  static constexpr double kStep = 0.02;
+  static constexpr double kTimeline = 0.5;  // every stage timeline of the test levels
+  static constexpr double kSlide = 0.4;     // the question's slide, from game.json
+
+  TempDir appFiles;
+  app::GameConfig config = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
+  std::vector<std::string> trace;
+  UIManager* ui = nullptr;
+  RecordingAdProvider* ads = nullptr;  // set by UseAdverts
+
+  static void SetUpTestSuite() {
+    RegisterContentComponents();
+    RegisterLevelAssetKind();
+  }
+  void TearDown() override {
+    core::SetChannelTrace({});
+    GameAdManager::SetProvider(nullptr);
+    world().Clear();
+  }
+
+  // The levels of the app's pack, in order (level 1 first); the scene's level count follows them.
+  void Levels(const std::vector<std::vector<StageShape>>& levels) {
+    std::ofstream(appFiles.path() / "pack-1", std::ios::binary) << MakeShapedPack(levels);
+    LevelPackInfo pack{"pack-1", true, {}};
+    for (std::size_t n = 1; n <= levels.size(); ++n) pack.levels.push_back(static_cast<int>(n));
+    config.levelPacks.LevelPackInfos = {pack};
+    config.levels.totalNumberOfLevels = static_cast<int>(levels.size());
+  }
+
+  // A fresh install on the app's files (an empty data folder: no preferences, no download cache):
+  // `before` may write the preferences (money, energy, level) and the development flag, then the
+  // scene is built and run until the first level waits on the menu.
+  void StartGame(const std::function<void(engine::Runtime&)>& before = {}) {
+    world().Clear();
+    runtime.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(entry.path());
+    runtime = MakeRuntime(appFiles.path());
+    if (before) before(*runtime);
+    trace.clear();
+    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+      std::string a = args.dump();
+      trace.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");
+    });
+    if (ads) GameAdManager::SetProvider(ads);
+    app::BuildGameScene(world(), config);
+    ui = world().FindObjectOfType<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(RunUntil([this] { return Active("panelMenu") && !Active("downloadPanel"); }, 2)) << "no menu";
+  }
+
+  void UseAdverts() {
+    adverts_ = std::make_unique<RecordingAdProvider>();
+    ads = adverts_.get();
+    GameAdManager::SetProvider(ads);
+  }
+
+  // Frames until `done` holds, at most `seconds` of game time; false when it never did.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  void Step() {
+    runtime->Step(kStep);
+    if (ads) ads->EndShownAdverts();
+  }
+  // Whole frames: 0.5 s are 25 of them.
+  void Run(double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) Step();
+  }
+
+  // Taps that must click, with what went wrong otherwise.
+  void Press(const std::string& name) {
+    engine::TapResult r = Tap(name);
+    ASSERT_TRUE(r.clicked && r.error.empty()) << "tap " << name << ": " << r.error;
+  }
+
+  engine::GameObject* Object(const std::string& name) const {
+    engine::GameObject* o = runtime->world.FindObject(name, true);
+    EXPECT_NE(o, nullptr) << "no object " << name;
+    return o;
+  }
+  bool Active(const std::string& name) const {
+    engine::GameObject* o = Object(name);
+    return o && o->activeInHierarchy();
+  }
+  std::string TextOf(const std::string& name) const {
+    engine::GameObject* o = Object(name);
+    auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "<no label>";
+  }
+  bool Alive(const std::string& name) const {
+    engine::GameObject* o = Object(name);
+    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+    return button && button->IsInteractable();
+  }
+  std::string SpriteOf(const std::string& name) const {
+    engine::GameObject* o = Object(name);
+    auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image && image->sprite ? image->sprite->name : "";
+  }
+  float FillOf(const std::string& name) const {
+    engine::GameObject* o = Object(name);
+    auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image ? image->fillAmount : -1;
+  }
+  // The one full-screen panel open, or "none" (or "several").
+  std::string OpenPanel() const {
+    std::string open = "none";
+    for (const char* p : {"panelHome", "panelMenu", "panelGameplay", "panelSuccess", "panelFail", "panelDirectFail"})
+      if (Active(p)) open = open == "none" ? p : "several";
+    return open;
+  }
+
+  int Count(const std::string& line) const { return static_cast<int>(std::count(trace.begin(), trace.end(), line)); }
+  bool Saw(const std::string& line) const { return Count(line) > 0; }
+  // The position of the first raise with that line, or trace.size().
+  std::size_t First(const std::string& line) const {
+    return static_cast<std::size_t>(std::find(trace.begin(), trace.end(), line) - trace.begin());
+  }
+
+  CurrencyManager& Money() const { return *runtime->world.Service<CurrencyManager>(); }
+  EnergyManager& Energy() const { return *runtime->world.Service<EnergyManager>(); }
+
+  // From the menu: tap to start, then wait for the first question to be answerable.
+  void StartLevel() {
+    Press("btnTapToStart");
+    WaitForQuestion();
+  }
+  void WaitForQuestion() {
+    ASSERT_TRUE(RunUntil([this] { return Alive("btnAnswer1"); }, kTimeline + kSlide + 1)) << "no question";
+  }
+  // Answers and runs until the next question, or the end of the level or the stage.
+  void Answer(int answer) { Press("btnAnswer" + std::to_string(answer)); }
+
+  static std::string MakeShapedPack(const std::vector<std::vector<StageShape>>& levels) {
+    using nlohmann::json;
+    json timeline = {{"duration", kTimeline},
+                     {"signals", {{{"time", kTimeline}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}}}};
+    json tmpl = {{"name", "Scene"},
+                 {"components", {{{"type", "TimelinePlayer"}, {"fields", {{"timeline", timeline}}}},
+                                 {{"type", "TimelineEventHandler"}, {"fields", json::object()}}}}};
+    std::vector<engine::BundleAsset> assets{{"Scene", "template", tmpl},
+                                            {"Pic", "sprite", {{"width", 64}, {"height", 64}, {"color", {1, 1, 1, 1}}}}};
+    for (std::size_t n = 0; n < levels.size(); ++n) {
+      json stages = json::array();
+      for (std::size_t k = 0; k < levels[n].size(); ++k) {
+        const StageShape& s = levels[n][k];
+        const std::string tag = std::to_string(n + 1) + "." + std::to_string(k + 1);
+        json stage = {{"pdIntroIdle", "Scene"}, {"pdIntro", "Scene"}, {"pdSuccess", "Scene"}, {"pdFail", "Scene"},
+                      {"pdRewardedAnswer", "Scene"}, {"questText", "Question " + tag}, {"answer1Text", "One " + tag},
+                      {"answer2Text", "Two " + tag}, {"rightAnswer", s.rightAnswer}};
+        if (s.thirdAnswer) stage.update({{"hasThirdAnswer", true}, {"answer3Text", "Three " + tag}});
+        if (s.rewardedAnswer) stage.update({{"hasRewardedAnswer", true}, {"rewardedAnswerText", "Advert " + tag}});
+        if (s.picture) stage["rewardedAnswerSprite"] = "Pic";
+        stages.push_back(stage);
+      }
+      assets.push_back({"Level " + std::to_string(n + 1), "level", {{"stages", stages}}});
+    }
+    return engine::ContentBundle::Write(assets);
+  }
+
+ private:
+  std::unique_ptr<RecordingAdProvider> adverts_;
+};
+
+}  // namespace testing_support
