@@ -17,7 +17,10 @@
 #include "core/Channel.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
+#include "economy/CurrencyManager.h"
 #include "support/TempDir.h"
+#include "ui/PanelLevels.h"
+#include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -272,8 +275,19 @@ TEST(GameConfigFile, BadFilesAreRefusedNamingFileFieldAndFault) {
       {[](json& j) { j["LevelPackInfos"][0]["id"] = "../etc"; }, "field 'LevelPackInfos[0].id': must be a plain file name"},
       {[](json& j) { j["LevelPackInfos"][0].erase("isIncludedInBuilt"); }, "LevelPackInfos[0].isIncludedInBuilt"},
       {[](json& j) { j["LevelPackInfos"][0]["levels"][2] = 0; }, "field 'LevelPackInfos[0].levels[2]': must be a whole number from 1"},
+      {[](json& j) { j.erase("economy"); }, "field 'economy': is missing"},
+      {[](json& j) { j["economy"]["moneyAmountForContinueButton"] = -1; },
+       "field 'economy.moneyAmountForContinueButton': must be a whole number from 0"},
+      {[](json& j) { j["failPanels"]["secondsForCounter"] = "ten"; }, "field 'failPanels.secondsForCounter': must be a number"},
+      {[](json& j) { j["gameplayPanel"]["QuestHolder"]["enabledAnchorPos"] = json::array({1}); },
+       "field 'gameplayPanel.QuestHolder.enabledAnchorPos': must be a list of two numbers [x, y]"},
+      {[](json& j) { j["gameplayPanel"]["QuestHolder"]["disabledAnchorPos"][1] = "low"; },
+       "field 'gameplayPanel.QuestHolder.disabledAnchorPos[1]': must be a number"},
+      {[](json& j) { j["levelSelect"]["gridLength"] = 0; }, "field 'levelSelect.gridLength': must be a whole number from 1"},
+      {[](json& j) { j["levelSelect"]["buttons"].erase("moveTime"); }, "field 'levelSelect.buttons.moveTime': is missing"},
       // A key no section reads is a mistake in the file, not something to ignore.
       {[](json& j) { j["stageMark"] = 5; }, "unknown field 'stageMark'"},
+      {[](json& j) { j["failPanels"]["delayForPanels"] = 3; }, "field 'failPanels': unknown field 'delayForPanels'"},
       {[](json& j) { j["LevelPackInfos"][0]["level"] = 1; }, "field 'LevelPackInfos[0]': unknown field 'level'"},
   };
   testing_support::TempDir dir;
@@ -320,6 +334,13 @@ TEST(GameConfigFile, EachSectionReachesTheComponentsItsBuilderMakes) {
   config["stopTransitionDuration"] = 0.125;
   config["localTestServerUrl"] = "http://127.0.0.1:9/";
   config["LevelPackInfos"][4]["levels"] = json::array({41, 42});
+  config["stageMarks"] = 3;
+  config["economy"] = {{"earningMoneyAmountForLevelPass", 7}, {"moneyAmountForContinueButton", 11}};
+  config["failPanels"] = {{"secondsForCounter", 6.5}, {"delayForPanel", 2}};
+  config["gameplayPanel"]["QuestHolder"] = {{"enabledAnchorPos", {5, 60}}, {"disabledAnchorPos", {5, -900}}, {"moveTime", 0.3}};
+  config["levelSelect"] = {{"gridLength", 12},
+                           {"columns", 4},
+                           {"buttons", {{"enabledAnchorPos", {0, -100}}, {"disabledAnchorPos", {-1200, -100}}, {"moveTime", 0.25}}}};
   std::ofstream(assets.path() / "game.json") << config.dump();
   app::AppOptions o;
   o.dataDir = data.path();
@@ -342,6 +363,26 @@ TEST(GameConfigFile, EachSectionReachesTheComponentsItsBuilderMakes) {
   EXPECT_EQ(packs->levelPackServerUrl, "http://127.0.0.1:7/");
   EXPECT_EQ(packs->localTestServerUrl, "http://127.0.0.1:9/");
   EXPECT_EQ(packs->downloadPanel.get(), app.world().FindObject("downloadPanel", true)->GetComponent<DownloadPanel>());
+
+  auto* money = app.world().FindObjectOfType<CurrencyManager>();
+  auto* ui = app.world().FindObjectOfType<UIManager>();
+  ASSERT_TRUE(money && ui);
+  EXPECT_EQ(money->earningMoneyAmountForLevelPass, 7);
+  EXPECT_EQ(money->moneyAmountForContinueButton, 11);
+  EXPECT_EQ(ui->secondsForCounter, 6.5f);
+  EXPECT_EQ(ui->delayForPanel, 2.0f);
+  EXPECT_EQ(ui->imgStages.size(), 3u);
+  EXPECT_EQ(app.world().FindObject("imgStages3", true), nullptr);
+  ASSERT_TRUE(ui->QuestHolder);
+  EXPECT_EQ(ui->QuestHolder->enabledAnchorPos.x, 5.0f);
+  EXPECT_EQ(ui->QuestHolder->enabledAnchorPos.y, 60.0f);
+  EXPECT_EQ(ui->QuestHolder->disabledAnchorPos.y, -900.0f);
+  EXPECT_EQ(ui->QuestHolder->moveTime, 0.3f);
+  auto* levelSelect = app.world().FindObjectOfType<PanelLevels>(true);
+  ASSERT_TRUE(levelSelect && levelSelect->buttons);
+  EXPECT_EQ(levelSelect->buttonLevels.size(), 12u);
+  EXPECT_EQ(levelSelect->buttons->disabledAnchorPos.x, -1200.0f);
+  EXPECT_EQ(levelSelect->buttons->moveTime, 0.25f);
 }
 
 TEST(HeadlessDriver, BadConfigurationStopsTheAppAtStart) {

@@ -25,6 +25,7 @@
 #include "economy/EnergyManager.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/services/DeviceProfile.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -78,6 +79,7 @@ class GameSceneTest : public RuntimeFixture {
   std::vector<std::string> trace;
   UIManager* ui = nullptr;
   RecordingAdProvider* ads = nullptr;  // set by UseAdverts
+  std::optional<engine::DeviceProfile> device;  // none: the default Android phone
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
@@ -105,7 +107,7 @@ class GameSceneTest : public RuntimeFixture {
     world().Clear();
     runtime.reset();
     for (const auto& entry : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(entry.path());
-    runtime = MakeRuntime(appFiles.path());
+    runtime = MakeGameRuntime();
     if (before) before(*runtime);
     trace.clear();
     core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
@@ -117,6 +119,17 @@ class GameSceneTest : public RuntimeFixture {
     ui = world().FindObjectOfType<UIManager>();
     ASSERT_NE(ui, nullptr);
     ASSERT_TRUE(RunUntil([this] { return Active("panelMenu") && !Active("downloadPanel"); }, 2)) << "no menu";
+  }
+
+  // The runtime of a start: the app's files, the fixture's data folder and real clock, `device`.
+  std::unique_ptr<engine::Runtime> MakeGameRuntime() {
+    engine::RuntimeOptions o;
+    o.dataDir = dataDir.path();
+    o.assetsDir = appFiles.path();
+    o.logToStderr = false;
+    o.realClock = realClock;
+    o.device = device;
+    return std::make_unique<engine::Runtime>(std::move(o));
   }
 
   void UseAdverts() {
