@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "ads/GameAdManager.h"
 #include "core/LevelManager.h"

@@ -1,5 +1,6 @@
 // The screen's panels on the real game scene: which full-screen panel is open, the overlays, the
 // home routines and the black screen, played by taps.
+#include "ui/DebugTools.h"
 #include "ui/GameSceneFixture.h"
 
 namespace {
@@ -111,6 +112,39 @@ TEST_F(PanelFlowTest, HomeAndBackSwitchHalfASecondAfterTheTapUnderTheBlackScreen
   EXPECT_EQ(LightTick::Given(), 2);
   Run(0.5);
   Press("btnTapToStart");
+}
+
+// Kept as designed: the routines are never cancelled, so two calls (a script's, since the black
+// screen takes a second tap) run two routines, each opening its panel and raising its channel.
+TEST_F(PanelFlowTest, TwoHomeCallsRunTwoRoutines) {
+  StartGame();
+  ui->BtnHome();
+  Run(0.1);
+  ui->BtnHome();
+  Run(0.6);
+  EXPECT_EQ(Count("UIManager.OnHomeButtonPressed()"), 2);
+  EXPECT_EQ(OpenPanel(), "panelHome");
+  EXPECT_EQ(LightTick::Given(), 2);
+}
+
+// In a development build the two debug buttons open the SDK's tools, as registered, without a tick.
+TEST_F(PanelFlowTest, DebugButtonsOpenTheRegisteredToolsWithoutATick) {
+  StartGame([](engine::Runtime& rt) { rt.app.isDevelopmentBuild = true; });
+  std::vector<std::string> opened;
+  DebugTools::SetABTestPanel([&] { opened.push_back("A/B test panel"); });
+  DebugTools::SetMediationDebugger([&] { opened.push_back("mediation debugger"); });
+  Press("abDebugButton");
+  Press("mediationDebugButton");
+  EXPECT_EQ(opened, (std::vector<std::string>{"A/B test panel", "mediation debugger"}));
+  EXPECT_EQ(LightTick::Given(), 0);
+  DebugTools::Reset();
+  std::vector<std::string> warnings;
+  runtime->log.AddSink([&](engine::Severity s, std::string_view text) {
+    if (s == engine::Severity::Warning) warnings.emplace_back(text);
+  });
+  Press("abDebugButton");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "debug button: the A/B test panel is not part of this build yet");
 }
 
 TEST_F(PanelFlowTest, SkinsAndSettingsOpenFromTheFirstLevelAndCloseByTheirButtons) {
