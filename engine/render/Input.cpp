@@ -42,9 +42,17 @@ TapResult Input::Tap(World& world, Vec2 point) {
   return r;
 }
 
-TapResult Input::Reach(World& world, Vec2 point) { return ReachIn(SceneView(world).Build(), point); }
+TapResult Input::Reach(World& world, Vec2 point) {
+  if (std::string reason = world.InputBlockedBecause(); !reason.empty()) {
+    TapResult r;
+    r.error = "taps are blocked: " + reason;
+    return r;
+  }
+  return ReachIn(SceneView(world).Build(), point);
+}
 
 std::vector<GameObject*> Input::Tappable(World& world) {
+  if (!world.InputBlockedBecause().empty()) return {};
   const DrawList list = SceneView(world).Build();  // one view for all the widgets
   std::vector<GameObject*> found;
   for (auto& root : world.roots())

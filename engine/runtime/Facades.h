@@ -1,8 +1,8 @@
 #pragma once
 // Static views of the current runtime, named as game code expects them: Time, PlayerPrefs, Debug,
-// Application, SystemInfo, DateTime. All of them need a live Runtime (the app or a test fixture makes
-// one) and throw std::logic_error without one. Components prefer runtime() of their own world;
-// these serve code with no component at hand (static operations, the SDK facade).
+// Application, AudioListener, SystemInfo, DateTime. All of them need a live Runtime (the app or a
+// test fixture makes one) and throw std::logic_error without one. Components prefer runtime() of
+// their own world; these serve code with no component at hand (static operations, the SDK facade).
 #include <string>
 
 #include "engine/runtime/Runtime.h"
@@ -66,6 +66,12 @@ struct DateTime {
   }
   // Whole seconds since 1970-01-01 00:00 UTC, fraction cut off.
   static std::int64_t UnixSeconds() { return Runtime::Current().realClock().UnixSeconds(); }
+};
+
+// The master volume of the app (engine/services/MasterVolume.h).
+struct AudioListener {
+  static float volume() { return Runtime::Current().volume.value(); }
+  static void SetVolume(float v) { Runtime::Current().volume.Set(v); }
 };
 
 struct SystemInfo {

@@ -36,6 +36,7 @@ Runtime::Runtime(RuntimeOptions o)
     : prefs((std::filesystem::create_directories(o.dataDir), o.dataDir / "prefs.sqlite"), Prefs(log, o)),
       random(o.seed),
       device(o.device ? *o.device : DeviceProfile::DefaultAndroidPhone()),
+      volume(device.masterVolume),
       app(o.app),
       cache(o.dataDir / "bundle-cache"),
       options_(std::move(o)),

@@ -1,7 +1,7 @@
 #pragma once
 // Runtime: one running app's engine services — the world and its clocks, the real clock, the
-// preferences store, the log, random numbers, the device profile and application facts, the URL
-// opener, web requests and the download cache ("bundle-cache" in the data folder).
+// preferences store, the log, random numbers, the device profile, the master volume and application
+// facts, the URL opener, web requests and the download cache ("bundle-cache" in the data folder).
 //
 // Components reach their runtime through their world (Component::runtime()). The static facades
 // the game code uses (Time, PlayerPrefs, Debug, Application, SystemInfo, DateTime) read the current
@@ -19,6 +19,7 @@
 #include "engine/services/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/services/DeviceProfile.h"
+#include "engine/services/MasterVolume.h"
 #include "engine/assets/DownloadCache.h"
 #include "engine/base/Log.h"
 #include "engine/services/PrefsStore.h"
@@ -57,6 +58,7 @@ class Runtime {
   PrefsStore prefs;
   Random random;
   DeviceProfile device;
+  MasterVolume volume;  // starts at the device profile's masterVolume
   AppInfo app;
   UrlOpener urls;
   WebClient web;

@@ -106,6 +106,13 @@ class World {
   void SendApplicationQuit();
   void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
 
+  // Something outside the scene that covers it for a while (an advert on screen): while the blocker
+  // gives a reason, taps reach nothing (engine/render/Input). One blocker; a second replaces it.
+  using InputBlocker = std::function<std::string()>;
+  void SetInputBlocker(InputBlocker blocker) { inputBlocker_ = std::move(blocker); }
+  // Why taps are refused now; empty when they are not.
+  std::string InputBlockedBecause() const { return inputBlocker_ ? inputBlocker_() : std::string(); }
+
   // The runtime this world belongs to; throws std::logic_error for a world outside any runtime.
   Runtime& runtime() const;
   void AttachRuntime(Runtime* runtime) { runtime_ = runtime; }
@@ -153,6 +160,7 @@ class World {
   Rect screen_{0, 0, 1080, 1920};
   Runtime* runtime_ = nullptr;
   std::map<std::type_index, Ref<Component>> services_;
+  InputBlocker inputBlocker_;
 };
 
 }  // namespace engine

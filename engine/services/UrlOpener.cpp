@@ -51,6 +51,7 @@ bool UrlOpener::IsAllowed(std::string_view url) {
 bool UrlOpener::Open(const std::string& url) {
   bool opened = IsAllowed(url) && (launcher_ ? launcher_(url) : Launch(url));
   history_.emplace_back(url, opened);
+  if (observer_) observer_(url, opened);
   return opened;
 }
 

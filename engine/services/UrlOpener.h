@@ -5,7 +5,7 @@
 // whitespace or control characters. It starts "xdg-open" (or the program given) with the address
 // as one argument, through fork and exec, never through a shell, and does not wait for it.
 // Result: false for a refused address or a program that cannot be started. Every call, accepted
-// or not, is appended to History(). Main thread only.
+// or not, is appended to History() and then told to the observer, if one is set. Main thread only.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,12 +18,15 @@ class UrlOpener {
  public:
   // Replaces the real start of a program; returns whether the address was opened.
   using Launcher = std::function<bool(const std::string& url)>;
+  // Hears each address asked for, with whether it was opened.
+  using Observer = std::function<void(const std::string& url, bool opened)>;
 
   explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
 
   bool Open(const std::string& url);
   // The headless driver and tests record addresses instead of starting a program.
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
   // Each address asked for, with whether it was opened, oldest first.
   const std::vector<std::pair<std::string, bool>>& History() const { return history_; }
 
@@ -34,6 +37,7 @@ class UrlOpener {
 
   std::string program_;
   Launcher launcher_;
+  Observer observer_;
   std::vector<std::pair<std::string, bool>> history_;
 };
 

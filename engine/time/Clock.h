@@ -2,13 +2,18 @@
 // Clocks: the game clock advanced by the frame loop, and the injectable real clock.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace engine {
 
 // Game time. The frame loop advances it by a real step each frame; the scaled part stops when
-// timeScale is 0 while unscaled time keeps running.
+// timeScale is 0 while unscaled time keeps running. The time-scale observer, if any, hears every
+// change of the scale (not a set to the same value), synchronously: the headless driver prints them.
 class GameClock {
  public:
+  using TimeScaleObserver = std::function<void(float timeScale)>;
+
   void Advance(double realStep) {
     unscaledDeltaTime_ = realStep;
     deltaTime_ = realStep * timeScale_;
@@ -21,13 +26,20 @@ class GameClock {
   double unscaledTime() const { return unscaledTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float timeScale() const { return timeScale_; }
-  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  void SetTimeScale(float scale) {
+    scale = scale > 0 ? scale : 0;  // NaN too
+    if (scale == timeScale_) return;
+    timeScale_ = scale;
+    if (timeScaleObserver_) timeScaleObserver_(timeScale_);
+  }
+  void SetTimeScaleObserver(TimeScaleObserver observer) { timeScaleObserver_ = std::move(observer); }
   std::int64_t frameCount() const { return frameCount_; }
 
  private:
   double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
   std::int64_t frameCount_ = 0;
+  TimeScaleObserver timeScaleObserver_;
 };
 
 // Wall-clock time. Tests and the headless driver move it by hand; the window uses the system clock.
