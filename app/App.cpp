@@ -8,6 +8,7 @@
 #include "core/LevelAsset.h"
 #include "engine/services/DeviceProfile.h"
 #include "platform/AppAnalyticsPlatform.h"
+#include "sdk/AdManager.h"
 #include "sdk/Analytics.h"
 
 namespace app {
@@ -43,6 +44,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });
   world.LoadSceneNow(0);
+  // The SDK starts its advert manager once the first scene has loaded.
+  Tandem::AdManager::OnFirstSceneLoaded();
 }
 
 App::~App() {

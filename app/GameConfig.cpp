@@ -35,6 +35,7 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   c.gameplayPanel = GameplayPanelConfig::Read(game);
   c.failPanels = FailPanelsConfig::Read(game);
   c.levelSelect = LevelSelectConfig::Read(game);
+  c.ads = AdsConfig::Read(game);
   game.Finish();
   RequireAPackForEveryLevel(c, game);
   return c;

@@ -6,10 +6,11 @@
 // The file is grouped by subsystem in code: each builder under app/scene/ owns its keys, reads them
 // through the one FieldReader of the file (its struct's Read) and copies them into the components
 // it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
-// LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's and the economy's have a
-// section each ("economy", "gameplayPanel", "failPanels", "levelSelect").
+// LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's and the ad
+// gateway's have a section each ("economy", "gameplayPanel", "failPanels", "levelSelect", "ads").
 #include <filesystem>
 
+#include "app/scene/AdsBuilder.h"
 #include "app/scene/EconomyBuilder.h"
 #include "app/scene/FailPanelsBuilder.h"
 #include "app/scene/GameplayPanelBuilder.h"
@@ -32,6 +33,7 @@ struct GameConfig {
   GameplayPanelConfig gameplayPanel;
   FailPanelsConfig failPanels;
   LevelSelectConfig levelSelect;
+  AdsConfig ads;
 
   static GameConfig Load(const std::filesystem::path& file);
 };

@@ -27,7 +27,7 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   BuildStage(b, config.stageFlow);
   BuildLevels(b, config.levels);
   BuildEconomy(b, config.economy);
-  BuildAds(b);
+  BuildAds(b, config.ads);
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);

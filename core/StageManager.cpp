@@ -192,14 +192,11 @@ void StageManager::OnEndIntroAnim() {
 
 void StageManager::OnContinueWithMoneyButtonPressed() { GenerateStageAgain(); }
 
+// The reward may come after this stage flow is gone (a restart while the advert plays): the
+// callback is bound to this component and is skipped then.
 void StageManager::OnSkipWithVideoButtonPressed() {
-  auto life = std::weak_ptr<const bool>(this->life());
-  GameAdManager::DisplayRewarded(
-      "ContinueButton",
-      [this, life](bool watched) {
-        if (!life.expired()) ShowRewardedAdForContinueStage(watched);
-      },
-      nullptr);
+  GameAdManager::DisplayRewarded("ContinueButton",
+                                 GameAdManager::RewardedCallback::To<&StageManager::ShowRewardedAdForContinueStage>(this));
 }
 
 void StageManager::ShowRewardedAdForContinueStage(bool watchedRewardedAd) {

@@ -13,6 +13,7 @@
 #include "engine/runtime/Facades.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "platform/Phone.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/SdkLog.h"
 
@@ -79,6 +80,7 @@ LogLevel Analytics::logLevel = LogLevel::WARNING;
 std::vector<AttributionTokenInfo> Analytics::levelAchievedEvents;
 std::function<void(const std::string&)> Analytics::attributionTracker;
 engine::Ref<Analytics> Analytics::instance;
+TandemSettings Analytics::settings;
 
 namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("Tandem::Analytics", &Analytics::ResetStatics);
@@ -95,6 +97,7 @@ void Analytics::ResetStatics() {
   levelAchievedEvents.clear();
   attributionTracker = nullptr;
   instance.Reset();
+  settings = TandemSettings();
 }
 
 void Analytics::ReserveKeys() {
@@ -190,6 +193,39 @@ void Analytics::RecordLevelReached(int achieved) {
 
 void Analytics::LogAttributionEvent(const std::string& token) {
   if (attributionTracker) attributionTracker(token);
+}
+
+void Analytics::SetHasUserConsent(bool isGranted) {
+  if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.SetOfflineMode(!isGranted);
+}
+
+namespace {
+EventParams AdParams(AdType adType, const std::string& source) {
+  EventParams params;
+  params.Set(std::string(AnalyticsReservedFields::AD_TYPE), adType);
+  params.Set(std::string(AnalyticsReservedFields::AD_SOURCE), source);
+  return params;
+}
+}  // namespace
+
+void Analytics::LogAdStarted(AdType adType, const std::string& source, const std::string& network) {
+  EventParams params = AdParams(adType, source);
+  params.Set(std::string(AnalyticsReservedFields::AD_NETWORK), network);
+  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
+  LogStandardEvent(StandardEventType::AdStarted, &params);
+}
+
+void Analytics::LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network) {
+  EventParams params = AdParams(adType, source);
+  params.Set(std::string(AnalyticsReservedFields::AD_NETWORK), network);
+  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
+  LogStandardEvent(StandardEventType::AdStarting, &params);
+}
+
+void Analytics::LogAdDisplayed(AdType adType, const std::string& source) {
+  EventParams params = AdParams(adType, source);
+  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
+  LogStandardEvent(StandardEventType::AdCompleted, &params);
 }
 
 EventParams Analytics::RemoveReservedKeys(const EventParams& parameters) {

@@ -26,12 +26,14 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
+#include "sdk/AdType.h"
 #include "sdk/AttributionTokenInfo.h"
 #include "sdk/Endpoint.h"
 #include "sdk/EndpointType.h"
 #include "sdk/EventParams.h"
 #include "sdk/LogLevel.h"
 #include "sdk/StandardEventType.h"
+#include "sdk/TandemSettings.h"
 
 namespace engine {
 class World;
@@ -62,6 +64,8 @@ class Analytics : public engine::Component {
   static std::function<void(const std::string& token)> attributionTracker;
   // The component on "TandemAnalytics"; empty before CreateInstance and once its object is gone.
   static engine::Ref<Analytics> instance;
+  // The SDK's settings; a new asset's values until the asset is loaded.
+  static TandemSettings settings;
 
   // Puts all statics back to their start values; `levelStartTime` becomes the current unscaled
   // time (0 without a runtime) and `SESSION_ID` a new random id.
@@ -93,6 +97,16 @@ class Analytics : public engine::Component {
 
   // Has the attribution SDK track one event with this token (nothing while no tracker is set).
   static void LogAttributionEvent(const std::string& token);
+  // The attribution SDK goes offline unless analytics consent is granted (nothing without a phone).
+  static void SetHasUserConsent(bool isGranted);
+
+  // ---- advert events: "ad_type" (the enumerator name), "ad_source", then as named ----
+  // AdStarted (the advert is on screen) with "ad_network" and "level_id" = lastPlayedLevel.
+  static void LogAdStarted(AdType adType, const std::string& source, const std::string& network);
+  // AdStarting (a show is about to start), the same keys.
+  static void LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network);
+  // AdCompleted (rewarded: the reward; interstitial: closed; banner: shown) with "level_id".
+  static void LogAdDisplayed(AdType adType, const std::string& source);
 
   // ---- reserved keys ----
   // A copy of `parameters` without the reserved keys (one error line for each dropped key).

@@ -227,14 +227,11 @@ void UIManager::BtnNoThanksPanelNoEnergyLeft() {
 // The tick comes at once, before any advert plays; an advert that is not ready never calls back.
 void UIManager::BtnWatchRewardedForEnergyFill() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded(
-      "RefillEnergy",
-      [self](bool watched) {
-        if (!self || !watched) return;
-        OnWatchedAdForRefillEnergy.Raise();
-        Show(self->panelNoEnergyLeft, self->EnergyCount() == 0);
-      },
-      nullptr);
+  GameAdManager::DisplayRewarded("RefillEnergy", GameAdManager::RewardedCallback(this, [self](bool watched) {
+    if (!self || !watched) return;
+    OnWatchedAdForRefillEnergy.Raise();
+    Show(self->panelNoEnergyLeft, self->EnergyCount() == 0);
+  }));
   LightTick::Give();
 }
 
@@ -282,14 +279,11 @@ void UIManager::BtnAnswer3() {
 // The question stays answerable while the advert plays, and after one that was not watched.
 void UIManager::BtnAnswerReward() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded(
-      "RewardedAnswer",
-      [self](bool watched) {
-        if (!self || !watched) return;
-        if (self->QuestHolder) self->QuestHolder->DisableSet();
-        OnAnswerRewardButtonPressed.Raise();
-      },
-      nullptr);
+  GameAdManager::DisplayRewarded("RewardedAnswer", GameAdManager::RewardedCallback(this, [self](bool watched) {
+    if (!self || !watched) return;
+    if (self->QuestHolder) self->QuestHolder->DisableSet();
+    OnAnswerRewardButtonPressed.Raise();
+  }));
 }
 
 // ---- Stage marks ----
@@ -381,14 +375,11 @@ void UIManager::BtnMenuSuccessPanel() {
 // The multiplied reward replaces the normal one; an advert not watched leaves the panel as it is.
 void UIManager::Btn2XRewardButton() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded(
-      "RewardButton2X",
-      [self](bool watched) {
-        if (!self || !watched) return;
-        OnGet2XReward.Raise();
-        OnNextButtonPressed.Raise();
-      },
-      nullptr);
+  GameAdManager::DisplayRewarded("RewardButton2X", GameAdManager::RewardedCallback(this, [self](bool watched) {
+    if (!self || !watched) return;
+    OnGet2XReward.Raise();
+    OnNextButtonPressed.Raise();
+  }));
 }
 
 // ---- Fail panels ----

@@ -2,6 +2,8 @@
 
 #include "StageFlowFixture.h"
 #include "ads/GameAdManager.h"
+#include "platform/AdShowPolicy.h"
+#include "support/TestAdverts.h"
 #include "core/SpecialCaseOnOff.h"
 #include "core/TimelineEventHandler.h"
 
@@ -398,32 +400,10 @@ TEST_F(StageFlowTest, StrayRequestsWithNoStageToActOnChangeNothing) {
   EXPECT_GE(log.Count(engine::Severity::Warning), 5u);
 }
 
-namespace {
-
-// An advert network stand-in for the gateway: ready or not, and watched to the reward or not.
-class FakeAds : public RewardedAdProvider {
- public:
-  bool ready = true;
-  bool watched = true;
-  std::vector<std::string> shown;
-  bool IsRewardedAdAvailable() override { return ready; }
-  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewarded, std::function<void()>) override {
-    shown.push_back(source);
-    rewarded(watched);
-  }
-};
-
-}  // namespace
-
-TEST_F(StageFlowTest, SkipWithVideoResumesTheFailedStageOnlyAfterAWatchedAdvert) {
-  struct Case {
-    bool ready, watched, resumes;
-  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
-  for (auto& c : cases) {
-    FakeAds ads;
-    ads.ready = c.ready;
-    ads.watched = c.watched;
-    GameAdManager::SetProvider(&ads);
+class StageFlowAdvertTest : public StageFlowTest {
+ protected:
+  // Plays a level to a fail at its second stage, where the fail panel offers the continue.
+  void FailAtTheSecondStage() {
     Select(MakeLevel(3), 0, true);
     PlayToQuestion();
     UIManager::OnAnswer1ButtonPressed.Raise();
@@ -432,11 +412,57 @@ TEST_F(StageFlowTest, SkipWithVideoResumesTheFailedStageOnlyAfterAWatchedAdvert)
     UIManager::OnAnswer2ButtonPressed.Raise();
     Wait(0.4);  // stage 2 failed
     trace.clear();
+  }
+  // Until the advert, if one was shown, is over and the game runs again.
+  bool RunUntilResumed(testing_support::TestAdverts& ads) {
+    return ads.RunUntil([&] { return !ads.network().IsShowing() && world().clock().timeScale() == 1; });
+  }
+  // The sources of the shows asked for since event `from` of the recording endpoint.
+  std::vector<std::string> ShowSources(std::size_t from) const {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < endpoint->events.size(); ++i)
+      if (endpoint->events[i].first == "AdStarting")
+        out.push_back(*endpoint->events[i].second.Find("ad_source")->get_if<std::string>());
+    return out;
+  }
+};
+
+TEST_F(StageFlowAdvertTest, SkipWithVideoResumesTheFailedStageOnlyAfterTheReward) {
+  testing_support::TestAdverts ads(*runtime);
+  struct Case {
+    const char* policy;
+    bool resumes;
+  } const cases[] = {{"watch", true}, {"late-reward 0.5", true}, {"close-early", false}, {"fail", false}, {"none", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
+    ads.network().SetShowPolicy(*platform::AdShowPolicy::Parse(c.policy));
+    if (std::string(c.policy) != "none") {
+      ASSERT_TRUE(ads.RunUntilRewardedReady());
+    }
+    FailAtTheSecondStage();
+    const std::size_t shows = ads.Count("show"), events = endpoint->events.size();
     UIManager::OnSkipWithVideoButtonPressed.Raise();
-    GameAdManager::SetProvider(nullptr);
-    EXPECT_EQ(ads.shown, c.ready ? std::vector<std::string>{"ContinueButton"} : std::vector<std::string>{});
-    EXPECT_EQ(Saw("OnLevelRestarted"), c.resumes) << c.ready << c.watched;
-    EXPECT_EQ(stageManager->stageState, c.resumes ? EStageState::IntroAnim : EStageState::FailAnim);
+    const bool shown = std::string(c.policy) != "none";
+    EXPECT_EQ(ads.Count("show") - shows, shown ? 1u : 0u);
+    EXPECT_EQ(ShowSources(events), shown ? std::vector<std::string>{"ContinueButton"} : std::vector<std::string>{});
+    ASSERT_TRUE(RunUntilResumed(ads));
+    EXPECT_EQ(Saw("OnLevelRestarted"), c.resumes);
+    EXPECT_EQ(stageManager->stageState, c.resumes ? EStageState::IntroAnim : EStageState::FailAnim)
+        << "the game was paused from the show until now";
     EXPECT_EQ(stageManager->GetCurrentStage(), c.resumes ? 1 : 0);
   }
+}
+
+TEST_F(StageFlowAdvertTest, ARewardForAStageFlowThatIsGoneIsSkipped) {
+  testing_support::TestAdverts ads(*runtime);
+  ASSERT_TRUE(ads.RunUntilRewardedReady());
+  FailAtTheSecondStage();
+  UIManager::OnSkipWithVideoButtonPressed.Raise();
+  ASSERT_TRUE(ads.network().IsShowing());
+  world().Destroy(&stageManager->gameObject());  // the scene goes while the advert plays
+  world().Destroy(stageHolder);
+  ASSERT_TRUE(RunUntilResumed(ads));
+  EXPECT_EQ(ads.Count("reward"), 1u) << "the advert was watched to its reward";
+  EXPECT_FALSE(Saw("OnLevelRestarted")) << "nothing reached the destroyed stage flow";
+  EXPECT_EQ(ads.manager->curRewardedAdRewardedCallback.IsSet(), false) << "spent, though skipped";
 }

@@ -7,6 +7,7 @@
 #include "EconomyFixture.h"
 #include "ads/GameAdManager.h"
 #include "core/StageManager.h"
+#include "support/TestAdverts.h"
 #include "ui/UIManager.h"
 
 using testing_support::Lines;
@@ -22,19 +23,6 @@ class EnergyManagerTest : public testing_support::EconomyTest {
   std::int64_t StoredReference() const { return runtime->prefs.GetInt64("lastEnergyEarned", -999); }
   // What a stage flow that sees a fail sends first.
   static void Fail() { StageManager::OnStageFailForEnergySystem.Raise(true, 1); }
-};
-
-// An advert network stand-in for the gateway: ready or not, and watched to the reward or not.
-class FakeAds : public RewardedAdProvider {
- public:
-  bool ready = true;
-  bool watched = true;
-  std::vector<std::string> shown;
-  bool IsRewardedAdAvailable() override { return ready; }
-  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewarded, std::function<void()>) override {
-    shown.push_back(source);
-    rewarded(watched);
-  }
 };
 
 }  // namespace
@@ -183,34 +171,39 @@ TEST_F(EnergyManagerTest, FailsCostAUnitWhateverTheArgumentsAndMayLeaveMinusOne)
 
 TEST_F(EnergyManagerTest, RefillAdvertFillsTheMeterOnlyWhenWatched) {
   struct Case {
-    bool provider, watched;
+    const char* policy;  // the test-advert network's show policy
     int count;
     Lines raises;
-    Lines shown;
+    std::vector<bool> callbacks;
+    std::size_t shows;
   } const cases[] = {
-      {true, true, 4, {"OnEnergyAmountUpdated(4,4,true)"}, {"RefillEnergy"}},
-      {true, false, 1, {}, {"RefillEnergy"}},
-      {false, true, 1, {}, {}},  // no advert ready: no callback at all
+      {"watch", 4, {"OnEnergyAmountUpdated(4,4,true)"}, {true}, 1},
+      {"fail", 1, {}, {false}, 1},
+      {"close-early", 1, {}, {}, 1},  // closed before the reward: no callback at all
+      {"none", 1, {}, {}, 0},         // no advert ready: nothing is shown, no callback
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
     StartScene([](engine::PrefsStore& prefs) { prefs.SetInt("currentAmountOfEnergy", 1); });
+    testing_support::TestAdverts ads(*runtime);
+    ASSERT_TRUE(ads.RunUntilRewardedReady(kStep));
+    ads.network().SetShowPolicy(*platform::AdShowPolicy::Parse(c.policy));
     Live(kStep);
     raises.clear();
-    FakeAds ads;
-    ads.watched = c.watched;
-    if (c.provider) GameAdManager::SetProvider(&ads);
-    int callbacks = 0;
+    std::vector<bool> callbacks;
     // What the refill button asks the gateway for.
-    GameAdManager::DisplayRewarded("RefillEnergy", [&](bool success) {
-      ++callbacks;
+    GameAdManager::DisplayRewarded("RefillEnergy", GameAdManager::RewardedCallback(energy, [&](bool success) {
+      callbacks.push_back(success);
       if (success) UIManager::OnWatchedAdForRefillEnergy.Raise();
-    }, {});
-    GameAdManager::SetProvider(nullptr);
-    SCOPED_TRACE(std::to_string(c.provider) + std::to_string(c.watched));
-    EXPECT_EQ(ads.shown, c.shown);
-    EXPECT_EQ(callbacks, c.provider ? 1 : 0);
+    }));
+    Live(10);
+    EXPECT_EQ(ads.Count("show"), c.shows);
+    EXPECT_EQ(callbacks, c.callbacks);
     EXPECT_EQ(energy->EnergyCount(), c.count);
-    EXPECT_EQ(raises, c.raises);
+    Lines amounts;  // the counter's countdown goes on meanwhile
+    for (const auto& r : raises)
+      if (r.starts_with("OnEnergyAmountUpdated")) amounts.push_back(r);
+    EXPECT_EQ(amounts, c.raises);
   }
 }
 

@@ -2,8 +2,9 @@
 // The real game scene, built by the app's own builders from assets/game.json, over levels made in
 // the test: a pack of the shapes a test asks for, shipped in the app's files. The screen is played
 // by taps through the input path at a fixed step of 0.02 s; every channel raise is traced as
-// "Owner.Channel(args)". Adverts go through the gateway's provider seam, which a test may fill with
-// a recording provider that watches (or skips) every advert on the next frame.
+// "Owner.Channel(args)". A test that shows adverts asks for the phone's test-advert network behind
+// the SDK's advert manager (UseAdverts), set to be quick: an advert is ready a frame or two after a
+// load and ends the frame after it is shown, watched to its reward or failing to display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/Analytics.h"
+#include "sdk/Endpoint.h"
 #include "support/RuntimeFixture.h"
+#include "support/TestAdverts.h"
 #include "ui/LightTick.h"
 #include "ui/UIManager.h"
 
@@ -44,28 +48,23 @@ struct StageShape {
   bool picture = false;  // the rewarded answer's sprite
 };
 
-// Answers the gateway's requests as the advert manager will: on a later frame, watched or not.
-class RecordingAdProvider : public RewardedAdProvider {
+// Notes the source of every advert show asked for (its AdStarting event).
+class AdvertSourceEndpoint : public Tandem::Endpoint {
  public:
-  bool available = true;
-  bool watched = true;
-  std::vector<std::string> sources;
-
-  bool IsRewardedAdAvailable() override { return available; }
-  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewardedCallback,
-                      std::function<void()>) override {
-    sources.push_back(source);
-    pending_.push_back(std::move(rewardedCallback));
+  explicit AdvertSourceEndpoint(std::vector<std::string>* sources) : sources_(sources) {}
+  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
+  void Init() override {}
+  void Save() override {}
+  void LogStandardEvent(Tandem::StandardEventType type, const Tandem::EventParams& p) override {
+    if (type != Tandem::StandardEventType::AdStarting) return;
+    if (const auto* source = p.Find("ad_source"))
+      if (const auto* text = source->get_if<std::string>()) sources_->push_back(*text);
   }
-  // Called by the fixture each frame: the adverts shown last frame end now.
-  void EndShownAdverts() {
-    auto ending = std::move(pending_);
-    pending_.clear();
-    for (auto& callback : ending) callback(watched);
-  }
+  void LogCustomEvent(const std::string&, const Tandem::EventParams&) override {}
+  void Update(float) override {}
 
  private:
-  std::vector<std::function<void(bool)>> pending_;
+  std::vector<std::string>* sources_;
 };
 
 class GameSceneTest : public RuntimeFixture {
@@ -78,7 +77,8 @@ class GameSceneTest : public RuntimeFixture {
   app::GameConfig config = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
   std::vector<std::string> trace;
   UIManager* ui = nullptr;
-  RecordingAdProvider* ads = nullptr;  // set by UseAdverts
+  std::unique_ptr<TestAdverts> adverts;    // the phone of the current start, when UseAdverts was asked
+  std::vector<std::string> advertSources;  // every show asked for, across starts
   std::optional<engine::DeviceProfile> device;  // none: the default Android phone
 
   static void SetUpTestSuite() {
@@ -87,7 +87,7 @@ class GameSceneTest : public RuntimeFixture {
   }
   void TearDown() override {
     core::SetChannelTrace({});
-    GameAdManager::SetProvider(nullptr);
+    adverts.reset();
     world().Clear();
   }
 
@@ -105,6 +105,7 @@ class GameSceneTest : public RuntimeFixture {
   // scene is built and run until the first level waits on the menu.
   void StartGame(const std::function<void(engine::Runtime&)>& before = {}) {
     world().Clear();
+    adverts.reset();
     runtime.reset();
     for (const auto& entry : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(entry.path());
     runtime = MakeGameRuntime();
@@ -114,7 +115,11 @@ class GameSceneTest : public RuntimeFixture {
       std::string a = args.dump();
       trace.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");
     });
-    if (ads) GameAdManager::SetProvider(ads);
+    if (useAdverts_) {
+      adverts = std::make_unique<TestAdverts>(*runtime, kQuickAdverts);
+      Tandem::Analytics::AddEndpoint(std::make_shared<AdvertSourceEndpoint>(&advertSources));
+      ApplyAdverts();
+    }
     app::BuildGameScene(world(), config);
     ui = world().FindObjectOfType<UIManager>();
     ASSERT_NE(ui, nullptr);
@@ -132,10 +137,18 @@ class GameSceneTest : public RuntimeFixture {
     return std::make_unique<engine::Runtime>(std::move(o));
   }
 
-  void UseAdverts() {
-    adverts_ = std::make_unique<RecordingAdProvider>();
-    ads = adverts_.get();
-    GameAdManager::SetProvider(ads);
+  // From the next StartGame on, the adverts come from the test-advert network.
+  void UseAdverts() { useAdverts_ = true; }
+  // Whether the network has adverts, and whether the next ones are watched to their reward (or fail
+  // to display). Runs frames until one is ready when there are adverts.
+  void SetAdverts(bool available, bool watched) {
+    available_ = available;
+    watched_ = watched;
+    if (!adverts) return;
+    ApplyAdverts();
+    if (available) {
+      ASSERT_TRUE(RunUntil([this] { return adverts->manager->IsRewardedAdAvailable(); }, 5)) << "no advert came";
+    }
   }
 
   // Frames until `done` holds, at most `seconds` of game time; false when it never did.
@@ -147,10 +160,7 @@ class GameSceneTest : public RuntimeFixture {
     }
     return done();
   }
-  void Step() {
-    runtime->Step(kStep);
-    if (ads) ads->EndShownAdverts();
-  }
+  void Step() { runtime->Step(kStep); }
   // Whole frames: 0.5 s are 25 of them.
   void Run(double seconds) {
     const long frames = std::lround(seconds / kStep);
@@ -249,7 +259,14 @@ class GameSceneTest : public RuntimeFixture {
   }
 
  private:
-  std::unique_ptr<RecordingAdProvider> adverts_;
+  static constexpr const char* kQuickAdverts =
+      R"({"ads": {"initDelay": 0, "onScreenSeconds": 0, "defaultUnit": {"loadDelay": 0}}})";
+  void ApplyAdverts() {
+    adverts->network().SetShowPolicy(*platform::AdShowPolicy::Parse(!available_ ? "none" : watched_ ? "watch" : "fail"));
+  }
+  bool useAdverts_ = false;
+  bool available_ = true;
+  bool watched_ = true;
 };
 
 }  // namespace testing_support

@@ -102,21 +102,19 @@ TEST_F(InStageHudTest, TheRewardedAnswerPlaysOnlyAfterAWatchedAdvert) {
     bool available, watched;
   } unwatched[] = {{false, true}, {true, false}};
   for (const Case& c : unwatched) {
-    ads->available = c.available;
-    ads->watched = c.watched;
+    SetAdverts(c.available, c.watched);
     Press("btnRewardedAnswer");
     Run(0.1);
     EXPECT_FALSE(Saw("UIManager.OnAnswerRewardButtonPressed()"));
     EXPECT_TRUE(Alive("btnAnswer1")) << "the question stays answerable";
   }
-  ads->available = true;
-  ads->watched = true;
+  SetAdverts(true, true);
   Press("btnRewardedAnswer");
   EXPECT_TRUE(Alive("btnAnswer1")) << "the set stays while the advert plays";
   Run(0.1);
   EXPECT_EQ(Count("UIManager.OnAnswerRewardButtonPressed()"), 1);
   EXPECT_FALSE(Alive("btnAnswer1"));
-  EXPECT_EQ(ads->sources, (std::vector<std::string>{"RewardedAnswer", "RewardedAnswer"}));
+  EXPECT_EQ(advertSources, (std::vector<std::string>{"RewardedAnswer", "RewardedAnswer"}));
   EXPECT_EQ(LightTick::Given(), ticks);
   ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, kTimeline + 0.2)) << "the rewarded answer passes";
 }
@@ -226,7 +224,7 @@ TEST_F(InStageHudTest, AContinueByMoneyOrAdvertKillsTheCounter) {
     EXPECT_FALSE(Saw("UIManager.OnResumeCounterTimeIsUp()"));
     EXPECT_FALSE(Saw("UIManager.OnMenuFailPanelButtonPressed()"));
   }
-  EXPECT_EQ(ads->sources, (std::vector<std::string>{"ContinueButton"}));
+  EXPECT_EQ(advertSources, (std::vector<std::string>{"ContinueButton"}));
 }
 
 // Paying into a negative balance is not on offer: whenever the fail panel opens without the money,
@@ -325,7 +323,7 @@ TEST_F(InStageHudTest, TheSuccessPanelShowsNoGiftAndItsButtonsTwoSecondsLater) {
 // level, no tick; an advert not watched leaves the panel as it is.
 TEST_F(InStageHudTest, TheMultipliedRewardPaysFourTimesAndGoesOnOnlyAfterAWatchedAdvert) {
   UseAdverts();
-  ads->watched = false;
+  SetAdverts(true, false);
   StartGame();
   PassTheLevel();
   const int ticks = LightTick::Given();
@@ -333,7 +331,7 @@ TEST_F(InStageHudTest, TheMultipliedRewardPaysFourTimesAndGoesOnOnlyAfterAWatche
   Run(0.1);
   EXPECT_EQ(OpenPanel(), "panelSuccess");
   EXPECT_FALSE(Saw("UIManager.OnGet2XReward()"));
-  ads->watched = true;
+  SetAdverts(true, true);
   trace.clear();
   Press("btn4XMoney");
   Run(1);
@@ -341,7 +339,7 @@ TEST_F(InStageHudTest, TheMultipliedRewardPaysFourTimesAndGoesOnOnlyAfterAWatche
   EXPECT_FALSE(Saw("UIManager.OnGetNormalReward()"));
   EXPECT_EQ(Money().money, 4 * config.economy.earningMoneyAmountForLevelPass);
   EXPECT_EQ(LightTick::Given(), ticks);
-  EXPECT_EQ(ads->sources, (std::vector<std::string>{"RewardButton2X", "RewardButton2X"}));
+  EXPECT_EQ(advertSources, (std::vector<std::string>{"RewardButton2X", "RewardButton2X"}));
   EXPECT_TRUE(Saw("LevelManager.OnLevelSelected(\"Level 2\",1,true)"));
 }
 

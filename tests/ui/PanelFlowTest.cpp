@@ -199,26 +199,25 @@ TEST_F(PanelFlowTest, RestartWithoutEnergyDoesWhatTheFailPanelsMenuDoes) {
 // watched one fills the meter in one change and closes the overlay.
 TEST_F(PanelFlowTest, TheRefillAdvertFillsTheMeterOnlyWhenWatched) {
   UseAdverts();
-  ads->available = false;
+  SetAdverts(false, true);
   StartGame([](engine::Runtime& rt) { rt.prefs.SetInt("currentAmountOfEnergy", 0); });
   ASSERT_TRUE(Active("panelNoEnergyLeft"));
   Press("btnWatchRewardedForEnergyFill");
   Run(0.1);
   EXPECT_EQ(LightTick::Given(), 1);
-  EXPECT_TRUE(ads->sources.empty());
+  EXPECT_TRUE(advertSources.empty());
   EXPECT_TRUE(Active("panelNoEnergyLeft"));
-  ads->available = true;
-  ads->watched = false;
+  SetAdverts(true, false);
   Press("btnWatchRewardedForEnergyFill");
   Run(0.1);
   EXPECT_EQ(Energy().EnergyCount(), 0);
   EXPECT_TRUE(Active("panelNoEnergyLeft"));
-  ads->watched = true;
+  SetAdverts(true, true);
   trace.clear();
   Press("btnWatchRewardedForEnergyFill");
   EXPECT_EQ(LightTick::Given(), 3) << "before the advert has played";
   Run(0.1);
-  EXPECT_EQ(ads->sources, (std::vector<std::string>{"RefillEnergy", "RefillEnergy"})) << "none asked while none was ready";
+  EXPECT_EQ(advertSources, (std::vector<std::string>{"RefillEnergy", "RefillEnergy"})) << "none asked while none was ready";
   EXPECT_EQ(Count("UIManager.OnWatchedAdForRefillEnergy()"), 1);
   EXPECT_EQ(Count("EnergyManager.OnEnergyAmountUpdated(4,4,true)"), 1);
   EXPECT_FALSE(Active("panelNoEnergyLeft"));
