@@ -16,6 +16,7 @@
 #include "engine/render/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "platform/AdShowPolicy.h"
 #include "sdk/Analytics.h"
 #include "sdk/Endpoint.h"
 
@@ -86,6 +87,8 @@ class Driver {
     try {
       app_.reset();
       app_ = std::make_unique<App>(a);
+      // The advert stand-in's behaviour is the driver's, so it carries over into a restart.
+      if (adPolicy_) app_->phone().ads.SetShowPolicy(*adPolicy_);
     } catch (const std::exception& e) {
       core::SetChannelTrace({});
       err_ << "tobin: " << e.what() << "\n";
@@ -110,6 +113,11 @@ class Driver {
       Print(json{{"k", "log"}, {"sev", engine::SeverityName(s)}, {"s", text}});
     });
     rt.urls.SetLauncher([](const std::string&) { return true; });
+    rt.urls.SetObserver([this](const std::string& url, bool opened) {
+      Print(json{{"k", "open"}, {"url", url}, {"ok", opened}});
+    });
+    rt.world.clock().SetTimeScaleObserver([this](float v) { Print(json{{"k", "timescale"}, {"v", Rounded(v)}}); });
+    rt.volume.SetObserver([this](float v) { Print(json{{"k", "volume"}, {"v", Rounded(v)}}); });
   }
 
   void Print(const json& j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << "\n"; }
@@ -146,7 +154,7 @@ class Driver {
     if (cmd == "dump") return Dump(rest);
     if (cmd == "raise") return Raise(rest);
     if (cmd == "echo") return Print(json{{"k", "echo"}, {"s", rest}});
-    if (cmd == "ad") return Error("ad: the advert stand-in is not part of this build yet");
+    if (cmd == "ad") return Ad(rest);
     if (cmd == "restart" || cmd == "names" || cmd == "channels") {
       if (!rest.empty()) return Error(cmd + ": takes no argument, got " + OptionParser::Quote(rest));
       if (cmd == "restart") return Restart();
@@ -217,6 +225,14 @@ class Driver {
     QuitApp();
     core::SetChannelTrace({});
     if (!Start()) Error("restart: the app did not start again; the script stops");
+  }
+
+  void Ad(const std::string& text) {
+    std::optional<platform::AdShowPolicy> policy = platform::AdShowPolicy::Parse(text);
+    if (!policy)
+      return Error(std::string("ad: expected ") + platform::AdShowPolicy::kAccepted + ", got " + OptionParser::Quote(text));
+    adPolicy_ = *policy;
+    app_->phone().ads.SetShowPolicy(*policy);
   }
 
   void Net(const std::string& arg) {
@@ -297,6 +313,7 @@ class Driver {
   std::ostream& err_;
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
   std::unique_ptr<App> app_;
+  std::optional<platform::AdShowPolicy> adPolicy_;  // the last `ad` command's
   bool preferencesLost_ = false;
 };
 

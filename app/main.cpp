@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "app/EngineDemo.h"
 #include "app/HeadlessDriver.h"
+#include "app/NotificationsCommand.h"
 #include "app/OptionParser.h"
 #include "tools/PackServer.h"
 
@@ -63,12 +64,14 @@ std::string Usage() {
   app::DriverOptions driver;
   app::AutoplayOptions autoplay;
   PackServerOptions packServer;
+  std::filesystem::path dataDir;
   std::string usage = "usage: tobin <command> [options]\ncommands:\n";
   for (const auto& [name, parser] : {std::pair{"headless", app::DriverCommandLine(driver)},
                                      std::pair{"autoplay", app::AutoplayCommandLine(autoplay)},
                                      std::pair{"packserver", PackServerCommandLine(packServer)},
+                                     std::pair{"notifications", app::NotificationsCommandLine(dataDir)},
                                      std::pair{"demo", DemoCommandLine()}})
-    usage += "  " + std::string(name) + std::string(12 - std::string(name).size(), ' ') + parser.Summary() + "\n";
+    usage += "  " + std::string(name) + std::string(15 - std::string(name).size(), ' ') + parser.Summary() + "\n";
   return usage + "'tobin <command> --help' lists a command's options.\n";
 }
 
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
   if (command == "autoplay") return Autoplay(args);
   if (command == "packserver") return PackServer(args);
   if (command == "demo") return Demo(args);
+  if (command == "notifications") return app::RunNotifications(args, std::cout, std::cerr);
   std::cerr << "tobin: unknown command " << app::OptionParser::Quote(command) << " ('tobin --help' lists the commands)\n";
   return 2;
 }

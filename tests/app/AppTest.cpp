@@ -18,6 +18,7 @@
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "economy/CurrencyManager.h"
+#include "platform/AdShowPolicy.h"
 #include "support/TempDir.h"
 #include "ui/PanelLevels.h"
 #include "ui/UIManager.h"
@@ -169,12 +170,21 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   testing_support::TempDir restarted, fresh;
   DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
   ASSERT_EQ(Drive(fresh.path(), play).status, 0);
-  DriverRun b = Drive(fresh.path(), after);  // a new process on the data folder the first run left
+  // A new process on the data folder the first run left; its start-up lines come before the mark too.
+  DriverRun b = Drive(fresh.path(), "echo restarted\n" + after);
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
   auto mark = std::find(a.lines.begin(), a.lines.end(), json{{"k", "echo"}, {"s", "restarted"}});
   ASSERT_NE(mark, a.lines.end());
   std::vector<json> afterRestart(mark + 1, a.lines.end());
+  auto freshMark = std::find(b.lines.begin(), b.lines.end(), json{{"k", "echo"}, {"s", "restarted"}});
+  ASSERT_NE(freshMark, b.lines.end());
+  std::vector<json> startUp(b.lines.begin(), freshMark);
+  std::vector<json> beforeMark(a.lines.begin(), mark);
+  ASSERT_GE(beforeMark.size(), startUp.size());
+  EXPECT_TRUE(std::equal(startUp.begin(), startUp.end(), beforeMark.end() - static_cast<std::ptrdiff_t>(startUp.size())))
+      << "the restart's start-up lines are a new process's";
+  b.lines.erase(b.lines.begin(), freshMark + 1);
   std::set<std::string> dumped;
   for (auto& s : b.Kind("state")) dumped.insert(s["n"].get<std::string>());
   for (const char* path : {"stageHolder", "levelManager", "currencyManager", "energyManager", "canvas/downloadPanel/btnRetry",
@@ -227,13 +237,14 @@ TEST(HeadlessDriver, ScriptErrorsAreReportedAndTheScriptGoesOn) {
   testing_support::TempDir data;
   DriverRun r = Drive(data.path(),
                 "frobnicate\ntap noSuchButton\nwait soon\nraise LevelManager.OnLevelSelected 1\nraise Nobody.OnNothing\n"
-                "ad watch\nwait 0.5\ndump downloadPanel\necho still here\n");
+                "ad sometimes\nwait 0.5\ndump downloadPanel\necho still here\n");
   EXPECT_EQ(r.status, 0);
   auto errors = r.Kind("error");
   ASSERT_EQ(errors.size(), 6u);
   EXPECT_NE(errors[0]["s"].get<std::string>().find("unknown command"), std::string::npos);
   EXPECT_NE(errors[1]["s"].get<std::string>().find("noSuchButton"), std::string::npos);
   EXPECT_NE(errors[3]["s"].get<std::string>().find("LevelManager.OnLevelSelected"), std::string::npos);
+  EXPECT_EQ(errors[5]["s"], std::string("ad: expected ") + platform::AdShowPolicy::kAccepted + ", got 'sometimes'");
   auto states = r.Kind("state");
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0]["n"], "downloadPanel");
