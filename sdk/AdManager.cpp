@@ -272,7 +272,7 @@ void AdManager::OnRewardedAdLoadedEvent(const platform::AdInfo& info) {
 
 void AdManager::OnRewardedAdLoadFailedEvent() {
   Line("adevent: OnRewardedAdLoadFailedEvent");
-  StartRoutine(CoReloadRewardedAd());
+  if (!rewardedRetry_.IsRunning()) rewardedRetry_ = StartRoutine(CoReloadRewardedAd());
   CheckCurrentRewardedLoadStatus();
 }
 
@@ -354,7 +354,8 @@ void AdManager::OnInterstitialLoadedEvent(const platform::AdInfo& info) {
 }
 
 void AdManager::OnInterstitialLoadFailedEvent() {
-  StartRoutine(CoReloadInterstitial(Analytics::settings.InterstitialReloadAttemptInterval));
+  if (!interstitialRetry_.IsRunning())
+    interstitialRetry_ = StartRoutine(CoReloadInterstitial(Analytics::settings.InterstitialReloadAttemptInterval));
 }
 
 engine::Co AdManager::CoReloadInterstitial(float seconds) {

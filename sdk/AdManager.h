@@ -26,7 +26,9 @@
 //   The closed callback runs when the game resumes after the rewarded advert (not after a failure).
 // - Callbacks are OwnedCallbacks: one whose owner is gone is skipped, never called.
 // - Failed loads are tried again after 3 s (rewarded) or InterstitialReloadAttemptInterval
-//   (interstitial) of game time, so a paused game delays them.
+//   (interstitial) of game time, so a paused game delays them. At most one retry per kind waits at a
+//   time: a load that fails while a retry is waiting (a consent change loads at once) is covered by
+//   it, so repeated consent changes never multiply the retry loops.
 // - While the network reports an advert on screen, taps reach nothing (the world's input blocker).
 // - Everything on the main thread; the network delivers its notices from the frame loop.
 #include <string>
@@ -155,6 +157,8 @@ class AdManager : public engine::Component {
 
   // Between a show and the moment the game resumes from it (or its failure).
   bool showing_ = false;
+  engine::Routine rewardedRetry_;
+  engine::Routine interstitialRetry_;
   std::vector<int> consentScreenPages_;
 };
 
