@@ -198,6 +198,10 @@ TEST_F(EnergyManagerTest, RefillAdvertFillsTheMeterOnlyWhenWatched) {
     }));
     Live(10);
     EXPECT_EQ(ads.Count("show"), c.shows);
+    std::vector<std::string> sources;  // the shows asked for, by the source they carry
+    for (const auto& [name, params] : endpoint->events)
+      if (name == "AdStarting") sources.push_back(*params.Find("ad_source")->get_if<std::string>());
+    EXPECT_EQ(sources, std::vector<std::string>(c.shows, "RefillEnergy"));
     EXPECT_EQ(callbacks, c.callbacks);
     EXPECT_EQ(energy->EnergyCount(), c.count);
     Lines amounts;  // the counter's countdown goes on meanwhile
