@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcpp-httplib-dev
   nginx-light
+  librsvg2-bin
 )
 
 missing=()

@@ -305,7 +305,6 @@ SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault
       s.Int("width", 1, INT_MAX);
       s.Int("height", 1, INT_MAX);
       s.Numbers("color", 4, 0, 1);
-      s.Text("file", "");
       s.Finish();
       table[name] = data;
     } catch (const FieldError& e) {

@@ -33,6 +33,7 @@ struct CompiledLevel {
 struct LevelSources {
   std::map<int, CompiledLevel> levels;
   SpriteTable sprites;
+  std::map<std::string, std::string> pictures;  // sprite name -> PNG bytes (SpritePictures::Load)
 };
 
 class LevelSourceCompiler {

@@ -10,6 +10,8 @@
 #include "app/OptionParser.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
+#include "engine/base/Base64.h"
+#include "tools/SpritePictures.h"
 #include "tools/PackValidator.h"
 
 namespace tools {
@@ -35,7 +37,11 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
   P p("tobin-pack " + command, build ? "Compiles the level sources into one pack per table entry and checks them; a fault leaves the "
                                        "destination folders as they were."
                                      : "Reads every pack of the table back and checks it as the game would read it.");
-  if (build) p.Add("--sources", "DIR", "the level sources: DIR/sprites.json and DIR/levels/*.json (required)", P::Path(o.sources));
+  if (build) {
+    p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and DIR/art/*.svg (required)", P::Path(o.sources));
+    p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size (required)",
+          P::Path(o.pictures));
+  }
   p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos (required)", P::Path(o.table));
   if (build) {
     p.Add("--out", "DIR", "where the packs go, one file per pack id (required)", P::Path(o.out));
@@ -147,7 +153,8 @@ std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options
   app::OptionParser parser = CommandLine(o.command, o);
   if (auto status = parser.Parse({args.begin() + 1, args.end()}, out, err)) return *status;
   const std::pair<const char*, bool> required[] = {
-      {"--sources", o.command == "build" && !o.sources}, {"--table", !o.table}, {"--out", o.command == "build" && !o.out},
+      {"--sources", o.command == "build" && !o.sources}, {"--pictures", o.command == "build" && !o.pictures},
+      {"--table", !o.table}, {"--out", o.command == "build" && !o.out},
       {"--packs", o.command == "validate" && !o.packs}};
   for (auto& [name, missing] : required)
     if (missing) {
@@ -166,6 +173,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
     LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
+    SpritePictures::Load(sources, *o.sources, *o.pictures, faults);
     if (!faults.empty()) {
       PrintFaults(faults, err);
       return kFaults;
@@ -195,7 +203,16 @@ std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack,
     sprites.insert(it->second.sprites.begin(), it->second.sprites.end());
   }
   std::vector<engine::BundleAsset> assets;
-  for (auto& name : sprites) assets.push_back({name, "sprite", sources.sprites.at(name)});
+  for (auto& name : sprites) {
+    nlohmann::json sprite = sources.sprites.at(name);
+    auto picture = sources.pictures.find(name);
+    if (picture == sources.pictures.end()) {
+      faults.push_back({tableFile, "LevelPackInfos", pack.id, "sprite '" + engine::Excerpt(name) + "' has no picture"});
+      continue;
+    }
+    sprite["png"] = engine::Base64::Encode(picture->second);
+    assets.push_back({name, "sprite", std::move(sprite)});
+  }
   for (auto* level : levels) assets.insert(assets.end(), level->assets.begin(), level->assets.end());
   return assets;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // tobin-pack, the content tool:
-//   tobin-pack build --sources DIR --table FILE --out DIR [--included-out DIR] [--levels N] [--stage-marks M]
-//     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, and
+//   tobin-pack build --sources DIR --pictures DIR --table FILE --out DIR [--included-out DIR] [--levels N] [--stage-marks M]
+//     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, each
+//     carrying the pictures of its sprites (PICTURES/<sprite>.png, see SpritePictures), and
 //     validates them; --included-out also copies the packs the app ships into that folder. The
 //     packs are written into a staging folder next to each destination and moved into place only
 //     when every one is sound, so a fault leaves the destinations as they were.
@@ -34,7 +35,7 @@ class PackTool {
 
   struct Options {
     std::string command;
-    std::optional<std::filesystem::path> sources, table, out, includedOut, packs;
+    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs;
     std::optional<int> levels, stageMarks;
   };
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/PngFile.h"
 #include "engine/assets/TemplateJson.h"
+#include "engine/base/Base64.h"
 #include "engine/base/FieldReader.h"
 
 namespace engine {
@@ -92,14 +94,14 @@ void CheckNesting(std::string_view payload, const std::string& origin) {
   }
 }
 
-// Checks the fixed header and the checksum; returns the payload.
-std::string_view Unframe(std::string_view bytes, const std::string& origin) {
+// Checks the fixed header and the checksum; returns the payload and gives the format version.
+std::string_view Unframe(std::string_view bytes, const std::string& origin, std::uint32_t& version) {
   const std::size_t header = ContentBundle::kHeaderSize;
   if (bytes.size() < header)
     Fail(origin, "too short to be a content bundle (" + std::to_string(bytes.size()) + " bytes, the header alone is " +
                      std::to_string(header) + ")");
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) Fail(origin, "not a content bundle (bad magic)");
-  std::uint32_t version = ReadU32(bytes, 8);
+  version = ReadU32(bytes, 8);
   if (version > ContentBundle::kFormatVersion)
     Fail(origin, "format " + std::to_string(version) + " is newer than this app reads (" +
                      std::to_string(ContentBundle::kFormatVersion) + ")");
@@ -143,7 +145,20 @@ void CheckRelativeFile(FieldReader& r, const std::string& file) {
   }
 }
 
-std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& name, const std::string& origin) {
+// The picture a sprite carries: a whole, sound PNG file of the sprite's declared size.
+std::shared_ptr<const std::string> ReadPicture(FieldReader& r, const Sprite& s) {
+  std::string fault;
+  auto bytes = Base64::Decode(r.Text("png"), fault);
+  if (!bytes) r.Fail("png", fault);
+  auto info = PngFile::Check(*bytes, fault);
+  if (!info) r.Fail("png", fault);
+  if (info->width != s.width || info->height != s.height)
+    r.Fail("png", "the picture is " + std::to_string(info->width) + "x" + std::to_string(info->height) + " pixels, the sprite " +
+                      std::to_string(s.width) + "x" + std::to_string(s.height));
+  return std::make_shared<const std::string>(std::move(*bytes));
+}
+
+std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& name, const std::string& origin, std::uint32_t version) {
   FieldReader r(data, origin);
   Sprite s;
   s.name = name;
@@ -157,6 +172,13 @@ std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& na
   if (r.Has("file")) {
     s.file = r.Text("file");
     CheckRelativeFile(r, s.file);
+  }
+  // Format 1 had no pictures inside the pack; a version-1 file that holds one was not written by a
+  // version-1 writer, so it is refused like any field that format does not have.
+  if (r.Has("png") && version < 2) r.Fail("png", "needs format 2; this file says format " + std::to_string(version));
+  if (r.Has("png")) {
+    if (r.Has("file")) r.Fail("png", "a sprite has its picture in the pack or in a file, not both");
+    s.png = ReadPicture(r, s);
   }
   r.Finish();
   return std::make_shared<const Sprite>(std::move(s));
@@ -200,13 +222,14 @@ std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
 }
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
-  json doc = ParsePayload(Unframe(bytes, origin), origin);
+  std::uint32_t version = 0;
+  json doc = ParsePayload(Unframe(bytes, origin, version), origin);
   auto bundle = std::make_shared<ContentBundle>();
-  bundle->ReadAssets(doc, origin);
+  bundle->ReadAssets(doc, origin, version);
   return bundle;
 }
 
-void ContentBundle::ReadAssets(const json& payload, const std::string& origin) {
+void ContentBundle::ReadAssets(const json& payload, const std::string& origin, std::uint32_t version) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
   // or sprite of the bundle, wherever it stands in the file.
   std::vector<const json*> data;
@@ -235,7 +258,7 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin) {
       e.value = InAsset(origin, e.name, [&] { return ReadTemplate(*data[i], origin); });
       e.type = typeid(ObjectTemplate);
     } else if (e.kind == "sprite") {
-      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin); });
+      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin, version); });
       (*sprites)[e.name] = sprite;
       e.value = sprite;
       e.type = typeid(Sprite);

@@ -44,7 +44,8 @@ struct BundleAsset {
 
 class ContentBundle {
  public:
-  static constexpr std::uint32_t kFormatVersion = 1;
+  // 2: a sprite may carry its picture's PNG bytes ("png"). Version 1 files are still read.
+  static constexpr std::uint32_t kFormatVersion = 2;
   static constexpr std::size_t kHeaderSize = 20;
   static constexpr std::uint32_t kMaxPayload = 256u << 20;
   static constexpr std::size_t kMaxNameLength = 200;
@@ -104,7 +105,7 @@ class ContentBundle {
   using SpriteTable = std::map<std::string, SpriteRef>;
 
   const Entry* FindEntry(const std::string& name) const;
-  void ReadAssets(const nlohmann::json& payload, const std::string& origin);
+  void ReadAssets(const nlohmann::json& payload, const std::string& origin, std::uint32_t version);
 
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;
