@@ -200,6 +200,80 @@ def officer(w, h):
     return p
 
 
+def person(w, h, coat, legs, shoes, hair, hat=None, apron=None, beard=False, skirt=False, grey=False, stick=False):
+    """Someone Tobin meets, in the same build as the three above: feet on the bottom edge."""
+    p = Picture(w, h)
+    cx = w / 2
+    top = h - 300  # everyone is drawn to the same scale; taller sprites just stand higher
+    p.add(shadow(cx, h - 8, 48, 7))
+    if hair and not hat:
+        p.add(path(f"M{cx - 28} {top + 56} Q{cx - 32} {top + 90} {cx - 24} {top + 100} L{cx + 24} {top + 100} Q{cx + 32} {top + 90} {cx + 28} {top + 56}Z",
+                   hair))
+    for x in (cx - 30, cx + 2):
+        p.add(path(f"M{x} {h - 20} Q{x} {h - 30} {x + 10} {h - 30} L{x + 24} {h - 30} Q{x + 32} {h - 28} {x + 32} {h - 16} L{x + 32} {h - 12} L{x} {h - 12}Z", shoes))
+    if skirt:
+        p.add(rect(cx - 24, top + 200, 18, 72, legs, 0, INK, 3))
+        p.add(rect(cx + 6, top + 200, 18, 72, legs, 0, INK, 3))
+    else:
+        trousers = p.gradient(*legs) if isinstance(legs, tuple) else legs
+        p.add(path(f"M{cx - 30} {top + 196} L{cx - 2} {top + 196} L{cx - 2} {h - 28} L{cx - 28} {h - 28}Z", trousers))
+        p.add(path(f"M{cx + 2} {top + 196} L{cx + 30} {top + 196} L{cx + 28} {h - 28} L{cx + 2} {h - 28}Z", trousers))
+    body = p.gradient(*coat)
+    bottom = top + (232 if skirt else 206)
+    p.add(path(f"M{cx - 38} {top + 112} Q{cx - 38} {top + 96} {cx - 20} {top + 94} L{cx + 20} {top + 94} Q{cx + 38} {top + 96} {cx + 38} {top + 112} "
+               f"L{cx + 44} {bottom} Q{cx} {bottom + 8} {cx - 44} {bottom}Z", body))
+    if apron:
+        p.add(path(f"M{cx - 26} {top + 118} L{cx + 26} {top + 118} L{cx + 30} {bottom - 4} L{cx - 30} {bottom - 4}Z", apron, INK, 3))
+        p.add(rect(cx - 14, top + 150, 28, 18, "none", 3, INK, 2))
+    else:
+        p.add(line(cx, top + 102, cx, bottom - 2, INK, 3))
+    for x, hand in ((cx - 56, cx - 46), (cx + 36, cx + 46)):
+        p.add(path(f"M{x + 20} {top + 102} Q{x + 6} {top + 106} {x + 4} {top + 122} L{x + 4} {top + 182} L{x + 18} {top + 182} L{x + 22} {top + 114}Z", body))
+        p.add(circle(hand + 1, top + 188, 8.5, SKIN[0]))
+    if stick:
+        p.add(line(cx + 50, top + 190, cx + 56, h - 12, "#6a4026", 6))
+    face(p, cx, top + 62, 26, beard=beard)
+    if beard:
+        p.add(path(f"M{cx - 22} {top + 70} Q{cx} {top + 112} {cx + 22} {top + 70} Q{cx} {top + 86} {cx - 22} {top + 70}Z", hair))
+    if hat == "beanie":
+        p.add(path(f"M{cx - 28} {top + 54} Q{cx - 26} {top + 20} {cx} {top + 18} Q{cx + 26} {top + 20} {cx + 28} {top + 54}Z", "#5b6b8c"))
+        p.add(rect(cx - 30, top + 44, 60, 14, "#48577a", 6))
+    elif hat == "baker":
+        p.add(path(f"M{cx - 24} {top + 46} L{cx - 26} {top + 22} Q{cx - 30} {top + 4} {cx - 12} {top + 8} Q{cx} {top - 6} {cx + 12} {top + 8} "
+                   f"Q{cx + 30} {top + 4} {cx + 26} {top + 22} L{cx + 24} {top + 46}Z", "#ffffff"))
+    elif hair:
+        crown = "#c9c6c2" if grey else hair
+        p.add(path(f"M{cx - 28} {top + 60} Q{cx - 30} {top + 26} {cx} {top + 24} Q{cx + 30} {top + 26} {cx + 28} {top + 60} Q{cx + 18} {top + 40} {cx} {top + 40} Q{cx - 18} {top + 40} {cx - 28} {top + 60}Z", crown))
+        if grey:
+            p.add(circle(cx, top + 24, 12, crown))
+    return p
+
+
+def kasper(w, h):
+    """Kasper: Tobin's friend from the hard winter. Older, bearded, a blue beanie and a brown coat."""
+    return person(w, h, ("#9a6a44", "#7a4f30"), ("#5d5a52", "#46433d"), "#3b3a48", "#8a8580", hat="beanie", beard=True)
+
+
+def owner(w, h):
+    """The shop owner: a woman in a cardigan with a green shop apron."""
+    return person(w, h, ("#b05a7a", "#8e4460"), ("#3b3f5c", "#2c2f48"), "#2a2a33", "#6a3a26", apron="#4fa562")
+
+
+def baker(w, h):
+    """The baker: white hat, flour-white apron over a red shirt."""
+    return person(w, h, ("#d9534f", "#b23a3a"), ("#4a4a56", "#34343e"), "#2a2a33", "#3a2630", hat="baker", apron="#f6f1e7")
+
+
+def edit(w, h):
+    """Edit: the old neighbour with the cat. Grey bun, lilac cardigan, a walking stick."""
+    return person(w, h, ("#9a86c4", "#7a66a4"), "#5a4a6a", "#4a3a2a", "#c9c6c2", grey=True, skirt=True, stick=True)
+
+
+def stranger(w, h):
+    """A passer-by: somebody in a grey coat, hurrying through the scene."""
+    return person(w, h, ("#8c96a4", "#6d7684"), ("#3b3a48", "#2a2a33"), "#1e1e26", "#2a2022")
+
+
 # ---------------------------------------------------------------------------------------------
 # Backgrounds: 1080 x 1920, the floor or pavement from y 1380, where people and props stand.
 
@@ -859,6 +933,7 @@ def reward_star(w, h):
 
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
+    "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
     "street-day": lambda w, h: street(w, h, "day"), "street-night": lambda w, h: street(w, h, "night"),
     "street-rain": lambda w, h: street(w, h, "rain"),
     "station": station, "park": park, "shelter": shelter, "market": market, "library": library, "shop": shop,
