@@ -10,9 +10,11 @@
 #include "app/OptionParser.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
+#include "core/LevelSO.h"
 #include "engine/base/Base64.h"
-#include "tools/SpritePictures.h"
 #include "tools/PackValidator.h"
+#include "tools/SpritePictures.h"
+#include "tools/StoryBalance.h"
 
 namespace tools {
 
@@ -271,10 +273,16 @@ int PackTool::Validate(const Options& o, const PackTable& table, const fs::path&
   v.levels = o.levels.value_or(table.totalNumberOfLevels.value_or(v.levels));
   // An explicit option wins over the game's configured stage marks, which win over the default.
   v.stageMarks = o.stageMarks.value_or(table.stageMarks.value_or(v.stageMarks));
-  auto faults = PackValidator::Validate(table, o.table->string(), packs, v, shownAs);
+  std::map<int, LevelSORef> levels;
+  auto faults = PackValidator::Validate(table, o.table->string(), packs, v, shownAs, &levels);
   PrintFaults(faults, err);
   if (!faults.empty()) return kFaults;
   out << "tobin-pack: " << table.packs.size() << " packs sound in " << (shownAs.empty() ? packs : shownAs).string() << "\n";
+  // The balance of what a player meets: levels 1..N, each from the pack the game takes it from.
+  for (auto it = levels.begin(); it != levels.end();) it = it->first > v.levels ? levels.erase(it) : std::next(it);
+  StoryBalance balance = StoryBalance::Of(levels);
+  out << "tobin-pack: " << balance.Report();
+  for (auto& w : balance.Warnings()) err << "tobin-pack: warning: " << w << "\n";
   return kOk;
 }
 

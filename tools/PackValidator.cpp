@@ -90,11 +90,12 @@ std::string PackValidator::EndSignalFault(const engine::ObjectTemplate& t) {
 
 std::vector<PackFault> PackValidator::Validate(const PackTable& table, const std::string& tableFile,
                                                const std::filesystem::path& packsDir, const Options& options,
-                                               const std::filesystem::path& shownDir) {
+                                               const std::filesystem::path& shownDir,
+                                               std::map<int, std::shared_ptr<const LevelSO>>* levelsRead) {
   std::vector<PackFault> faults;
   CheckTable(table, tableFile, options, faults);
   const std::filesystem::path& shown = shownDir.empty() ? packsDir : shownDir;
-  for (auto& pack : table.packs) CheckPack(pack, packsDir / pack.id, (shown / pack.id).string(), options, faults);
+  for (auto& pack : table.packs) CheckPack(pack, packsDir / pack.id, (shown / pack.id).string(), options, faults, levelsRead);
   return faults;
 }
 
@@ -123,7 +124,8 @@ void PackValidator::CheckTable(const PackTable& table, const std::string& tableF
 }
 
 void PackValidator::CheckPack(const LevelPackInfo& pack, const std::filesystem::path& file, const std::string& shown,
-                              const Options& options, std::vector<PackFault>& faults) {
+                              const Options& options, std::vector<PackFault>& faults,
+                              std::map<int, std::shared_ptr<const LevelSO>>* levelsRead) {
   std::string bytes;
   if (!ReadBytes(file, bytes)) {
     faults.push_back({shown, "-", "-", "cannot be read (pack '" + pack.id + "' of the table)"});
@@ -145,8 +147,10 @@ void PackValidator::CheckPack(const LevelPackInfo& pack, const std::filesystem::
       faults.push_back({shown, name, "-", "the table lists level " + std::to_string(number) + " in this pack, which does not hold it"});
     else if (kind != "level")
       faults.push_back({shown, name, "kind", "is a '" + kind + "', not a level"});
-    else if (auto level = bundle->LoadAsset<LevelSO>(name))
+    else if (auto level = bundle->LoadAsset<LevelSO>(name)) {
       CheckLevel(*level, shown, options, faults);
+      if (levelsRead) levelsRead->emplace(number, level);  // the game plays the first pack's
+    }
   }
   // The game asks a pack for "Level N" of the levels the table gives it; any other level is never played.
   for (auto& name : bundle->AssetNames())

@@ -7,6 +7,8 @@
 // the stage marks. Packs are read back with ContentBundle::Read exactly as the game reads them, so
 // call RegisterContentComponents() and RegisterLevelAssetKind() first.
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,11 @@ class PackValidator {
   // `tableFile` is how faults name the table; pack files are read from packsDir/<pack id> and named
   // in faults as shownDir/<pack id> (shownDir defaults to packsDir: a build checks its packs in a
   // staging folder but reports the paths it will write).
+  // `levelsRead`, when given, receives every level read, by number (from the first pack listing it).
   static std::vector<PackFault> Validate(const PackTable& table, const std::string& tableFile,
                                          const std::filesystem::path& packsDir, const Options& options,
-                                         const std::filesystem::path& shownDir = {});
+                                         const std::filesystem::path& shownDir = {},
+                                         std::map<int, std::shared_ptr<const LevelSO>>* levelsRead = nullptr);
   // Empty when the template's timeline ends with the end signal on an object that has a
   // TimelineEventHandler; otherwise what is wrong.
   static std::string EndSignalFault(const engine::ObjectTemplate& t);
@@ -40,7 +44,8 @@ class PackValidator {
   static void CheckTable(const PackTable& table, const std::string& tableFile, const Options& options,
                          std::vector<PackFault>& faults);
   static void CheckPack(const LevelPackInfo& pack, const std::filesystem::path& file, const std::string& shown,
-                        const Options& options, std::vector<PackFault>& faults);
+                        const Options& options, std::vector<PackFault>& faults,
+                        std::map<int, std::shared_ptr<const LevelSO>>* levelsRead);
   static void CheckImages(const engine::ContentBundle& bundle, const std::string& file, std::vector<PackFault>& faults);
   static void CheckLevel(const LevelSO& level, const std::string& file, const Options& options, std::vector<PackFault>& faults);
 };

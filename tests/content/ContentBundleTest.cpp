@@ -109,7 +109,7 @@ TEST_F(ContentBundleTest, Crc32MatchesZlibAndTheHeaderIsLaidOutAsDocumented) {
   std::string bytes = Pack(SmallPack());
   ASSERT_GT(bytes.size(), ContentBundle::kHeaderSize);
   EXPECT_EQ(bytes.substr(0, 8), std::string("TOBINPK", 8));
-  EXPECT_EQ(GetU32(bytes, 8), 1u);
+  EXPECT_EQ(GetU32(bytes, 8), 2u);
   EXPECT_EQ(GetU32(bytes, 12), bytes.size() - ContentBundle::kHeaderSize);
   std::string payload = bytes.substr(ContentBundle::kHeaderSize);
   EXPECT_EQ(GetU32(bytes, 16), ContentBundle::Crc32(payload));
@@ -286,8 +286,8 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   };
   auto timeline = [](json& intro) -> json& { return intro["components"][0]["fields"]["timeline"]; };
   auto heroImage = [](json& intro) -> json& { return intro["children"][0]["components"][0]["fields"]; };
-  std::string version2 = good;
-  PutU32(version2, 8, 2);
+  std::string version3 = good;
+  PutU32(version3, 8, 3);
   std::string flipped = good;
   flipped[ContentBundle::kHeaderSize + 40] ^= 0x01;
   const std::string payload = good.substr(ContentBundle::kHeaderSize);
@@ -301,7 +301,7 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   std::vector<Case> cases = {
       {"empty file", "", "-: -: too short to be a content bundle (0 bytes, the header alone is 20)"},
       {"bad magic", changed(0, 'X'), "-: -: not a content bundle (bad magic)"},
-      {"newer format", version2, "-: -: format 2 is newer than this app reads (1)"},
+      {"newer format", version3, "-: -: format 3 is newer than this app reads (2)"},
       {"truncated", good.substr(0, good.size() - 5), "-: -: truncated: the header gives a payload of " +
                                                          std::to_string(payload.size()) + " bytes, the file holds " +
                                                          std::to_string(payload.size() - 5)},

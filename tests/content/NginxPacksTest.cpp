@@ -121,7 +121,8 @@ TEST(NginxPacksTest, SampleSiteServesBuiltPacks) {
   testing_support::TempDir tmp;
   fs::path packs = tmp.path() / "packs";
   std::ostringstream out, err;
-  ASSERT_EQ(tools::PackTool::Run({"build", "--sources", (kSource / "story").string(), "--table",
+  ASSERT_EQ(tools::PackTool::Run({"build", "--sources", (kSource / "story").string(), "--pictures",
+                                  (fs::path(TOBIN_BINARY_DIR) / "pictures").string(), "--table",
                                   (kSource / "assets/game.json").string(), "--out", packs.string()},
                                  out, err),
             0)

@@ -12,6 +12,8 @@
 #include "core/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "support/TempDir.h"
+#include "tools/SpritePictures.h"
+#include "tools/StoryBalance.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ using nlohmann::json;
 using tools::PackTool;
 
 const fs::path kSource = TOBIN_SOURCE_DIR;
+// The build rasterises story/art here (cmake/Packs.cmake) before any test runs.
+const fs::path kPictures = fs::path(TOBIN_BINARY_DIR) / "pictures";
 
 struct Result {
   int status;
@@ -57,8 +61,9 @@ std::shared_ptr<engine::ContentBundle> ReadPack(const fs::path& file) {
 
 TEST(PackToolTest, ShippedContentBuildsIntoSoundPacks) {
   testing_support::TempDir tmp;
-  auto built = Tool({"build", "--sources", (kSource / "story").string(), "--table", (kSource / "assets/game.json").string(),
-                     "--out", (tmp.path() / "packs").string(), "--included-out", (tmp.path() / "assets").string()});
+  auto built = Tool({"build", "--sources", (kSource / "story").string(), "--pictures", kPictures.string(), "--table",
+                     (kSource / "assets/game.json").string(), "--out", (tmp.path() / "packs").string(), "--included-out",
+                     (tmp.path() / "assets").string()});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(built.err, "");
   for (const char* id : {"pack-01", "pack-02", "pack-03", "pack-04", "pack-05"}) EXPECT_TRUE(fs::is_regular_file(tmp.path() / "packs" / id)) << id;
@@ -102,8 +107,8 @@ TEST(PackToolTest, ShippedContentBuildsIntoSoundPacks) {
 TEST(PackToolTest, BuildIsDeterministic) {
   testing_support::TempDir tmp;
   for (const char* out : {"a", "b"}) {
-    auto r = Tool({"build", "--sources", (kSource / "story").string(), "--table", (kSource / "assets/game.json").string(), "--out",
-                   (tmp.path() / out).string()});
+    auto r = Tool({"build", "--sources", (kSource / "story").string(), "--pictures", kPictures.string(), "--table",
+                   (kSource / "assets/game.json").string(), "--out", (tmp.path() / out).string()});
     ASSERT_EQ(r.status, 0) << r.err;
   }
   for (auto& e : fs::directory_iterator(tmp.path() / "a")) {
@@ -121,6 +126,7 @@ class PackToolFaults : public ::testing::Test {
     PackTool::RegisterContentKinds();
     std::vector<tools::PackFault> faults;
     auto sources = tools::LevelSourceCompiler::CompileDirectory(kSource / "story", faults);
+    tools::SpritePictures::Load(sources, kSource / "story", kPictures, faults);
     table_ = json::parse(ReadAll(kSource / "assets/game.json"));
     auto parsed = PackTable::Read(kSource / "assets/game.json");
     packs_.clear();
@@ -243,7 +249,7 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
        {}, {"pack-02: Level 12: stages[1].pdFail: 2 end signals; a timeline carries exactly one, at its end"}},
       {"end signal too early",
        [](PackToolFaults& t) { Timeline(t.Asset("pack-02", "Level 12 stage 2 fail"))["signals"][0]["time"] = 1.0; }, {},
-       {"pack-02: Level 12: stages[1].pdFail: the end signal is at 1 s, not at the timeline's end (2 s)"}},
+       {"pack-02: Level 12: stages[1].pdFail: the end signal is at 1 s, not at the timeline's end (4 s)"}},
       {"end signal target without handler",
        [&](PackToolFaults& t) {
          auto& comps = intro(t)["components"];
@@ -276,13 +282,13 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
          json& fields = Child(intro(t), "Caption")["components"][0]["fields"];
          fields["txet"] = fields["text"];
          fields.erase("text");
-       }, {}, {where + "children[3].components[0].fields: unknown field 'txet'"}},
+       }, {}, {where + "children[4].components[0].fields: unknown field 'txet'"}},
       {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
-       {where + "children[2].components[0].fields: unknown field 'tint'"}},
+       {where + "children[3].components[0].fields: unknown field 'tint'"}},
       {"an image naming a sprite not in the pack", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["sprite"] = "moon"; },
-       {}, {where + "children[2].components[0].fields.sprite: no sprite 'moon' in the pack"}},
+       {}, {where + "children[3].components[0].fields.sprite: no sprite 'moon' in the pack"}},
       {"font size beyond float range", [&](PackToolFaults& t) { Child(intro(t), "Caption")["components"][0]["fields"]["fontSize"] = 1e39; }, {},
-       {where + "children[3].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
+       {where + "children[4].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
       {"misspelt timeline player field", [&](PackToolFaults& t) { intro(t)["components"][0]["fields"]["playOnAwakee"] = true; }, {},
        {where + "components[0].fields: unknown field 'playOnAwakee'"}},
       {"settings on the event handler", [&](PackToolFaults& t) { intro(t)["components"][1]["fields"]["once"] = true; }, {},
@@ -298,10 +304,12 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
       {"curve keys out of time order", [&](PackToolFaults& t) {
          json& keys = Timeline(intro(t))["curves"][0]["keys"];
          std::swap(keys[0], keys[1]);
-       }, {}, {where + "components[0].fields.timeline.curves[0].keys[1]: is out of time order (at 0 s, after a key at 3 s)"}},
+       }, {}, {where + "components[0].fields.timeline.curves[0].keys[1]: is out of time order (at 0 s, after a key at 5 s)"}},
       {"two children of one name", [&](PackToolFaults& t) { Child(intro(t), "Crate")["name"] = "Hero"; }, {},
-       {where + "children[2].name: 'Hero' is also the name of children[1]; siblings need names of their own so that a path names one object"}},
-      {"a whole number written with a fraction", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 120.0; }, {}, {}},
+       {where + "children[3].name: 'Hero' is also the name of children[1]; siblings need names of their own so that a path names one object"}},
+      {"a whole number written with a fraction", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 140.0; }, {}, {}},
+      {"a picture of another size than its sprite", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 120; }, {},
+       {"pack-02: crate: png: the picture is 140x140 pixels, the sprite 120x140"}},
       {"byte-order mark", edit([](std::string p) { return "\xEF\xBB\xBF" + p; }), {},
        {"pack-02: -: -: starts with a byte-order mark, which JSON does not allow"}},
       {"a second document after the payload", edit([](std::string p) { return p + "{}"; }), {}, {"pack-02: -: -: not valid JSON at byte "}},
@@ -401,8 +409,9 @@ TEST(PackToolTest, CommandLineIsParsedWholeAndStrictly) {
       {{"validate", "--table", "", "--packs", "p"}, "tobin-pack validate: --table: expected a non-empty path, got ''"},
       {{"validate", "--table", "a.json", "--table", "b.json", "--packs", "p"}, "tobin-pack validate: --table is given twice"},
       {{"validate", "stray", "--table", "game.json", "--packs", "p"}, "tobin-pack validate: unexpected argument 'stray'"},
-      {{"build", "--sources", "content", "--table", "game.json"}, "tobin-pack build: --out is required"},
-      {{"build", "--sources", "content", "--table", "game.json", "--out", "o", "--packs", "p"},
+      {{"build", "--sources", "content", "--pictures", "pics", "--table", "game.json"}, "tobin-pack build: --out is required"},
+      {{"build", "--sources", "content", "--table", "game.json", "--out", "o"}, "tobin-pack build: --pictures is required"},
+      {{"build", "--sources", "content", "--pictures", "pics", "--table", "game.json", "--out", "o", "--packs", "p"},
        "tobin-pack build: unknown option '--packs' ('tobin-pack build --help' lists the options)"},
   };
   for (auto& c : cases) {
@@ -426,7 +435,7 @@ TEST(PackToolTest, HelpListsEachCommandsOptionsOneALine) {
       {{"--help"}, {"usage: tobin-pack", "  build ", "  validate "}},
       {{"-h"}, {"usage: tobin-pack", "  build ", "  validate "}},
       {{"build", "--help"},
-       {"usage: tobin-pack build", "  --sources DIR ", "  --table FILE ", "  --out DIR ", "  --included-out DIR ", "  --levels N ",
+       {"usage: tobin-pack build", "  --sources DIR ", "  --pictures DIR ", "  --table FILE ", "  --out DIR ", "  --included-out DIR ", "  --levels N ",
         "  --stage-marks M ", "  -h, --help "}},
       {{"validate", "-h"}, {"usage: tobin-pack validate", "  --table FILE ", "  --packs DIR ", "  --levels N ", "  --stage-marks M "}},
       {{"validate", "--packs", "p", "--help"}, {"usage: tobin-pack validate"}},
@@ -459,8 +468,8 @@ TEST(PackToolTest, AFailedBuildWritesNothing) {
   testing_support::TempDir tmp;
   const fs::path story = tmp.path() / "story", out = tmp.path() / "build";
   auto build = [&](const fs::path& packs, const fs::path& included) {
-    return Tool({"build", "--sources", story.string(), "--table", (kSource / "assets/game.json").string(), "--out", packs.string(),
-                 "--included-out", included.string()});
+    return Tool({"build", "--sources", story.string(), "--pictures", kPictures.string(), "--table",
+                 (kSource / "assets/game.json").string(), "--out", packs.string(), "--included-out", included.string()});
   };
   fs::copy(kSource / "story", story, fs::copy_options::recursive);
   ASSERT_EQ(build(out / "packs", out / "assets").status, 0);
@@ -514,7 +523,7 @@ TEST(PackToolTest, AFailedBuildWritesNothing) {
   WriteAll(level12, level12Source.dump(2));
   auto r = build(out / "packs", out / "assets");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "tobin-pack: 5 packs sound in " + (out / "packs").string() + "\n");
+  EXPECT_EQ(Lines(r.out).at(0), "tobin-pack: 5 packs sound in " + (out / "packs").string());
   auto after = Snapshot(tmp.path());
   EXPECT_EQ(after.at("build/packs/.built"), "stamp");
   EXPECT_EQ(after.at("build/packs/pack-01"), before.at("build/packs/pack-01"));
@@ -566,18 +575,171 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir tmp;
     fs::copy(kSource / "story/levels", tmp.path() / "levels");
+    fs::copy(kSource / "story/art", tmp.path() / "art");
     fs::copy_file(kSource / "story/sprites.json", tmp.path() / "sprites.json");
     fs::path file = tmp.path() / "levels/level-05.json";
     json level = json::parse(ReadAll(file));
     c.breakIt(level);
     std::string text = level.dump(2);
     WriteAll(file, c.editText ? c.editText(text) : text);
-    auto r = Tool({"build", "--sources", tmp.path().string(), "--table", (kSource / "assets/game.json").string(), "--out",
-                   (tmp.path() / "out").string()});
+    auto r = Tool({"build", "--sources", tmp.path().string(), "--pictures", kPictures.string(), "--table",
+                   (kSource / "assets/game.json").string(), "--out", (tmp.path() / "out").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Lines(r.err), std::vector<std::string>{file.string() + ": " + c.fault});
     EXPECT_FALSE(fs::exists(tmp.path() / "out"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures are real files: the drawings and the build's PNGs, copied, then one of them broken.
+TEST(PackToolTest, ASpriteWithoutItsPictureOrOfAnotherSizeIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& story, const fs::path& pictures)> breakIt;
+    std::function<std::string(const fs::path& story, const fs::path& pictures)> line;  // the one fault line
+  };
+  const std::vector<Case> cases = {
+      {"missing picture", [](const fs::path&, const fs::path& pictures) { fs::remove(pictures / "bread.png"); },
+       [](const fs::path& story, const fs::path& pictures) {
+         return (pictures / "bread.png").string() + ": bread: -: missing: the picture of " + (story / "art/bread.svg").string() +
+                " rasterised at 140x140 (the build's rsvg-convert step)";
+       }},
+      {"picture of another size",
+       [](const fs::path&, const fs::path& pictures) {
+         fs::copy_file(pictures / "hero.png", pictures / "bread.png", fs::copy_options::overwrite_existing);
+       },
+       [](const fs::path&, const fs::path& pictures) {
+         return (pictures / "bread.png").string() + ": bread: -: is 140x320 pixels; sprites.json declares 140x140";
+       }},
+      {"picture that is no PNG", [](const fs::path&, const fs::path& pictures) { WriteAll(pictures / "bread.png", "GIF89a"); },
+       [](const fs::path&, const fs::path& pictures) {
+         return (pictures / "bread.png").string() + ": bread: -: is not a sound PNG file: no PNG signature";
+       }},
+      {"picture cut short",
+       [](const fs::path&, const fs::path& pictures) {
+         std::string bytes = ReadAll(pictures / "bread.png");
+         WriteAll(pictures / "bread.png", bytes.substr(0, bytes.size() / 2));
+       },
+       [](const fs::path&, const fs::path& pictures) {
+         return (pictures / "bread.png").string() + ": bread: -: is not a sound PNG file: a chunk longer than the file (chunk 2 at byte 51)";
+       }},
+      {"missing drawing", [](const fs::path& story, const fs::path&) { fs::remove(story / "art/coin.svg"); },
+       [](const fs::path& story, const fs::path&) {
+         return (story / "art/coin.svg").string() + ": coin: -: missing: every sprite of sprites.json is drawn as art/<sprite>.svg";
+       }},
+      {"drawing of another size",
+       [](const fs::path& story, const fs::path&) {
+         std::string svg = ReadAll(story / "art/key.svg");
+         WriteAll(story / "art/key.svg", Replaced(svg, "width=\"140\"", "width=\"150\""));
+       },
+       [](const fs::path& story, const fs::path&) {
+         return (story / "art/key.svg").string() + ": key: -: is drawn at 150x140 pixels; sprites.json declares 140x140";
+       }},
+      {"a size in sprites.json the drawing does not have",
+       [](const fs::path& story, const fs::path&) {
+         json sprites = json::parse(ReadAll(story / "sprites.json"));
+         sprites["crate"]["height"] = 150;
+         WriteAll(story / "sprites.json", sprites.dump(2));
+       },
+       [](const fs::path& story, const fs::path&) {
+         return (story / "art/crate.svg").string() + ": crate: -: is drawn at 140x140 pixels; sprites.json declares 140x150";
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir tmp;
+    const fs::path story = tmp.path() / "story", pictures = tmp.path() / "pictures";
+    fs::copy(kSource / "story", story, fs::copy_options::recursive);
+    fs::copy(kPictures, pictures);
+    c.breakIt(story, pictures);
+    auto r = Tool({"build", "--sources", story.string(), "--pictures", pictures.string(), "--table",
+                   (kSource / "assets/game.json").string(), "--out", (tmp.path() / "out").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{c.line(story, pictures)});
+    EXPECT_FALSE(fs::exists(tmp.path() / "out"));
+  }
+}
+
+// The packs carry the very bytes the build rasterised, so a downloaded pack needs nothing else.
+TEST(PackToolTest, PacksCarryEachSpritesPicture) {
+  testing_support::TempDir tmp;
+  auto built = Tool({"build", "--sources", (kSource / "story").string(), "--pictures", kPictures.string(), "--table",
+                     (kSource / "assets/game.json").string(), "--out", tmp.path().string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  auto pack = ReadPack(tmp.path() / "pack-01");
+  int sprites = 0;
+  for (auto& name : pack->AssetNames()) {
+    auto sprite = pack->FindSprite(name);
+    if (!sprite) continue;
+    ++sprites;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(sprite->png);
+    EXPECT_EQ(*sprite->png, ReadAll(kPictures / (name + ".png")));
+    EXPECT_TRUE(sprite->file.empty());
+  }
+  EXPECT_GE(sprites, 10) << "backgrounds, people and props";
+  auto hero = pack->FindSprite("hero");
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->width, 140);
+  EXPECT_EQ(hero->height, 320);
+}
+
+// Fails when someone unbalances the shipped story: the figures `tobin-pack validate` prints are all
+// in range, so it warns about none of them.
+TEST(PackToolTest, ShippedStoryIsBalanced) {
+  testing_support::TempDir tmp;
+  auto built = Tool({"build", "--sources", (kSource / "story").string(), "--pictures", kPictures.string(), "--table",
+                     (kSource / "assets/game.json").string(), "--out", tmp.path().string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  auto checked = Tool({"validate", "--table", (kSource / "assets/game.json").string(), "--packs", tmp.path().string()});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.err, "") << "the story is out of balance";
+  const auto out = Lines(checked.out);
+  for (const char* figure : {"tobin-pack: balance of ", "  answer 1 right: ", "  answer 2 right: ", "  either answer right: ",
+                             "  third answer: ", "  rewarded answer: ", "  special-case choices followed by variants: "})
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](auto& l) { return l.rfind(figure, 0) == 0; })) << figure << "\n" << checked.out;
+
+  std::map<int, std::shared_ptr<const LevelSO>> levels;
+  for (int n = 1; n <= 50; ++n) levels[n] = ReadPack(tmp.path() / ("pack-0" + std::to_string((n - 1) / 10 + 1)))->LoadAsset<LevelSO>("Level " + std::to_string(n));
+  auto b = tools::StoryBalance::Of(levels);
+  EXPECT_EQ(b.levels, 50);
+  EXPECT_TRUE(b.Warnings().empty()) << b.Report();
+  EXPECT_GE(b.answer1Right * 100, 40 * b.oneRightAnswer);
+  EXPECT_LE(b.answer1Right * 100, 60 * b.oneRightAnswer);
+  EXPECT_LT(b.either * 3, b.stages);
+  EXPECT_GE(b.followedChoices.size(), 3u);
+}
+
+// A story out of balance still builds and plays; the tool says so, with the counts.
+TEST_F(PackToolFaults, AnUnbalancedStoryIsWarnedAboutButPasses) {
+  int stages = 0;
+  for (auto& [id, assets] : packs_)
+    for (auto& a : assets)
+      if (a.kind == "level")
+        for (auto& stage : a.data["stages"]) {
+          stage["rightAnswer"] = 1;
+          stage["hasThirdAnswer"] = false;
+          stage["isSpecialCaseSelection"] = false;
+          ++stages;
+        }
+  const std::string n = std::to_string(stages);
+  auto r = Validate({});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              "tobin-pack: warning: answer 1 is right in " + n + " of the " + n +
+                                  " stages with one right answer (100 %); keep each of answers 1 and 2 right in 40-60 %, so "
+                                  "always tapping one of them fails",
+                              "tobin-pack: warning: answer 2 is right in 0 of the " + n +
+                                  " stages with one right answer (0 %); keep each of answers 1 and 2 right in 40-60 %, so always "
+                                  "tapping one of them fails",
+                              "tobin-pack: warning: a third answer is offered in 0 of " + n +
+                                  " stages (0 %); about one stage in four (20-30 %) is wanted",
+                              "tobin-pack: warning: 0 levels (none) have a special-case choice that a later scene of the level or "
+                              "the next one follows with a SpecialCaseOnOff; at least 3 are wanted"}));
+  EXPECT_NE(r.out.find("  either answer right: 0 of " + n + " stages (0 %; below 33 % wanted)"), std::string::npos) << r.out;
 }
 
 }  // namespace
