@@ -165,8 +165,8 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   // Level 1 played to the menu of level 2, then: every object dumped, a level started, dumped again.
   const std::string play(kPlayLevelOne, std::string_view(kPlayLevelOne).find("echo level two"));
   // Offline, so the prefetch of the next pack fails on a known frame instead of whenever the
-  // refused connection is noticed.
-  const std::string after = "net off\ndump\nwait 1\ntap btnTapToStart\nwait 5\ntap btnAnswer1\nwait 2\ndump\n";
+  // refused connection is noticed. Level 2's first intro lasts 5 s; the question follows it.
+  const std::string after = "net off\ndump\nwait 1\ntap btnTapToStart\nwait 7\ntap btnAnswer1\nwait 2\ndump\n";
   testing_support::TempDir restarted, fresh;
   DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
   ASSERT_EQ(Drive(fresh.path(), play).status, 0);
