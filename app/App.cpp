@@ -38,9 +38,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
   loop_ = std::make_unique<engine::FrameLoop>(runtime_->world);
   // The SDK starts before the first scene loads.
-  Tandem::Analytics::ReserveKeys();
+  Tandem::Analytics::collectorAddress = options_.collector;
+  Tandem::Analytics::Init();
   auto& world = runtime_->world;
-  Tandem::Analytics::CreateInstance(world);
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });
   world.LoadSceneNow(0);

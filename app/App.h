@@ -21,6 +21,7 @@ struct AppOptions {
   std::filesystem::path assetsDir;
   std::optional<std::filesystem::path> deviceFile;
   std::optional<std::string> packServer;  // overrides the configured pack server base address
+  std::optional<std::string> collector;   // overrides the SDK settings' collector address (DeltaDNAAPIURL)
   std::uint64_t seed = 1;
   bool logToStderr = true;
   std::shared_ptr<engine::RealClock> realClock;
@@ -37,7 +38,7 @@ std::filesystem::path DefaultAssetsDir();
 
 class App {
  public:
-  // Throws ConfigError (or the device profile's error) when the app cannot start.
+  // Throws ConfigError (or the device profile's or SDK settings' error) when the app cannot start.
   explicit App(AppOptions options);
   ~App();
   App(const App&) = delete;

@@ -15,6 +15,8 @@
 #include "engine/render/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "sdk/Analytics.h"
+#include "sdk/DeltaDNAEndpoint.h"
 
 namespace app {
 
@@ -300,6 +302,25 @@ class Bot {
   int passed_ = 0, stages_ = 0, wrong_ = 0, continues_ = 0, restarts_ = 0, retries_ = 0;
 };
 
+// The game idles on its menu while the SDK's collector endpoint sends what it still holds. Time is
+// the frames' unscaled time: an advert left on screen pauses the game clock, not the sending.
+void DrainCollector(const AutoplayOptions& o, App& app, engine::ManualClock* realClock, std::ostream& out) {
+  if (Tandem::Analytics::CollectorBaseAddress().empty()) return;
+  const auto& queue = Tandem::DeltaDNAEndpoint::eventLog;
+  auto& clock = app.world().clock();
+  const double end = clock.unscaledTime() + o.maxDrainSeconds;
+  while (queue.Size() > 0 && clock.unscaledTime() < end) {
+    app.Step(o.step);
+    if (realClock) realClock->Advance(std::chrono::duration<double>(o.step));
+    if (app.runtime().web.Active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (queue.Size() == 0)
+    out << "autoplay: the collector took every event\n";
+  else
+    out << "autoplay: " << queue.Size() << " events still wait for the collector after " << OptionParser::Format(o.maxDrainSeconds)
+        << " s; they stay in the queue file for the next run\n";
+}
+
 }  // namespace
 
 OptionParser AutoplayCommandLine(AutoplayOptions& out) {
@@ -315,6 +336,8 @@ OptionParser AutoplayCommandLine(AutoplayOptions& out) {
         OptionParser::Path(out.app.assetsDir));
   p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)",
         OptionParser::Address(out.app.packServer));
+  p.Add("--collector", "URL", "the analytics event collector's base address (default: the SDK settings' one)",
+        OptionParser::Address(out.app.collector));
   return p;
 }
 
@@ -335,6 +358,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
   Bot bot(o, *app, realClock, out);
   std::optional<std::string> failure = bot.Run();
   bot.Summary();
+  DrainCollector(o, *app, realClock.get(), out);
   if (failure) err << "tobin autoplay: " << *failure << "\n";
   app->Quit();
   bool kept = app->runtime().prefs.AllChangesKept();  // if not, the store said what is lost

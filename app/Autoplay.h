@@ -28,10 +28,13 @@ struct AutoplayOptions {
   // Downloads of one pack before the bot gives up: the first and the retries, tapped 1, 2, 4… s
   // of game time after each failure.
   int maxTriesPerPack = 5;
+  // With an event collector configured, frames go on after the levels until the SDK's queue is
+  // empty or this much time of frames has passed, so the run's events are delivered before it ends.
+  double maxDrainSeconds = 30;
 };
 
 // The command line of `tobin autoplay`: `[--levels N] [--seed N] [--wrong RATE] [--data-dir DIR]
-// [--assets DIR] [--pack-server URL]`, filling `out`.
+// [--assets DIR] [--pack-server URL] [--collector URL]`, filling `out`.
 OptionParser AutoplayCommandLine(AutoplayOptions& out);
 
 // 0 when the levels were passed; 1 when the app failed to start, the bot got stuck on a level or

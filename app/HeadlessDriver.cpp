@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "platform/AdShowPolicy.h"
 #include "sdk/Analytics.h"
+#include "sdk/DeltaDNAEndpoint.h"
 #include "sdk/Endpoint.h"
 
 namespace app {
@@ -79,6 +80,7 @@ class Driver {
     a.assetsDir = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
     a.deviceFile = options_.deviceFile;
     a.packServer = options_.packServer;
+    a.collector = options_.collector;
     a.seed = options_.seed;
     a.logToStderr = false;
     a.realClock = clock_;
@@ -104,6 +106,9 @@ class Driver {
       Print(json{{"f", c.frameCount()}, {"t", Rounded(c.time())}, {"k", "channel"}, {"n", name}, {"a", args}});
     });
     Tandem::Analytics::AddEndpoint(std::make_shared<TraceEndpoint>([this](const json& j) { Print(j); }));
+    Tandem::DeltaDNAEndpoint::requestObserver = [this](long status, std::size_t events) {
+      Print(json{{"k", "collector"}, {"status", status}, {"n", events}});
+    };
     rt.prefs.SetWriteHook([this](const std::string& key, const engine::PrefValue& v) {
       json value;
       std::visit([&](auto& x) { value = x; }, v);
@@ -328,6 +333,8 @@ OptionParser DriverCommandLine(DriverOptions& out) {
   p.Add("--device", "FILE", "the device profile (default: an Android phone)", OptionParser::Path(out.deviceFile));
   p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)",
         OptionParser::Address(out.packServer));
+  p.Add("--collector", "URL", "the analytics event collector's base address (default: the SDK settings' one)",
+        OptionParser::Address(out.collector));
   p.Add("--seed", "N", "seed of the app's random numbers (default 1)",
         OptionParser::Whole<std::uint64_t>(out.seed, 0, std::numeric_limits<std::uint64_t>::max()));
   p.Add("--step", "SECONDS", "the fixed frame step, from 0.001 to 1 (default 1/30)",

@@ -10,6 +10,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/NotificationsCommand.h"
 #include "app/OptionParser.h"
+#include "tools/Collector.h"
 #include "tools/PackServer.h"
 
 namespace {
@@ -24,6 +25,19 @@ app::OptionParser PackServerCommandLine(PackServerOptions& out) {
                       "Serves the level packs on 127.0.0.1 as /34/<platform>/<pack id> until SIGTERM or SIGINT.");
   p.Add("--port", "N", "the port, from 0 (any free one) to 65535 (default 8080)", app::OptionParser::Whole(out.port, 0, 65535));
   p.Add("--packs", "DIR", "the folder of packs (default " + out.packs.string() + ")", app::OptionParser::Path(out.packs));
+  return p;
+}
+
+struct CollectorOptions {
+  int port = 0;
+  std::optional<std::filesystem::path> ledger;
+};
+
+app::OptionParser CollectorCommandLine(CollectorOptions& out) {
+  app::OptionParser p("tobin collector",
+                      "An analytics event collector on 127.0.0.1 that writes a ledger line per request, controlled from standard input.");
+  p.Add("--port", "N", "the port, from 0 (any free one) to 65535 (default 0)", app::OptionParser::Whole(out.port, 0, 65535));
+  p.Add("--ledger", "FILE", "also append the ledger lines to this file", app::OptionParser::Path(out.ledger));
   return p;
 }
 
@@ -55,6 +69,12 @@ int PackServer(const std::vector<std::string>& args) {
   return tools::RunPackServer(o.packs, o.port, std::cout);
 }
 
+int Collector(const std::vector<std::string>& args) {
+  CollectorOptions o;
+  if (auto status = CollectorCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  return tools::RunCollector(o.port, o.ledger, /*controlFd=*/0, std::cout, std::cerr);
+}
+
 int Demo(const std::vector<std::string>& args) {
   if (auto status = DemoCommandLine().Parse(args, std::cout, std::cerr)) return *status;
   return app::RunEngineDemo(std::cout);
@@ -65,10 +85,12 @@ std::string Usage() {
   app::AutoplayOptions autoplay;
   PackServerOptions packServer;
   std::filesystem::path dataDir;
+  CollectorOptions collector;
   std::string usage = "usage: tobin <command> [options]\ncommands:\n";
   for (const auto& [name, parser] : {std::pair{"headless", app::DriverCommandLine(driver)},
                                      std::pair{"autoplay", app::AutoplayCommandLine(autoplay)},
                                      std::pair{"packserver", PackServerCommandLine(packServer)},
+                                     std::pair{"collector", CollectorCommandLine(collector)},
                                      std::pair{"notifications", app::NotificationsCommandLine(dataDir)},
                                      std::pair{"demo", DemoCommandLine()}})
     usage += "  " + std::string(name) + std::string(15 - std::string(name).size(), ' ') + parser.Summary() + "\n";
@@ -92,6 +114,7 @@ int main(int argc, char** argv) {
   if (command == "headless") return Headless(args);
   if (command == "autoplay") return Autoplay(args);
   if (command == "packserver") return PackServer(args);
+  if (command == "collector") return Collector(args);
   if (command == "demo") return Demo(args);
   if (command == "notifications") return app::RunNotifications(args, std::cout, std::cerr);
   std::cerr << "tobin: unknown command " << app::OptionParser::Quote(command) << " ('tobin --help' lists the commands)\n";

@@ -2,65 +2,45 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <random>
+#include <locale>
 #include <string_view>
-#include <system_error>
 
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "platform/AttributionComponent.h"
 #include "platform/Phone.h"
 #include "sdk/AnalyticsReservedFields.h"
+#include "sdk/BigqueryEndpoint.h"
+#include "sdk/DecimalText.h"
+#include "sdk/DeltaDNAEndpoint.h"
 #include "sdk/SdkLog.h"
+#include "sdk/Uuid.h"
 
 namespace Tandem {
 
 namespace {
 
 constexpr const char* kLastLevelKey = "tn_last_level";
+constexpr const char* kInstallLoggedKey = "INSTALL_LOGGED";
+constexpr const char* kInstallTimestampKey = "tn_install_timestamp";
+constexpr const char* kLastCohortKey = "tn_last_cohort";
+constexpr const char* kIdfaKey = "TN_IDFA";
+constexpr const char* kObjectName = "TandemAnalytics";
+constexpr std::array<int, 4> kRetentionDays = {1, 3, 7, 14};
 
 double Now() { return engine::Time::realtimeSinceStartup(); }
 
-// A version-4 UUID as 32 lowercase hex digits. std::random_device rather than the engine's seeded
-// Random: two runs with the same --seed are still two sessions.
-std::string NewSessionId() {
-  std::random_device device;
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 4) {
-    std::uint32_t word = device();
-    for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
-  }
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(32);
-  for (std::uint8_t b : bytes) {
-    text.push_back(kHex[b >> 4]);
-    text.push_back(kHex[b & 0x0F]);
-  }
-  return text;
-}
+std::string Key(std::string_view key) { return std::string(key); }
 
-// The level id as a whole decimal number: an optional sign and digits only, nothing around them,
-// within int range; anything else reads as 0 (no level reached).
-int ParseLevelNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::string_view digits = (!text.empty() && text.front() == '-') ? text.substr(1) : text;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return (ec == std::errc() && end == text.data() + text.size()) ? value : 0;
-}
-
-// Stage ids are (level index + 1) * 1000 + stage index + 1; the milestone counts whole levels.
+// Stage ids are (level index + 1) * 1000 + stage index + 1; the milestone counts whole levels. An
+// id that is not a whole decimal number reaches no level.
 int AchievedLevel(const std::string& levelID) {
-  int achieved = ParseLevelNumber(levelID);
+  int achieved = ParseDecimalInt(levelID).value_or(0);
   return achieved >= 1000 ? achieved / 1000 : achieved;
 }
 
@@ -69,18 +49,45 @@ const EventParams& OrEmpty(const EventParams* parameters) {
   return parameters ? *parameters : empty;
 }
 
+// The first row for this count, if any.
+const AttributionTokenInfo* TokenFor(const std::vector<AttributionTokenInfo>& rows, int count) {
+  auto row = std::find_if(rows.begin(), rows.end(), [&](const AttributionTokenInfo& r) { return r.count == count; });
+  return row != rows.end() ? &*row : nullptr;
+}
+
+// The current locale's number punctuation with "." as the decimal point. Grouping is switched off
+// too: where the decimal point was a comma the group separator is often a point, and a plain number
+// written as text never carries group separators.
+class DotDecimalPoint : public std::numpunct<char> {
+ public:
+  explicit DotDecimalPoint(const std::locale& base)
+      : thousands_(std::use_facet<std::numpunct<char>>(base).thousands_sep()),
+        truename_(std::use_facet<std::numpunct<char>>(base).truename()),
+        falsename_(std::use_facet<std::numpunct<char>>(base).falsename()) {}
+
+ protected:
+  char do_decimal_point() const override { return '.'; }
+  char do_thousands_sep() const override { return thousands_ == '.' ? ',' : thousands_; }
+  std::string do_grouping() const override { return ""; }
+  std::string do_truename() const override { return truename_; }
+  std::string do_falsename() const override { return falsename_; }
+
+ private:
+  char thousands_;
+  std::string truename_, falsename_;
+};
+
 }  // namespace
 
 std::string Analytics::lastPlayedLevel = "0";
 double Analytics::levelStartTime = 0;
 std::vector<std::shared_ptr<Endpoint>> Analytics::loggers;
 std::vector<std::string> Analytics::reservedKeywords;
-std::string Analytics::SESSION_ID = NewSessionId();
-LogLevel Analytics::logLevel = LogLevel::WARNING;
-std::vector<AttributionTokenInfo> Analytics::levelAchievedEvents;
+TandemSettings Analytics::settings;
+std::optional<std::string> Analytics::collectorAddress;
+std::string Analytics::SESSION_ID = NewUuidHex();
 std::function<void(const std::string&)> Analytics::attributionTracker;
 engine::Ref<Analytics> Analytics::instance;
-TandemSettings Analytics::settings;
 
 namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("Tandem::Analytics", &Analytics::ResetStatics);
@@ -92,13 +99,50 @@ void Analytics::ResetStatics() {
   levelStartTime = engine::Runtime::HasCurrent() ? Now() : 0.0;
   loggers.clear();
   reservedKeywords.clear();
-  SESSION_ID = NewSessionId();
-  logLevel = LogLevel::WARNING;
-  levelAchievedEvents.clear();
+  settings = TandemSettings();
+  collectorAddress.reset();
+  SESSION_ID = NewUuidHex();
   attributionTracker = nullptr;
   instance.Reset();
-  settings = TandemSettings();
 }
+
+// ---- start ----
+
+void Analytics::Init() {
+  engine::Debug::Log("Analytics::Init");
+  settings = TandemSettings::Load(engine::Application::streamingAssetsPath() / TandemSettings::kFileName);
+  if (instance) return;
+  CreateInstance(engine::Runtime::Current().world);
+  CreateEndpoints();
+  CreateABTests();
+  InitAttribution();
+  UseDotAsDecimalSeparator();
+  LogInstall();
+  LogSessionStart();
+  LogHardwareInfo();
+  ReserveKeys();
+  CollectAdvertisingIdentifier();
+  LogRetention();
+}
+
+void Analytics::CreateInstance(engine::World& world) {
+  if (instance) return;
+  engine::GameObject* object = world.CreateObject(kObjectName);
+  world.DontDestroyOnLoad(object);
+  auto* component = object->AddComponent<Analytics>();
+  object->AddComponent<platform::AttributionComponent>();
+  instance = component->RefTo(component);
+}
+
+// Steps 5 and 6: the endpoints in their order, then each one's Init in list order.
+void Analytics::CreateEndpoints() {
+  AddEndpoint(std::make_shared<BigqueryEndpoint>());
+  if (!CollectorBaseAddress().empty()) AddEndpoint(std::make_shared<DeltaDNAEndpoint>());
+  const auto endpoints = loggers;
+  for (const auto& endpoint : endpoints) endpoint->Init();
+}
+
+std::string Analytics::CollectorBaseAddress() { return collectorAddress.value_or(settings.DeltaDNAAPIURL); }
 
 void Analytics::ReserveKeys() {
   reservedKeywords.assign(AnalyticsReservedFields::All.begin(), AnalyticsReservedFields::All.end());
@@ -108,13 +152,31 @@ void Analytics::AddEndpoint(std::shared_ptr<Endpoint> endpoint) {
   if (endpoint) loggers.push_back(std::move(endpoint));
 }
 
-void Analytics::CreateInstance(engine::World& world) {
-  if (instance) return;
-  engine::GameObject* object = world.CreateObject("TandemAnalytics");
-  world.DontDestroyOnLoad(object);
-  auto* component = object->AddComponent<Analytics>();
-  instance = component->RefTo(component);
+void Analytics::InitAttribution() {
+  if (!platform::Phone::HasCurrent()) return;
+  platform::AttributionSettings config;
+  config.appToken = settings.AttributionAndroidToken;
+  config.environment = platform::AttributionEnvironment::Production;
+  config.allowSuppressLogLevel = true;
+  config.sendInBackground = true;
+  config.attributionChanged = platform::AttributionComponent::Targeted(
+      kObjectName, [](const platform::AttributionRecord& record) { LogAttribution(record); });
+  attributionTracker = [](const std::string& token) {
+    if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.TrackEvent(token);
+  };
+  platform::Phone::Current().attribution.Start(std::move(config));
 }
+
+void Analytics::UseDotAsDecimalSeparator() {
+  const std::locale current;
+  std::locale::global(std::locale(current, new DotDecimalPoint(current)));
+  // The C library formats numbers by its own locale; it changes only when it differs, since
+  // setlocale is not safe while other threads format numbers.
+  const std::lconv* c = std::localeconv();
+  if (c && c->decimal_point && std::string_view(c->decimal_point) != ".") std::setlocale(LC_NUMERIC, "C");
+}
+
+// ---- the instance ----
 
 void Analytics::Update() {
   const float deltaTime = static_cast<float>(world().clock().deltaTime());
@@ -132,6 +194,8 @@ void Analytics::SaveEndpoints() {
   const auto endpoints = loggers;
   for (const auto& endpoint : endpoints) endpoint->Save();
 }
+
+// ---- fan-out ----
 
 void Analytics::LogStandardEvent(StandardEventType eventType, const EventParams* parameters) {
   const EventParams& params = OrEmpty(parameters);
@@ -152,6 +216,8 @@ void Analytics::LogEvent(const std::string& eventName, const EventParams* parame
   LogCustomEvent(EndpointType::Bigquery, eventName, parameters);
 }
 
+// ---- levels ----
+
 void Analytics::LogLevelStarted(const std::string& levelID, const EventParams* parameters) {
   const bool replay = levelID == lastPlayedLevel;
   lastPlayedLevel = levelID;
@@ -159,8 +225,8 @@ void Analytics::LogLevelStarted(const std::string& levelID, const EventParams* p
   RecordLevelReached(AchievedLevel(levelID));
 
   EventParams params = RemoveReservedKeys(OrEmpty(parameters));
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), levelID);
-  params.Set(std::string(AnalyticsReservedFields::REPLAY), replay);
+  params.Set(Key(AnalyticsReservedFields::LEVEL_ID), levelID);
+  params.Set(Key(AnalyticsReservedFields::REPLAY), replay);
   LogStandardEvent(StandardEventType::LevelStarted, &params);
 }
 
@@ -175,10 +241,10 @@ void Analytics::LogLevelFailed(const std::string& levelID, int seconds, const Ev
 void Analytics::LogLevelEnded(StandardEventType eventType, const std::string& levelID, int seconds,
                               const EventParams* parameters) {
   EventParams params = RemoveReservedKeys(OrEmpty(parameters));
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), levelID);
+  params.Set(Key(AnalyticsReservedFields::LEVEL_ID), levelID);
   // nearbyint under the default rounding mode rounds halves to even (2.5 -> 2, 3.5 -> 4).
   const int duration = seconds != 0 ? seconds : static_cast<int>(std::nearbyint(Now() - levelStartTime));
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_DURATION), duration);
+  params.Set(Key(AnalyticsReservedFields::LEVEL_DURATION), duration);
   LogStandardEvent(eventType, &params);
 }
 
@@ -186,10 +252,46 @@ void Analytics::LogLevelEnded(StandardEventType eventType, const std::string& le
 void Analytics::RecordLevelReached(int achieved) {
   if (achieved <= engine::PlayerPrefs::GetInt(kLastLevelKey, 0)) return;
   engine::PlayerPrefs::SetInt(kLastLevelKey, achieved);
-  auto row = std::find_if(levelAchievedEvents.begin(), levelAchievedEvents.end(),
-                          [&](const AttributionTokenInfo& r) { return r.count == achieved; });
-  if (row != levelAchievedEvents.end()) LogAttributionEvent(row->token);
+  if (const AttributionTokenInfo* row = TokenFor(settings.LevelAchievedEventsAndroid, achieved))
+    LogAttributionEvent(row->token);
 }
+
+// ---- adverts, screens, buttons ----
+
+void Analytics::LogAdStarted(AdType adType, const std::string& source, const std::string& network) {
+  LogAdEvent(StandardEventType::AdStarted, adType, source, &network);
+}
+
+void Analytics::LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network) {
+  LogAdEvent(StandardEventType::AdStarting, adType, source, &network);
+}
+
+void Analytics::LogAdDisplayed(AdType adType, const std::string& source) {
+  LogAdEvent(StandardEventType::AdCompleted, adType, source, nullptr);
+}
+
+void Analytics::LogAdEvent(StandardEventType eventType, AdType adType, const std::string& source,
+                           const std::string* network) {
+  EventParams params;
+  params.Set(Key(AnalyticsReservedFields::AD_TYPE), adType);
+  params.Set(Key(AnalyticsReservedFields::AD_SOURCE), source);
+  if (network) params.Set(Key(AnalyticsReservedFields::AD_NETWORK), *network);
+  params.Set(Key(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
+  LogStandardEvent(eventType, &params);
+}
+
+void Analytics::LogScreen(const std::string& screenName) {
+  const EventParams params{{Key(AnalyticsReservedFields::SCREEN_NAME), screenName}};
+  LogStandardEvent(StandardEventType::Screen, &params);
+}
+
+void Analytics::LogButton(const std::string& screenName, const std::string& buttonName) {
+  const EventParams params{{Key(AnalyticsReservedFields::SCREEN_NAME), screenName},
+                           {Key(AnalyticsReservedFields::BUTTON_NAME), buttonName}};
+  LogStandardEvent(StandardEventType::Button, &params);
+}
+
+// ---- attribution ----
 
 void Analytics::LogAttributionEvent(const std::string& token) {
   if (attributionTracker) attributionTracker(token);
@@ -199,34 +301,89 @@ void Analytics::SetHasUserConsent(bool isGranted) {
   if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.SetOfflineMode(!isGranted);
 }
 
-namespace {
-EventParams AdParams(AdType adType, const std::string& source) {
+void Analytics::LogAttribution(const platform::AttributionRecord& attribution) {
   EventParams params;
-  params.Set(std::string(AnalyticsReservedFields::AD_TYPE), adType);
-  params.Set(std::string(AnalyticsReservedFields::AD_SOURCE), source);
-  return params;
-}
-}  // namespace
-
-void Analytics::LogAdStarted(AdType adType, const std::string& source, const std::string& network) {
-  EventParams params = AdParams(adType, source);
-  params.Set(std::string(AnalyticsReservedFields::AD_NETWORK), network);
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
-  LogStandardEvent(StandardEventType::AdStarted, &params);
-}
-
-void Analytics::LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network) {
-  EventParams params = AdParams(adType, source);
-  params.Set(std::string(AnalyticsReservedFields::AD_NETWORK), network);
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
-  LogStandardEvent(StandardEventType::AdStarting, &params);
+  auto add = [&](const char* key, const std::string& value) {
+    if (!value.empty()) params.Set(key, value);
+  };
+  add("adid", attribution.adid);
+  add("network", attribution.network);
+  add("adgroup", attribution.adgroup);
+  add("campaign", attribution.campaign);
+  add("creative", attribution.creative);
+  add("clickLabel", attribution.clickLabel);
+  add("trackerName", attribution.trackerName);
+  add("trackerToken", attribution.trackerToken);
+  LogStandardEvent(StandardEventType::Attribution, &params);
 }
 
-void Analytics::LogAdDisplayed(AdType adType, const std::string& source) {
-  EventParams params = AdParams(adType, source);
-  params.Set(std::string(AnalyticsReservedFields::LEVEL_ID), lastPlayedLevel);
-  LogStandardEvent(StandardEventType::AdCompleted, &params);
+// ---- install, session, hardware, retention ----
+
+void Analytics::LogInstall() {
+  if (engine::PlayerPrefs::GetInt(kInstallLoggedKey, 0) != 0) return;
+  const auto& device = engine::SystemInfo::device();
+  const EventParams params{{Key(AnalyticsReservedFields::DEVICE_MODEL), device.model},
+                           {Key(AnalyticsReservedFields::OPERATING_SYSTEM_VERSION), device.operatingSystem},
+                           {Key(AnalyticsReservedFields::GRAPHICS_MEMORY), device.graphicsMemoryMB},
+                           {Key(AnalyticsReservedFields::CPU_FREQUENCY), device.processorFrequencyMHz},
+                           {Key(AnalyticsReservedFields::BATTERY_LEVEL), device.batteryLevel}};
+  LogStandardEvent(StandardEventType::Install, &params);
+  engine::PlayerPrefs::SetInt(kInstallLoggedKey, 1);
 }
+
+void Analytics::LogSessionStart() { LogStandardEvent(StandardEventType::SessionStart); }
+
+void Analytics::LogHardwareInfo() { LogStandardEvent(StandardEventType::HardwareInfo); }
+
+std::chrono::sys_seconds Analytics::getInstallDate() {
+  auto& prefs = engine::Runtime::Current().prefs;
+  std::int64_t stored = prefs.GetInt64(kInstallTimestampKey, -1);
+  if (stored < 0) {
+    stored = engine::DateTime::UnixSeconds();
+    prefs.SetInt64(kInstallTimestampKey, stored);
+  }
+  const std::chrono::sys_seconds utc{std::chrono::seconds{stored}};
+  return utc + std::chrono::seconds{engine::Runtime::Current().realClock().UtcOffsetSeconds(utc)};
+}
+
+int Analytics::getCohortDate() {
+  using std::chrono::days;
+  using std::chrono::floor;
+  const auto installDay = floor<days>(getInstallDate());
+  const auto today = floor<days>(engine::DateTime::Now());
+  return static_cast<int>((today - installDay).count());
+}
+
+void Analytics::LogRetention() {
+  const int cohort = getCohortDate();
+  if (std::find(kRetentionDays.begin(), kRetentionDays.end(), cohort) == kRetentionDays.end()) return;
+  if (cohort <= engine::PlayerPrefs::GetInt(kLastCohortKey, 0)) return;
+  engine::PlayerPrefs::SetInt(kLastCohortKey, cohort);
+  if (const AttributionTokenInfo* row = TokenFor(settings.RetentionEventsAndroid, cohort)) LogAttributionEvent(row->token);
+  const EventParams params{{Key(AnalyticsReservedFields::RETENTION_DAY), cohort}};
+  LogStandardEvent(StandardEventType::Retention, &params);
+}
+
+// ---- advertising identifier ----
+
+void Analytics::CollectAdvertisingIdentifier() {
+  if (Analytics* component = instance.get()) component->StartRoutine(CoAdvertisingIdentifier());
+}
+
+// The platform answers on a later frame, as a phone's identifier service does.
+engine::Co Analytics::CoAdvertisingIdentifier() {
+  engine::NextFrame answer;
+  co_await answer;
+  const std::string identifier = engine::SystemInfo::device().advertisingIdentifier;
+  if (!identifier.empty() && identifier != engine::PlayerPrefs::GetString(kIdfaKey, "")) {
+    engine::PlayerPrefs::SetString(kIdfaKey, identifier);
+    const EventParams params{{Key(AnalyticsReservedFields::IDFA), identifier}};
+    LogCustomEvent(EndpointType::Bigquery, "idfaCollected", &params);
+  }
+  AdvertisingIDReceived.Raise(identifier);
+}
+
+// ---- reserved keys ----
 
 EventParams Analytics::RemoveReservedKeys(const EventParams& parameters) {
   EventParams kept;

@@ -1,31 +1,44 @@
 #pragma once
 // Analytics: the one door through which the game and the rest of the SDK report events. Static
-// operations over static state (one copy per process), all on the main thread.
+// operations over static state (one copy per process), all on the main thread, plus one component
+// instance on "TandemAnalytics" that forwards frame updates and pause/quit notices.
 //
-// What is here now: the endpoint list and the fan-out, the reserved-key filter, the three level
-// operations with the highest-level milestone, and the component instance (CreateInstance) that
-// forwards frame updates and pause/quit notices to the endpoints. Init (settings, endpoints,
-// install, session, hardware info, retention), attribution start-up and the A/B tests build on
-// these fields later; until then a driver calls AddEndpoint itself.
+// Start: Init, once per process before the first scene loads (App calls it): writes
+// "Analytics::Init", loads the settings (assets/TandemSettings.json); a second call stops there.
+// The first call goes on: the "TandemAnalytics" object (this component and the attribution SDK's
+// component, surviving scene loads), the endpoints (Bigquery, then the collector endpoint when a
+// collector address is configured), their Init, the A/B tests, the attribution SDK, "." as the
+// decimal separator, the install, session and hardware events, the reserved keys, the advertising
+// identifier request (answered on a later frame) and the retention check.
 //
 // Contract:
 // - A missing parameters dictionary counts as empty everywhere.
 // - Standard events go to every endpoint in the order added; custom events to the endpoints of
 //   the addressed type. Endpoints added or removed during a fan-out take effect with the next event.
 // - Only the three level operations filter reserved keys; the caller's dictionary is never changed.
+// - The SDK's diagnostics pass the settings' LogLevel (SdkLog); lines without a severity always go.
+// - Dates: the install date and the retention cohort count local calendar days of the runtime's
+//   real clock; the day of install is day 0; cohorts 1, 3, 7 and 14 are reported, each at most
+//   once, and only at a start on that very day.
 // - ResetStatics puts every static back as a new process would have it; it is on the engine's
 //   static-state list, so every runtime start (a new process, the driver's `restart`) runs it.
 // - The instance: every frame, each endpoint's Update with the frame's scaled time step; on the
 //   application's pause notice (not on resume) and on its quit notice, each endpoint's Save.
 // - Needs a live engine runtime for time and preferences (the engine's facades fail loudly
-//   without one), except ResetStatics.
+//   without one), except ResetStatics. The attribution SDK is the current platform::Phone's;
+//   without a phone attribution is left out.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Channel.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
 #include "sdk/AdType.h"
 #include "sdk/AttributionTokenInfo.h"
 #include "sdk/Endpoint.h"
@@ -38,12 +51,15 @@
 namespace engine {
 class World;
 }
+namespace platform {
+struct AttributionRecord;
+}
 
 namespace Tandem {
 
 class Analytics : public engine::Component {
  public:
-  // ---- static state (Init fills the settings-driven parts later) ----
+  // ---- static state ----
   // Level id of the last LogLevelStarted.
   static std::string lastPlayedLevel;
   // Unscaled seconds since application start at the last LogLevelStarted. Double, not float:
@@ -53,30 +69,36 @@ class Analytics : public engine::Component {
   static std::vector<std::shared_ptr<Endpoint>> loggers;
   // Keys callers may not use in level parameters; empty until ReserveKeys (Init's step).
   static std::vector<std::string> reservedKeywords;
+  // The settings; a new asset's values until Init loads the file. Every SDK part reads them.
+  static TandemSettings settings;
+  // Replaces the settings' DeltaDNAAPIURL (the front ends' --collector); set before Init.
+  static std::optional<std::string> collectorAddress;
   // This run of the app: 32 lowercase hexadecimal digits of a random version-4 UUID.
   static std::string SESSION_ID;
-  // Minimum severity of the SDK's diagnostics that reach the debug log (settings' LogLevel).
-  static LogLevel logLevel;
-  // Level milestones (settings' LevelAchievedEventsAndroid): first row whose count equals the
-  // newly reached level gives the attribution token.
-  static std::vector<AttributionTokenInfo> levelAchievedEvents;
-  // Tracks one attribution event by token; unset until the attribution SDK is started.
+  // Raised once the advertising identifier request is answered, with the identifier ("" when the
+  // platform has none), changed or not.
+  static inline core::Channel<std::string> AdvertisingIDReceived{"Analytics.AdvertisingIDReceived"};
+  // Tracks one attribution event by token; set when the attribution SDK is started.
   static std::function<void(const std::string& token)> attributionTracker;
-  // The component on "TandemAnalytics"; empty before CreateInstance and once its object is gone.
+  // The component on "TandemAnalytics"; empty before Init and once its object is gone.
   static engine::Ref<Analytics> instance;
-  // The SDK's settings; a new asset's values until the asset is loaded.
-  static TandemSettings settings;
 
   // Puts all statics back to their start values; `levelStartTime` becomes the current unscaled
   // time (0 without a runtime) and `SESSION_ID` a new random id.
   static void ResetStatics();
-  // Fills reservedKeywords with every AnalyticsReservedFields value.
+
+  // ---- start ----
+  // Throws engine::FieldError when the settings file is missing or wrong (a start-up failure).
+  static void Init();
+  // Init's step 4 alone: a "TandemAnalytics" object that survives scene loads, holding the instance
+  // and the attribution SDK's component. Nothing when the instance exists already.
+  static void CreateInstance(engine::World& world);
+  // Init's step 11: fills reservedKeywords with every AnalyticsReservedFields value.
   static void ReserveKeys();
   // Appends an endpoint (null is ignored).
   static void AddEndpoint(std::shared_ptr<Endpoint> endpoint);
-  // Init's step 4: a "TandemAnalytics" object that survives scene loads, holding the instance.
-  // Nothing when the instance exists already.
-  static void CreateInstance(engine::World& world);
+  // The collector's base address: the override, else the settings' DeltaDNAAPIURL ("" for none).
+  static std::string CollectorBaseAddress();
 
   // ---- events ----
   static void LogStandardEvent(StandardEventType eventType, const EventParams* parameters = nullptr);
@@ -95,24 +117,36 @@ class Analytics : public engine::Component {
   static void LogLevelSucceeded(const std::string& levelID, int seconds, const EventParams* parameters = nullptr);
   static void LogLevelFailed(const std::string& levelID, int seconds, const EventParams* parameters = nullptr);
 
+  // Advert events: "ad_type" (enumerator name), "ad_source", ("ad_network",) "level_id" = the last
+  // started level id.
+  static void LogAdStarted(AdType adType, const std::string& source, const std::string& network);
+  static void LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network);
+  static void LogAdDisplayed(AdType adType, const std::string& source);
+  static void LogScreen(const std::string& screenName);
+  static void LogButton(const std::string& screenName, const std::string& buttonName);
+
   // Has the attribution SDK track one event with this token (nothing while no tracker is set).
   static void LogAttributionEvent(const std::string& token);
-  // The attribution SDK goes offline unless analytics consent is granted (nothing without a phone).
+  // The attribution SDK goes offline unless analytics consent is granted.
   static void SetHasUserConsent(bool isGranted);
 
-  // ---- advert events: "ad_type" (the enumerator name), "ad_source", then as named ----
-  // AdStarted (the advert is on screen) with "ad_network" and "level_id" = lastPlayedLevel.
-  static void LogAdStarted(AdType adType, const std::string& source, const std::string& network);
-  // AdStarting (a show is about to start), the same keys.
-  static void LogAdWillDisplay(AdType adType, const std::string& source, const std::string& network);
-  // AdCompleted (rewarded: the reward; interstitial: closed; banner: shown) with "level_id".
-  static void LogAdDisplayed(AdType adType, const std::string& source);
+  // ---- A/B tests (filled in by the A/B tests) ----
+  // Init's step 7: one test per row of the settings' ABTestElements.
+  static void CreateABTests();
+  // {"ab_" + test name: group} over all tests, in settings order (every Bigquery event carries it).
+  static EventParams GetABTestParameters();
 
   // ---- reserved keys ----
   // A copy of `parameters` without the reserved keys (one error line for each dropped key).
   static EventParams RemoveReservedKeys(const EventParams& parameters);
   // True for a reserved keyword or an "ab_" key, with an ERROR diagnostic saying which.
   static bool isReservedKey(const std::string& key);
+
+  // ---- dates (local time of the runtime's real clock) ----
+  // The install time, stored on first use as whole UTC seconds ("tn_install_timestamp"), as local time.
+  static std::chrono::sys_seconds getInstallDate();
+  // Whole local calendar days from the install date to today.
+  static int getCohortDate();
 
  protected:
   void Update() override;
@@ -124,6 +158,18 @@ class Analytics : public engine::Component {
   static void LogLevelEnded(StandardEventType eventType, const std::string& levelID, int seconds,
                             const EventParams* parameters);
   static void RecordLevelReached(int achieved);
+  static void CreateEndpoints();
+  static void InitAttribution();
+  static void UseDotAsDecimalSeparator();
+  static void LogInstall();
+  static void LogSessionStart();
+  static void LogHardwareInfo();
+  static void LogRetention();
+  static void LogAttribution(const platform::AttributionRecord& attribution);
+  static void CollectAdvertisingIdentifier();
+  static void LogAdEvent(StandardEventType eventType, AdType adType, const std::string& source,
+                         const std::string* network);
+  static engine::Co CoAdvertisingIdentifier();
 };
 
 }  // namespace Tandem

@@ -35,10 +35,27 @@ struct ToJsonVisitor {
   Json operator()(bool v) const { return Json(v); }
   Json operator()(const std::string& v) const { return Json(v); }
   Json operator()(const EnumValue& v) const { return Json(v.name); }
+  Json operator()(std::monostate) const { return Json(); }
+  Json operator()(const UnsupportedValue& v) const { return Json("<unsupported " + v.typeName + ">"); }
+};
+
+struct TypeNameVisitor {
+  std::string operator()(std::int32_t) const { return "Int32"; }
+  std::string operator()(std::int64_t) const { return "Int64"; }
+  std::string operator()(float) const { return "Single"; }
+  std::string operator()(double) const { return "Double"; }
+  std::string operator()(const Decimal&) const { return "Decimal"; }
+  std::string operator()(bool) const { return "Boolean"; }
+  std::string operator()(const std::string&) const { return "String"; }
+  std::string operator()(const EnumValue&) const { return "Enum"; }
+  std::string operator()(std::monostate) const { return "null"; }
+  std::string operator()(const UnsupportedValue& v) const { return v.typeName; }
 };
 
 }  // namespace
 
 nlohmann::ordered_json ToJson(const ParamValue& value) { return std::visit(ToJsonVisitor{}, value.storage()); }
+
+std::string ParamValue::TypeName() const { return std::visit(TypeNameVisitor{}, value_); }
 
 }  // namespace Tandem

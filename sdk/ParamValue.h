@@ -1,7 +1,10 @@
 #pragma once
-// ParamValue: one event parameter value. The accepted kinds are exactly the ones the endpoints
-// know how to write: 32- and 64-bit integers, float, double, decimal, boolean, text and an
-// enumeration value (which travels by its enumerator name).
+// ParamValue: one event parameter value. The accepted kinds are the ones the endpoints know how
+// to write: 32- and 64-bit integers, float, double, decimal, boolean, text and an enumeration value
+// (which travels by its enumerator name). Two more kinds exist for values that come from untyped
+// sources (a JSON document, a script): a missing value (null) and a value of a kind no endpoint
+// writes (a list, an object), which keeps only its type's name. Endpoints skip both with an error
+// line and still send the event.
 //
 // Construction is implicit from each kind so that call sites read like a dictionary literal:
 //   params.Set("coins", 5);            // int32
@@ -9,6 +12,7 @@
 //   params.Set("ad_type", AdType::REWARDED);  // EnumValue{"REWARDED"}
 // A string literal becomes text, never bool. Other integer types (unsigned, long long) do not
 // convert, on purpose: the endpoints have no wire form for them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -27,6 +31,12 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 
+// A value of a kind that has no wire form, by the name of its type ("list").
+struct UnsupportedValue {
+  std::string typeName;
+  bool operator==(const UnsupportedValue&) const = default;
+};
+
 // An enumeration value, by enumerator name.
 struct EnumValue {
   std::string name;
@@ -43,7 +53,8 @@ EnumValue EnumName(E value) {
 
 class ParamValue {
  public:
-  using Storage = std::variant<std::int32_t, std::int64_t, float, double, Decimal, bool, std::string, EnumValue>;
+  using Storage = std::variant<std::int32_t, std::int64_t, float, double, Decimal, bool, std::string, EnumValue,
+                               std::monostate, UnsupportedValue>;
 
   ParamValue() = default;  // int32 0; lets containers default-construct
   ParamValue(std::int32_t v) : value_(v) {}
@@ -55,6 +66,8 @@ class ParamValue {
   ParamValue(std::string v) : value_(std::move(v)) {}
   ParamValue(const char* v) : value_(std::string(v)) {}
   ParamValue(EnumValue v) : value_(std::move(v)) {}
+  ParamValue(std::nullptr_t) : value_(std::monostate{}) {}  // a missing value
+  ParamValue(UnsupportedValue v) : value_(std::move(v)) {}
   template <class E>
     requires std::is_enum_v<E>
   ParamValue(E v) : value_(EnumName(v)) {}
@@ -70,6 +83,11 @@ class ParamValue {
     return std::holds_alternative<T>(value_);
   }
 
+  bool IsMissing() const { return holds<std::monostate>(); }
+  // The name of the value's kind as error lines give it: "Int32", "Int64", "Single", "Double",
+  // "Decimal", "Boolean", "String", the enumeration's "Enum", "null", or an unsupported type's name.
+  std::string TypeName() const;
+
   // Same kind and same value (an int32 5 differs from an int64 5).
   bool operator==(const ParamValue&) const = default;
 
@@ -79,7 +97,8 @@ class ParamValue {
 
 // Integers as JSON integers, float and double as numbers (a float by its shortest decimal form,
 // so 0.1f is written 0.1), decimal as a number when its text is one, bool as true/false, text as
-// a string, an enumeration value as its name.
+// a string, an enumeration value as its name; a missing value as null and an unsupported one as
+// the text "<unsupported TYPE>" (for traces: endpoints leave both out).
 nlohmann::ordered_json ToJson(const ParamValue& value);
 
 }  // namespace Tandem

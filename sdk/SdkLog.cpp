@@ -20,7 +20,7 @@ engine::Severity EngineSeverity(LogLevel level) {
 }  // namespace
 
 void SdkLog(LogLevel severity, std::string_view text) {
-  if (severity < Analytics::logLevel) return;
+  if (severity < Analytics::settings.LogLevel || !engine::Runtime::HasCurrent()) return;
   engine::Runtime::Current().log.Write(EngineSeverity(severity), text);
 }
 

@@ -1,34 +1,69 @@
 #pragma once
-// TandemSettings: the SDK's settings asset ("TandemSettings"), read by every part of the SDK from
-// Analytics::settings. The values here are those a newly created asset has; the asset of the app
-// sets the rest (keys, ad units, token lists).
+// TandemSettings: the SDK's settings, every SDK part reads them. They come from one JSON file,
+// assets/TandemSettings.json (the content asset "TandemSettings"), loaded by Analytics::Init.
 //
-// For now this holds the fields the advert manager reads; the loading of the asset and its other
-// fields come with the analytics start-up. The mediation SDK key is a secret of the app: nothing
-// may write it to the log or the driver's output.
+// Each field below has the value a new settings asset gets; the file may leave any field out and
+// it keeps that value. The file is read strictly (engine::FieldReader): a malformed document, a
+// field of the wrong kind or outside its range, or a field this struct does not have is refused
+// with an engine::FieldError naming the file, the field and what is accepted, so the app does not
+// start on settings it would misread. A missing file is refused the same way: nothing of the SDK
+// works without its settings.
+//
+// Secrets: MediationSDKKey and the collector keys are configuration, but the SDK never writes the
+// mediation key, nor the collector address with its key, to any log; error messages about those
+// fields name the field, never its value.
+//
+// File format: docs/tandem-settings.md.
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "sdk/ABTestElement.h"
 #include "sdk/AttributionTokenInfo.h"
+#include "sdk/LogLevel.h"
 
 namespace Tandem {
 
 struct TandemSettings {
-  // The app starts the advert manager itself (AdManager::Instance) instead of after the first scene.
   bool ManualAdManagerInit = false;
-  // Game seconds between an interstitial that failed to load and the next try.
-  float InterstitialReloadAttemptInterval = 5.0f;
-  // In a desktop editor, treat consent as applying; this app has no editor, so it is never read there.
+  float InterstitialReloadAttemptInterval = 5.0f;  // seconds
+  std::string AdNetworkAppAndroidID;
+  std::string GameLogo;  // a picture of the built-in files (a path under assets/); empty: none
+  float GDPRBannerPosY = 0.0f;
+  float GDPRBannerAnchorY = 0.8f;
   bool GDPRTestEnabled = false;
+  std::string CustomBundleID;
+  float PushInterval = 3.0f;  // seconds
+  Tandem::LogLevel LogLevel = Tandem::LogLevel::WARNING;
+  std::vector<ABTestElement> ABTestElements;
   std::string MediationSDKKey;
   std::string MediationInterstitialAdUnitAndroidId;
   std::string MediationRewardedAdUnitAndroidId;
   std::string MediationBannerAdUnitAndroidId;
-  // Attribution milestones of the advert counters: at a row's count, its token is tracked.
+  std::string AttributionAndroidToken;
+  std::string DeltaDNADevKey;
+  std::string DeltaDNALiveKey;
+  std::string DeltaDNAAPIURL;  // the collector's base address; empty: no collector endpoint
   std::vector<AttributionTokenInfo> ClickInterstitialEventsAndroid;
   std::vector<AttributionTokenInfo> WatchInterstitialEventsAndroid;
   std::vector<AttributionTokenInfo> ClickRewardedEventsAndroid;
   std::vector<AttributionTokenInfo> WatchRewardedEventsAndroid;
+  std::vector<AttributionTokenInfo> LevelAchievedEventsAndroid;
+  std::vector<AttributionTokenInfo> RetentionEventsAndroid;
+
+  // The file's name in the built-in files folder.
+  static constexpr const char* kFileName = "TandemSettings.json";
+
+  // Throws engine::FieldError (the start-up edge turns it into a message) when the file is
+  // missing, unreadable or wrong.
+  static TandemSettings Load(const std::filesystem::path& file);
+  static TandemSettings Parse(std::string_view text, const std::string& origin);
+
+  bool operator==(const TandemSettings&) const = default;
 };
+
+// "DEBUG", "WARNING", "ERROR" or "FATAL" to the level; false for anything else.
+bool ParseLogLevel(std::string_view text, LogLevel& level);
 
 }  // namespace Tandem

@@ -148,6 +148,9 @@ class ConnectionStream : public httplib::Stream {
   int stopFd_;
 };
 
+// The connection a worker thread is answering, for ClientGone.
+thread_local socket_t tAnswering = INVALID_SOCKET;
+
 // Accepted connections are handed over at once, on the accept thread: nothing there may block.
 class InlineQueue : public httplib::TaskQueue {
  public:
@@ -315,10 +318,23 @@ void BoundedHttpServer::Answer(socket_t sock, std::string bytes, std::optional<s
                                Clock::time_point deadline) {
   ConnectionStream stream(sock, std::move(bytes), deadline, limits_.ioTimeout, stopFds_[0]);
   bool closed = false;
+  tAnswering = sock;
   process_request(stream, /*close_connection=*/true, closed, [&range](httplib::Request& req) {
     if (range) req.set_header("Range", *range);
   });
+  tAnswering = INVALID_SOCKET;
   CloseSocket(sock);
+}
+
+bool BoundedHttpServer::ClientGone() {
+  if (tAnswering == INVALID_SOCKET) return false;
+  pollfd fd{tAnswering, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  if (poll(&fd, 1, 0) <= 0) return false;
+  if (fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return true;
+  // Readable after the whole request was read: either more bytes (still there) or the end.
+  char b;
+  const ssize_t n = recv(tAnswering, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 }  // namespace tools

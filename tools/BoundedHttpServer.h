@@ -52,6 +52,11 @@ class BoundedHttpServer : public httplib::Server {
   bool Listen();
   void Stop();
 
+  // For a handler: whether the client of the request being answered on this thread has gone away
+  // (closed or reset its connection) — a handler that holds a request can tell an abandoned one.
+  // False outside a handler.
+  static bool ClientGone();
+
  private:
   struct Waiting {
     socket_t sock;

@@ -335,6 +335,11 @@ void World::Step(double realStep) {
     int index = std::exchange(pendingScene_, -1);
     LoadSceneNow(index);
   }
+  // By index and by copy: a hook may add another, which then runs in this same pass.
+  for (std::size_t i = 0; i < postFrame_.size(); ++i) {
+    std::function<void()> hook = postFrame_[i];
+    hook();
+  }
 }
 
 }  // namespace engine

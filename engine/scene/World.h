@@ -105,6 +105,9 @@ class World {
   void SendApplicationPause(bool paused);
   void SendApplicationQuit();
   void AddPreFrameHook(std::function<void()> hook) { preFrame_.push_back(std::move(hook)); }
+  // Runs at the very end of every Step, after destruction and a pending scene load: for work that
+  // must see everything the frame did (persisting what it queued).
+  void AddPostFrameHook(std::function<void()> hook) { postFrame_.push_back(std::move(hook)); }
 
   // Something outside the scene that covers it for a while (an advert on screen): while the blocker
   // gives a reason, taps reach nothing (engine/render/Input). One blocker; a second replaces it.
@@ -151,6 +154,7 @@ class World {
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::map<int, SceneEntry> scenes_;
   std::vector<std::function<void()>> preFrame_;
+  std::vector<std::function<void()>> postFrame_;
   int activeScene_ = -1;
   int pendingScene_ = -1;
   int buildDepth_ = 0;

@@ -169,7 +169,8 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     for (auto& s : watched_) s->callbacks.clear();
   }
 
-  WebRequest Start(std::string url, Headers headers, std::optional<std::string> putBody) {
+  WebRequest Start(std::string url, Headers headers, std::optional<std::string> putBody,
+                   Redirects redirects = Redirects::Follow) {
     auto s = std::make_shared<WebRequestState>();
     s->url = std::move(url);
     s->owner = weak_from_this();
@@ -179,7 +180,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     } else if (offline_) {
       s->deferredError = "network off";
       deferred_.push_back(s);
-    } else if (std::string why = BeginTransfer(*s, headers, std::move(putBody)); !why.empty()) {
+    } else if (std::string why = BeginTransfer(*s, headers, std::move(putBody), redirects); !why.empty()) {
       s->deferredError = why;
       deferred_.push_back(s);
     } else {
@@ -225,7 +226,8 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
 
  private:
   // Returns why the transfer could not start, or nothing.
-  std::string BeginTransfer(WebRequestState& s, const Headers& headers, std::optional<std::string> putBody) {
+  std::string BeginTransfer(WebRequestState& s, const Headers& headers, std::optional<std::string> putBody,
+                            Redirects redirects) {
     if (multi_ == nullptr) return "cannot start a web transfer (curl multi init failed)";
     s.easy = curl_easy_init();
     if (s.easy == nullptr) return "cannot start a web transfer (curl easy init failed)";
@@ -235,7 +237,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s.curlError);
     // No signals: a frame loop must not be interrupted by curl's resolver alarms.
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, redirects == Redirects::Follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     // Local files are read by us; curl may only speak HTTP, so content can never reach other schemes.
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -396,8 +398,8 @@ WebRequest WebClient::Get(std::string url, Headers headers) {
   return core_->Start(std::move(url), std::move(headers), std::nullopt);
 }
 
-WebRequest WebClient::Put(std::string url, std::string body, Headers headers) {
-  return core_->Start(std::move(url), std::move(headers), std::move(body));
+WebRequest WebClient::Put(std::string url, std::string body, Headers headers, Redirects redirects) {
+  return core_->Start(std::move(url), std::move(headers), std::move(body), redirects);
 }
 
 void WebClient::Poll() {

@@ -4,7 +4,8 @@
 // server never stalls a frame; results and OnDone callbacks arrive from Poll.
 //
 // Addresses: http:// and https:// go to the network (redirects followed, at most 5, and only to
-// http/https). A plain path (no scheme) or a file:// address (with %XX decoded) reads a local file
+// http/https, unless the request says Redirects::None: then a 3xx is itself the answer, a Success
+// with that code, for callers that must know where their data went). A plain path (no scheme) or a file:// address (with %XX decoded) reads a local file
 // through the same interface: done at the next Poll, never synchronously, Success with the
 // file's bytes and code 200, or ConnectionError "cannot open <path>". Any other scheme fails as a
 // ConnectionError.
@@ -29,6 +30,8 @@ namespace engine {
 
 class WebClientCore;
 
+enum class Redirects { Follow, None };
+
 class WebClient {
  public:
   WebClient();
@@ -37,7 +40,7 @@ class WebClient {
   WebClient& operator=(const WebClient&) = delete;
 
   WebRequest Get(std::string url, Headers headers = {});
-  WebRequest Put(std::string url, std::string body, Headers headers = {});
+  WebRequest Put(std::string url, std::string body, Headers headers = {}, Redirects redirects = Redirects::Follow);
 
   // Advances every transfer without blocking, finishes the ones that ended, then runs the
   // OnDone callbacks that became due. Callbacks may start, abort or watch requests.

@@ -153,7 +153,8 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
   auto events = r.Kind("event");
   std::vector<std::string> levelEvents;
   for (auto& e : events)
-    if (e.contains("std")) levelEvents.push_back(e["std"].get<std::string>() + " " + e["p"].value("level_id", ""));
+    if (e.contains("std") && e["std"].get<std::string>().starts_with("Level"))
+      levelEvents.push_back(e["std"].get<std::string>() + " " + e["p"].value("level_id", ""));
   EXPECT_EQ(levelEvents, (std::vector<std::string>{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002",
                                                    "LevelSucceeded 1002"}));
   auto errors = r.Kind("error");
@@ -170,21 +171,36 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   testing_support::TempDir restarted, fresh;
   DriverRun a = Drive(restarted.path(), play + "restart\necho restarted\n" + after);
   ASSERT_EQ(Drive(fresh.path(), play).status, 0);
-  // A new process on the data folder the first run left; its start-up lines come before the mark too.
+  // A new process on the data folder the first run left.
   DriverRun b = Drive(fresh.path(), "echo restarted\n" + after);
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
-  auto mark = std::find(a.lines.begin(), a.lines.end(), json{{"k", "echo"}, {"s", "restarted"}});
-  ASSERT_NE(mark, a.lines.end());
-  std::vector<json> afterRestart(mark + 1, a.lines.end());
-  auto freshMark = std::find(b.lines.begin(), b.lines.end(), json{{"k", "echo"}, {"s", "restarted"}});
-  ASSERT_NE(freshMark, b.lines.end());
-  std::vector<json> startUp(b.lines.begin(), freshMark);
-  std::vector<json> beforeMark(a.lines.begin(), mark);
-  ASSERT_GE(beforeMark.size(), startUp.size());
-  EXPECT_TRUE(std::equal(startUp.begin(), startUp.end(), beforeMark.end() - static_cast<std::ptrdiff_t>(startUp.size())))
-      << "the restart's start-up lines are a new process's";
-  b.lines.erase(b.lines.begin(), freshMark + 1);
+  // Each run of the app is a session of its own; apart from its id and the clock, a line of the
+  // native analytics bridge is the same in both.
+  std::set<std::string> sessions;
+  auto normalised = [&sessions](std::vector<json> lines) {
+    for (auto& l : lines)
+      if (l["k"] == "bridge") {
+        sessions.insert(l["j"]["sid"].get<std::string>());
+        l["j"]["sid"] = "SID";
+        l["j"]["time"] = 0;
+      }
+    return lines;
+  };
+  const json mark{{"k", "echo"}, {"s", "restarted"}};
+  auto aMark = std::find(a.lines.begin(), a.lines.end(), mark);
+  auto bMark = std::find(b.lines.begin(), b.lines.end(), mark);
+  ASSERT_NE(aMark, a.lines.end());
+  ASSERT_NE(bMark, b.lines.end());
+  const std::vector<json> beforeRestart = normalised(std::vector<json>(a.lines.begin(), aMark));
+  EXPECT_EQ(sessions.size(), 2u) << "the restart begins a session of its own";
+  const std::size_t startup = static_cast<std::size_t>(bMark - b.lines.begin());
+  ASSERT_GE(beforeRestart.size(), startup);
+  const std::vector<json> restartedStartup(beforeRestart.end() - static_cast<std::ptrdiff_t>(startup), beforeRestart.end());
+  const std::vector<json> freshStartup = normalised(std::vector<json>(b.lines.begin(), bMark));
+  EXPECT_EQ(restartedStartup, freshStartup) << "the restarted app starts as a new process does";
+  std::vector<json> afterRestart = normalised(std::vector<json>(aMark + 1, a.lines.end()));
+  std::vector<json> afterStart = normalised(std::vector<json>(bMark + 1, b.lines.end()));
   std::set<std::string> dumped;
   for (auto& s : b.Kind("state")) dumped.insert(s["n"].get<std::string>());
   for (const char* path : {"stageHolder", "levelManager", "currencyManager", "energyManager", "canvas/downloadPanel/btnRetry",
@@ -198,9 +214,10 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
     return lines;
   };
   afterRestart = withoutRealSeconds(afterRestart);
-  const std::vector<json> freshLines = withoutRealSeconds(b.lines);
-  ASSERT_EQ(afterRestart.size(), freshLines.size());
-  for (size_t i = 0; i < freshLines.size(); ++i) EXPECT_EQ(afterRestart[i], freshLines[i]) << "line " << i;
+  afterStart = withoutRealSeconds(afterStart);
+  ASSERT_EQ(afterRestart.size(), afterStart.size());
+  for (size_t i = 0; i < afterStart.size(); ++i) EXPECT_EQ(afterRestart[i], afterStart[i]) << "line " << i;
+  EXPECT_EQ(sessions.size(), 3u) << "the run before the restart, the one after it and the fresh process";
   EXPECT_TRUE(b.Has("StageManager.OnLevelStart []"));
   EXPECT_TRUE(b.Has("UIManager.OnAnswer1ButtonPressed []"));
 }

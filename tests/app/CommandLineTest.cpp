@@ -28,15 +28,16 @@ TEST(CommandLine, HelpListsEveryOptionOfEachCommandOnStandardOutput) {
     std::vector<std::string> args;
     std::vector<std::string> listed;
   } cases[] = {
-      {{"--help"}, {"headless", "autoplay", "packserver", "demo"}},
-      {{"-h"}, {"headless", "autoplay", "packserver", "demo"}},
-      {{"headless", "--help"}, {"--data-dir DIR", "--assets DIR", "--device FILE", "--pack-server URL", "--seed N",
-                                "--step SECONDS", "--script FILE|-", "-h, --help"}},
+      {{"--help"}, {"headless", "autoplay", "packserver", "collector", "demo"}},
+      {{"-h"}, {"headless", "autoplay", "packserver", "collector", "demo"}},
+      {{"headless", "--help"}, {"--data-dir DIR", "--assets DIR", "--device FILE", "--pack-server URL", "--collector URL",
+                                "--seed N", "--step SECONDS", "--script FILE|-", "-h, --help"}},
       {{"headless", "--seed", "4", "-h"}, {"--script FILE|-"}},
       {{"autoplay", "--help"}, {"--levels N", "--seed N", "--wrong RATE", "--data-dir DIR", "--assets DIR",
-                                "--pack-server URL", "-h, --help"}},
+                                "--pack-server URL", "--collector URL", "-h, --help"}},
       {{"autoplay", "-h"}, {"--levels N"}},
       {{"packserver", "--help"}, {"--port N", "--packs DIR", "-h, --help"}},
+      {{"collector", "--help"}, {"--port N", "--ledger FILE", "-h, --help"}},
       {{"demo", "--help"}, {"usage: tobin demo", "-h, --help"}},
   };
   for (const auto& c : cases) {
@@ -46,9 +47,9 @@ TEST(CommandLine, HelpListsEveryOptionOfEachCommandOnStandardOutput) {
     EXPECT_EQ(r.err, "");
     for (const auto& line : c.listed) EXPECT_NE(r.out.find(line), std::string::npos) << line << " missing in\n" << r.out;
   }
-  // One line per option: the headless help has its seven options, the help option and three heading lines.
+  // One line per option: the headless help has its eight options, the help option and three heading lines.
   ProgramRun headless = RunTobin({"headless", "--help"});
-  EXPECT_EQ(std::count(headless.out.begin(), headless.out.end(), '\n'), 11) << headless.out;
+  EXPECT_EQ(std::count(headless.out.begin(), headless.out.end(), '\n'), 12) << headless.out;
 }
 
 TEST(CommandLine, WrongCommandLinesExitTwoWithOneLineNamingTheFault) {
@@ -80,6 +81,11 @@ TEST(CommandLine, WrongCommandLinesExitTwoWithOneLineNamingTheFault) {
       {{"autoplay", "--data-dir", ""}, "tobin autoplay: --data-dir: expected a non-empty path, got ''"},
       {{"packserver", "--packs", ""}, "tobin packserver: --packs: expected a non-empty path, got ''"},
       {{"autoplay", "--pack-server", "ftp://example.org/"}, "--pack-server: expected an http:// or https:// address"},
+      {{"headless", "--collector", "127.0.0.1:9"}, "tobin headless: --collector: expected an http:// or https:// address"},
+      {{"autoplay", "--collector", ""}, "tobin autoplay: --collector: expected an http:// or https:// address"},
+      {{"collector", "--port", "70000"}, "tobin collector: --port: expected a whole number from 0 to 65535, got '70000'"},
+      {{"collector", "--ledger", ""}, "tobin collector: --ledger: expected a non-empty path, got ''"},
+      {{"collector", "now"}, "tobin collector: unexpected argument 'now'"},
       {{"headless", "--script", folder}, "--script: expected a script file (not a folder) or - for standard input"},
       {{"headless", "--script", missing}, "--script: cannot read '" + missing + "'"},
       {{"headless", "stray"}, "tobin headless: unexpected argument 'stray'"},

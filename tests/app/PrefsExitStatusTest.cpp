@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kAssets = fs::path(TOBIN_BINARY_DIR) / "assets";
-// Counting a level writes "level"; the only other write this early is the energy meter's first
-// check, which writes its reference time "lastEnergyEarned" to a store that lacks it.
+// Counting a level writes "level"; the other writes this early are the energy meter's first check,
+// which writes its reference time "lastEnergyEarned" to a store that lacks it, and the SDK's
+// first-start keys: "INSTALL_LOGGED" and "tn_install_timestamp" as it starts, "TN_IDFA" a frame later.
 const char* kCountALevel = "frames 2\nraise StageManager.OnDoneWithLevel\nframes 2\n";
 
 struct DriverRun {
@@ -97,12 +98,15 @@ TEST(PrefsExitStatus, ALostChangeFailsTheRunOfEveryCommand) {
   DriverRun r = Drive(data.path(), kCountALevel);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("newer than this build reads"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("cannot keep 2 changes"), std::string::npos) << r.err;
-  // Without a frame the game scene never starts, so nothing is written.
-  EXPECT_EQ(Drive(data.path(), "echo idle\n").status, 0) << "nothing changed, nothing lost";
-  DriverRun energyOnly = Drive(data.path(), "frames 2\n");
-  EXPECT_EQ(energyOnly.status, 1) << "the energy meter's reference time is a change too";
-  EXPECT_NE(energyOnly.err.find("cannot keep 1 change"), std::string::npos) << energyOnly.err;
+  // A store that reads as empty makes every start a first one for the SDK.
+  EXPECT_NE(r.err.find("cannot keep 5 changes"), std::string::npos) << r.err;
+  // Without a frame the game scene never starts; the SDK has started all the same.
+  DriverRun idle = Drive(data.path(), "echo idle\n");
+  EXPECT_EQ(idle.status, 1) << "the SDK's first-start keys are lost again";
+  EXPECT_NE(idle.err.find("cannot keep 2 changes"), std::string::npos) << idle.err;
+  DriverRun energy = Drive(data.path(), "frames 2\n");
+  EXPECT_EQ(energy.status, 1) << "the energy meter's reference time is a change too";
+  EXPECT_NE(energy.err.find("cannot keep 4 changes"), std::string::npos) << energy.err;
 
   app::AutoplayOptions o;
   o.app.dataDir = data.path();

@@ -178,7 +178,7 @@ TEST_F(AnalyticsLevelTest, LevelIdsReadAsLevelNumbers) {
 TEST_F(AnalyticsLevelTest, NewlyReachedLevelSendsTheFirstMatchingMilestoneOnce) {
   std::vector<std::string> tracked;
   Analytics::attributionTracker = [&](const std::string& token) { tracked.push_back(token); };
-  Analytics::levelAchievedEvents = {{2, "lvl2"}, {3, "lvl3"}, {3, "lvl3-duplicate"}, {5, "lvl5"}};
+  Analytics::settings.LevelAchievedEventsAndroid = {{2, "lvl2"}, {3, "lvl3"}, {3, "lvl3-duplicate"}, {5, "lvl5"}};
 
   Analytics::LogLevelStarted("3001");
   Analytics::LogLevelStarted("3002");  // same level, not newly reached
@@ -266,7 +266,7 @@ TEST_F(AnalyticsLevelTest, ReservedKeysAreDroppedWithOneErrorEachUnlessTheLogLev
   for (LogLevel level : {LogLevel::WARNING, LogLevel::ERROR, LogLevel::FATAL}) {
     for (const auto& op : ops) {
       SCOPED_TRACE(std::string(ToString(op.type)) + " at log level " + ToString(level));
-      Analytics::logLevel = level;
+      Analytics::settings.LogLevel = level;
       engine::LogCapture log(runtime->log);
       journal.clear();
       op.call(&given);
@@ -287,14 +287,14 @@ TEST_F(AnalyticsLevelTest, ReservedKeysAreDroppedWithOneErrorEachUnlessTheLogLev
 TEST_F(AnalyticsLevelTest, StaticsStartAfreshAndTheReservedListIsEveryConstant) {
   Analytics::ReserveKeys();
   Analytics::LogLevelStarted("5001");
-  Analytics::logLevel = LogLevel::FATAL;
+  Analytics::settings.LogLevel = LogLevel::FATAL;
   const std::string firstSession = Analytics::SESSION_ID;
   Analytics::ResetStatics();
 
   EXPECT_EQ(Analytics::lastPlayedLevel, "0");
   EXPECT_TRUE(Analytics::loggers.empty());
   EXPECT_TRUE(Analytics::reservedKeywords.empty());
-  EXPECT_EQ(Analytics::logLevel, LogLevel::WARNING);
+  EXPECT_EQ(Analytics::settings.LogLevel, LogLevel::WARNING);
   EXPECT_TRUE(IsUuid4Hex(Analytics::SESSION_ID)) << Analytics::SESSION_ID;
   EXPECT_TRUE(IsUuid4Hex(firstSession)) << firstSession;
   EXPECT_NE(Analytics::SESSION_ID, firstSession);

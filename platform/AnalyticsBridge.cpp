@@ -1,0 +1,44 @@
+#include "platform/AnalyticsBridge.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/Phone.h"
+
+namespace platform {
+
+AnalyticsBridge::AnalyticsBridge(const std::filesystem::path& dataDir) : file_(dataDir / kFileName) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) openError_ = "cannot open '" + file_.string() + "': " + std::strerror(errno);
+}
+
+AnalyticsBridge::~AnalyticsBridge() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AnalyticsBridge::AddEvent(std::string_view json) {
+  if (Phone::HasCurrent()) {
+    nlohmann::ordered_json event = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+    Phone::Current().journal.Note("bridge", Journal::Line{{"j", event.is_discarded() ? Journal::Line(json) : event}});
+  }
+  if (fd_ < 0) return openError_;
+  // One write of the whole line: O_APPEND puts it at the end in one piece.
+  std::string line(json);
+  line += '\n';
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "cannot append to '" + file_.string() + "': " + std::strerror(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  return "";
+}
+
+}  // namespace platform
