@@ -168,12 +168,14 @@ void Collector::Stop() {
 // Called with serverMutex_ held.
 void Collector::StopServer() {
   if (!server_) return;
+  // The server first: from then on nothing more is written to a connection, so a held request
+  // that wakes up to be dropped can no longer send an answer.
+  server_->http.Stop();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     *server_->stopping = true;
   }
   changed_.notify_all();
-  server_->http.Stop();
   if (server_->thread.joinable()) server_->thread.join();
   server_.reset();
 }
