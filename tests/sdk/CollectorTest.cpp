@@ -7,9 +7,9 @@
 
 #include <fstream>
 #include <future>
-#include <regex>
 
 #include "support/ChildProcess.h"
+#include "support/ListeningLine.h"
 #include "support/TempDir.h"
 
 namespace tools {
@@ -182,9 +182,9 @@ TEST(CollectorCommand, ListensOnLoopbackWritesItsLedgerAndObeysStandardInputUnti
   ASSERT_TRUE(child.Started());
   auto first = child.ReadLine();
   ASSERT_TRUE(first);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(*first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)/)"))) << *first;
-  const int port = std::stoi(m[1]);
+  const std::optional<int> listening = testing_support::ListeningPort(*first);
+  ASSERT_TRUE(listening) << *first;
+  const int port = *listening;
   httplib::Client client("127.0.0.1", port);
   ASSERT_EQ(client.Put("/c/k", Batch({"a"}), "application/json")->status, 200);
   EXPECT_EQ(child.ReadLine(), R"({"status":200,"n":1,"uuids":["a"],"names":["e-a"],"dups":0})");

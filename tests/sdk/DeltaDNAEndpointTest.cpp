@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 #include "engine/services/DeviceProfile.h"
@@ -15,6 +15,12 @@ namespace {
 
 using testing::ElementsAre;
 using Json = nlohmann::ordered_json;
+
+// 32 lowercase hex digits with the version-4 nibble and the RFC 4122 variant bits.
+bool IsUuid4Hex(const std::string& id) {
+  const bool hex = std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return hex && id.size() == 32 && id[12] == '4' && std::string("89ab").find(id[16]) != std::string::npos;
+}
 
 class DeltaDNAEndpointTest : public testing_support::SdkFixture {
  protected:
@@ -51,8 +57,7 @@ TEST_F(DeltaDNAEndpointTest, TheEnvelopeComesInOrderWithAUtcTimestampInMilliseco
     EXPECT_EQ(e["eventTimestamp"], "2027-03-10 21:59:07.123");
     EXPECT_EQ(e["sessionID"], Analytics::SESSION_ID);
     EXPECT_EQ(e["userID"], "3f2b8c1e9d7a4b60a1c5e0f4d2b7a981");
-    EXPECT_TRUE(std::regex_match(e["eventUUID"].get<std::string>(), std::regex("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}")))
-        << e["eventUUID"];
+    EXPECT_TRUE(IsUuid4Hex(e["eventUUID"].get<std::string>())) << e["eventUUID"];
     ids.insert(e["eventUUID"].get<std::string>());
   }
   // The same seed in a second process: new ids all the same.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -119,12 +118,13 @@ TEST_F(FrontEndCollectorTest, AutoplayDeliversItsEventsBeforeItEndsOrKeepsThemFo
   testing_support::ProgramRun failing = testing_support::RunTobin(
       {"autoplay", "--levels", "1", "--data-dir", data.path().string(), "--collector", url});
   ASSERT_EQ(failing.status, 0) << failing.err;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(failing.out, m,
-                                std::regex(R"(autoplay: (\d+) events still wait for the collector after 30 s; they stay in the queue file for the next run)")))
-      << failing.out;
   std::ifstream kept(data.path() / "tn_an_dl");
-  EXPECT_EQ(Json::parse(kept)["events"].size(), std::stoul(m[1]));
+  const std::size_t waiting = Json::parse(kept)["events"].size();
+  EXPECT_GT(waiting, 0u);
+  EXPECT_NE(failing.out.find("autoplay: " + std::to_string(waiting) +
+                             " events still wait for the collector after 30 s; they stay in the queue file for the next run\n"),
+            std::string::npos)
+      << failing.out;
 }
 
 TEST(FrontEndSettings, ABadSettingsFileStopsTheAppAtStartNamingTheFileAndTheField) {

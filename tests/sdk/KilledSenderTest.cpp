@@ -12,10 +12,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 #include <set>
 
 #include "support/ChildProcess.h"
+#include "support/ListeningLine.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,9 +123,9 @@ TEST(KilledSender, LosesNoLoggedEventAndRepeatsNoneBeyondTheBatchInFlight) {
   ChildProcess collector({kTobin, "collector", "--port", "0", "--ledger", ledgerFile});
   auto first = collector.ReadLine();
   ASSERT_TRUE(first);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(*first, m, std::regex(R"(listening on (http://127\.0\.0\.1:\d+)/)"))) << *first;
-  const std::string url = m[1];
+  const std::optional<int> port = testing_support::ListeningPort(*first);
+  ASSERT_TRUE(port) << *first;
+  const std::string url = "http://127.0.0.1:" + std::to_string(*port);
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("kill moments from seed " + std::to_string(seed));
