@@ -39,6 +39,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
+#include "sdk/ABTest.h"
 #include "sdk/AdType.h"
 #include "sdk/AttributionTokenInfo.h"
 #include "sdk/Endpoint.h"
@@ -49,6 +50,7 @@
 #include "sdk/TandemSettings.h"
 
 namespace engine {
+class GameObject;
 class World;
 }
 namespace platform {
@@ -130,11 +132,25 @@ class Analytics : public engine::Component {
   // The attribution SDK goes offline unless analytics consent is granted.
   static void SetHasUserConsent(bool isGranted);
 
-  // ---- A/B tests (filled in by the A/B tests) ----
+  // ---- A/B tests and remote variables (sdk/AnalyticsABTests.cpp) ----
+  // The tests in settings order; made once per process by CreateABTests (Init's step).
+  static std::vector<std::shared_ptr<ABTest>> ABTests;
+  // The A/B debug panel while shown (only the last one shown).
+  static engine::Ref<engine::GameObject> _abTestPanel;
   // Init's step 7: one test per row of the settings' ABTestElements.
   static void CreateABTests();
-  // {"ab_" + test name: group} over all tests, in settings order (every Bigquery event carries it).
+  static void CreateABTests(const std::vector<ABTestElement>& rows);
+  // The group of the first test with this exact name; -1 and an ERROR line when none has it.
+  static int GetGroupForABTest(const std::string& abTestName);
+  static const std::vector<std::shared_ptr<ABTest>>& GetABTests();
+  // {"ab_" + Name: GroupID (int)} over all tests in settings order, for every Bigquery event (a name
+  // on two rows appears once, with its first test's group).
   static EventParams GetABTestParameters();
+  // The mediation SDK's remote text variable, or defaultValue when it has none.
+  static std::string GetMediationVariable(const std::string& key, const std::string& defaultValue);
+  // Instantiates the "ABTestCanvas" template (surviving scene loads); HideABTestPanel destroys it.
+  static void ShowABTestPanel();
+  static void HideABTestPanel();
 
   // ---- reserved keys ----
   // A copy of `parameters` without the reserved keys (one error line for each dropped key).
