@@ -29,6 +29,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ro.seed = options_.seed;
   ro.logToStderr = options_.logToStderr;
   ro.realClock = options_.realClock;
+  ro.app.isDevelopmentBuild = options_.developmentBuild;
   RegisterContentComponents();
   RegisterLevelAssetKind();
   // Starting the runtime puts every static back as a new process has it.

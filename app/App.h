@@ -25,6 +25,7 @@ struct AppOptions {
   std::uint64_t seed = 1;
   bool logToStderr = true;
   std::shared_ptr<engine::RealClock> realClock;
+  bool developmentBuild = false;  // the engine's development-build flag (the SDK's debug buttons)
   // Called once the engine runtime exists and before the SDK starts or any scene loads, so an
   // observer (the headless driver's trace) sees start-up as well.
   std::function<void(engine::Runtime&)> onRuntimeStarted;

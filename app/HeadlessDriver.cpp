@@ -82,6 +82,7 @@ class Driver {
     a.packServer = options_.packServer;
     a.collector = options_.collector;
     a.seed = options_.seed;
+    a.developmentBuild = options_.development;
     a.logToStderr = false;
     a.realClock = clock_;
     a.onRuntimeStarted = [this](engine::Runtime& rt) { Hook(rt); };
@@ -337,6 +338,7 @@ OptionParser DriverCommandLine(DriverOptions& out) {
         OptionParser::Address(out.collector));
   p.Add("--seed", "N", "seed of the app's random numbers (default 1)",
         OptionParser::Whole<std::uint64_t>(out.seed, 0, std::numeric_limits<std::uint64_t>::max()));
+  p.Add("--development", "", "run as a development build (the debug buttons)", OptionParser::Flag(out.development));
   p.Add("--step", "SECONDS", "the fixed frame step, from 0.001 to 1 (default 1/30)",
         OptionParser::Real(out.step, kMinStep, kMaxStep, "seconds"));
   p.Add("--script", "FILE|-", "the script to run, or - for standard input (default -)",

@@ -24,12 +24,13 @@ struct DriverOptions {
   std::optional<std::string> packServer;
   std::optional<std::string> collector;
   std::uint64_t seed = 1;
+  bool development = false;  // a development build: the SDK's development key, the debug buttons
   double step = 1.0 / 30;
   std::string script = "-";  // a file, or "-" for standard input (flushed after each command)
 };
 
 // The command line of `tobin headless`: `[--data-dir DIR] [--assets DIR] [--device FILE]
-// [--pack-server URL] [--collector URL] [--seed N] [--step SECONDS] [--script FILE|-]`, filling `out`.
+// [--pack-server URL] [--collector URL] [--seed N] [--development] [--step SECONDS] [--script FILE|-]`, filling `out`.
 OptionParser DriverCommandLine(DriverOptions& out);
 
 // Exit status: 0 unless the app itself failed (it could not start).

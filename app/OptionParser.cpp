@@ -54,7 +54,9 @@ std::optional<int> OptionParser::Parse(const std::vector<std::string>& args, std
     const Option* option = Find(name);
     if (!option) return Fail(err, "unknown option " + Quote(name), true);
     std::string value;
-    if (equals != std::string_view::npos) {
+    if (option->value.empty()) {
+      if (equals != std::string_view::npos) return Fail(err, option->name + " takes no value", false);
+    } else if (equals != std::string_view::npos) {
       value = std::string(word.substr(equals + 1));
     } else if (i + 1 < args.size() && !LooksLikeOption(args[i + 1])) {
       value = args[++i];
@@ -72,7 +74,7 @@ std::string OptionParser::Help() const {
   std::ostringstream help;
   help << "usage: " << command_ << (options_.empty() ? "" : " [options]") << "\n" << summary_ << "\n";
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const Option& o : options_) rows.emplace_back(o.name + " " + o.value, o.help);
+  for (const Option& o : options_) rows.emplace_back(o.value.empty() ? o.name : o.name + " " + o.value, o.help);
   rows.emplace_back("-h, --help", "print this list and exit");
   std::size_t width = 0;
   for (auto& [left, right] : rows) width = std::max(width, left.size());

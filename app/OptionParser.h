@@ -29,7 +29,8 @@ class OptionParser {
   // `command` as it is typed ("tobin headless"); `summary` says in one line what it does.
   OptionParser(std::string command, std::string summary);
 
-  // `value` names the value in the help ("DIR"); `help` is one line.
+  // `value` names the value in the help ("DIR"); `help` is one line. An empty `value` makes a flag,
+  // which takes no value (`--name` alone; `--name=VALUE` is refused) and whose reader gets "".
   OptionParser& Add(std::string name, std::string value, std::string help, Reader read);
 
   // Nothing when the command may run. Otherwise the exit status: 0 after the help was printed on
@@ -48,6 +49,13 @@ class OptionParser {
     return [&target](const std::string& v) -> std::optional<std::string> {
       if (v.empty()) return "a non-empty path";
       target = std::filesystem::path(v);
+      return std::nullopt;
+    };
+  }
+  // A flag: sets the target to true.
+  static Reader Flag(bool& target) {
+    return [&target](const std::string&) -> std::optional<std::string> {
+      target = true;
       return std::nullopt;
     };
   }

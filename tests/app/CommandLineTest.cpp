@@ -31,7 +31,7 @@ TEST(CommandLine, HelpListsEveryOptionOfEachCommandOnStandardOutput) {
       {{"--help"}, {"headless", "autoplay", "packserver", "collector", "demo"}},
       {{"-h"}, {"headless", "autoplay", "packserver", "collector", "demo"}},
       {{"headless", "--help"}, {"--data-dir DIR", "--assets DIR", "--device FILE", "--pack-server URL", "--collector URL",
-                                "--seed N", "--step SECONDS", "--script FILE|-", "-h, --help"}},
+                                "--seed N", "--development", "--step SECONDS", "--script FILE|-", "-h, --help"}},
       {{"headless", "--seed", "4", "-h"}, {"--script FILE|-"}},
       {{"autoplay", "--help"}, {"--levels N", "--seed N", "--wrong RATE", "--data-dir DIR", "--assets DIR",
                                 "--pack-server URL", "--collector URL", "-h, --help"}},
@@ -47,9 +47,9 @@ TEST(CommandLine, HelpListsEveryOptionOfEachCommandOnStandardOutput) {
     EXPECT_EQ(r.err, "");
     for (const auto& line : c.listed) EXPECT_NE(r.out.find(line), std::string::npos) << line << " missing in\n" << r.out;
   }
-  // One line per option: the headless help has its eight options, the help option and three heading lines.
+  // One line per option: the headless help has its nine options, the help option and three heading lines.
   ProgramRun headless = RunTobin({"headless", "--help"});
-  EXPECT_EQ(std::count(headless.out.begin(), headless.out.end(), '\n'), 12) << headless.out;
+  EXPECT_EQ(std::count(headless.out.begin(), headless.out.end(), '\n'), 13) << headless.out;
 }
 
 TEST(CommandLine, WrongCommandLinesExitTwoWithOneLineNamingTheFault) {
@@ -96,6 +96,9 @@ TEST(CommandLine, WrongCommandLinesExitTwoWithOneLineNamingTheFault) {
       {{"headless", "--frobnicate", "1"}, "tobin headless: unknown option '--frobnicate'"},
       {{"packserver", "-p", "80"}, "unknown option '-p'"},
       {{"autoplay", "--levels", "1", "--levels", "2"}, "--levels is given twice"},
+      {{"headless", "--development=yes"}, "tobin headless: --development takes no value"},
+      {{"headless", "--development", "yes"}, "tobin headless: unexpected argument 'yes'"},
+      {{"headless", "--development", "--development"}, "--development is given twice"},
       {{"frobnicate"}, "tobin: unknown command 'frobnicate'"},
       {{}, "tobin: which command?", false},
   };
@@ -117,7 +120,7 @@ TEST(CommandLine, ValuesInEitherFormRunTheCommand) {
   fs::path script = tmp.path() / "script";
   std::ofstream(script) << "frames 2\necho done\n";
   ProgramRun r = RunTobin({"headless", "--data-dir=" + (tmp.path() / "data").string(), "--step", "0.001", "--seed",
-                           "18446744073709551615", "--script", script.string()});
+                           "18446744073709551615", "--development", "--script", script.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(R"({"k":"echo","s":"done"})"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(tmp.path() / "data" / "prefs.sqlite"));
