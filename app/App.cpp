@@ -10,6 +10,7 @@
 #include "platform/AppAnalyticsPlatform.h"
 #include "sdk/AdManager.h"
 #include "sdk/Analytics.h"
+#include "sdk/GDPRNetworkInfo.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   // The SDK starts before the first scene loads.
   Tandem::Analytics::collectorAddress = options_.collector;
   Tandem::Analytics::Init();
+  Tandem::GDPRNetworkInfo::LoadAtStart(options_.assetsDir);
   auto& world = runtime_->world;
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });

@@ -6,6 +6,7 @@
 
 #include "engine/scene/World.h"
 #include "sdk/ABTestTemplates.h"
+#include "sdk/DataCanvasTemplate.h"
 #include "sdk/SdkLog.h"
 
 namespace Tandem {
@@ -14,10 +15,11 @@ namespace {
 
 using Build = engine::GameObject* (*)(engine::World&, engine::GameObject* parent);
 
-constexpr std::array<std::pair<std::string_view, Build>, 3> kTemplates{{
+constexpr std::array<std::pair<std::string_view, Build>, 4> kTemplates{{
     {"ABTestCanvas", &BuildABTestCanvas},
     {"ABTestElement", &BuildABTestElement},
     {"ABTestGroupButton", &BuildABTestGroupButton},
+    {"DataCanvas", &BuildDataCanvas},
 }};
 
 Build Find(std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
 // SdkTemplates: the SDK's scene templates, found by name: "ABTestCanvas", "ABTestElement" and
-// "ABTestGroupButton" (the A/B debug panel).
+// "ABTestGroupButton" (the A/B debug panel) and "DataCanvas" (the consent screen).
 //
 // They are built in code rather than read from content: their components are the SDK's own, which
 // no level pack may create, and their buttons are wired to those components where they are built.

@@ -163,7 +163,7 @@ TEST_F(ABTestPanelTest, NoTestsNoRows) {
 }
 
 TEST_F(ABTestPanelTest, TemplatesAreFoundByNameOnly) {
-  for (const char* name : {"ABTestCanvas", "ABTestElement", "ABTestGroupButton"})
+  for (const char* name : {"ABTestCanvas", "ABTestElement", "ABTestGroupButton", "DataCanvas"})
     EXPECT_TRUE(SdkTemplates::Has(name)) << name;
   engine::LogCapture log(runtime->log);
   EXPECT_EQ(SdkTemplates::Instantiate(world(), "abtestcanvas"), nullptr);

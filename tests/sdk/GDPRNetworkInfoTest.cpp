@@ -1,0 +1,104 @@
+#include "sdk/GDPRNetworkInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/HeadlessDriver.h"
+#include "engine/base/FieldReader.h"
+#include "engine/base/Log.h"
+#include "support/RuntimeFixture.h"
+#include "support/TempDir.h"
+
+namespace Tandem {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GDPRNetworkInfoTest : public testing_support::RuntimeFixture {
+ protected:
+  fs::path Write(const std::string& text) {
+    fs::path file = folder.path() / GDPRNetworkInfo::kFileName;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+  testing_support::TempDir folder;
+};
+
+TEST_F(GDPRNetworkInfoTest, ReadsThePartnersInOrder) {
+  const fs::path file = Write(R"([{"name": "A", "link": "https://a.example/p"}, {"link": "http://b.example", "name": "B b"}])");
+  EXPECT_EQ(GDPRNetworkInfo::Load(file),
+            (std::vector<GDPRNetworkInfo::Entry>{{"A", "https://a.example/p"}, {"B b", "http://b.example"}}));
+  EXPECT_TRUE(GDPRNetworkInfo::Load(Write("[]")).empty()) << "no partners, no links";
+}
+
+TEST_F(GDPRNetworkInfoTest, RefusesAMalformedListNamingTheEntryAndTheFault) {
+  struct Case {
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {R"({"name": "A", "link": "https://a.example"})", "expected a list of partners"},
+      {R"([{"name": "A", "link": "https://a.example"}] x)", ""},
+      {"\xEF\xBB\xBF[]", ""},
+      {R"([{"name": "A", "link": "https://a.example"}, "B"])", "field '[1]': must be an object"},
+      {R"([{"name": "A"}])", "field '[0].link'"},
+      {R"([{"name": "", "link": "https://a.example"}])", "field '[0].name': must not be empty"},
+      {R"([{"name": 3, "link": "https://a.example"}])", "field '[0].name'"},
+      {R"j([{"name": "A", "link": "javascript:alert(1)"}])j", "field '[0].link': expected an http:// or https:// address"},
+      {R"([{"name": "A", "link": "mailto:privacy@a.example"}])", "field '[0].link'"},
+      {R"([{"name": "A", "link": "https://a.example/a b"}])", "field '[0].link'"},
+      {R"([{"name": "A", "link": "https://"}])", "field '[0].link'"},
+      {R"([{"name": "A", "link": "https://a.example", "url": "https://b.example"}])", "unknown field"},
+      {R"([{"name": "A", "name": "B", "link": "https://a.example"}])", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = Write(c.text);
+    try {
+      GDPRNetworkInfo::Load(file);
+      ADD_FAILURE() << c.text << " was accepted";
+    } catch (const engine::FieldError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(file.string(), 0), 0u) << "the message begins with the file: " << message;
+      EXPECT_NE(message.find(c.fault), std::string::npos) << c.text << ": " << message;
+    }
+  }
+  EXPECT_THROW(GDPRNetworkInfo::Load(folder.path() / "missing.json"), engine::FieldError);
+}
+
+TEST_F(GDPRNetworkInfoTest, WithoutAStartUpLoadTheRuntimesAssetsAreReadAndAFaultIsAnErrorLine) {
+  Write("[{\"name\": \"A\", \"link\": \"https://a.example\"}]");
+  runtime.reset();
+  runtime = MakeRuntime(folder.path());
+  EXPECT_EQ(GDPRNetworkInfo::Entries().size(), 1u);
+
+  Write("[oops]");
+  runtime.reset();
+  runtime = MakeRuntime(folder.path());
+  engine::LogCapture log(runtime->log);
+  EXPECT_TRUE(GDPRNetworkInfo::Entries().empty());
+  EXPECT_EQ(log.Count(engine::Severity::Error), 1u);
+  EXPECT_TRUE(log.Contains(GDPRNetworkInfo::kFileName));
+  EXPECT_TRUE(GDPRNetworkInfo::Entries().empty()) << "read once";
+  EXPECT_EQ(log.Count(engine::Severity::Error), 1u);
+}
+
+TEST(GDPRNetworkInfoAtStart, AMalformedPartnerListStopsTheAppWithTheFileAndField) {
+  testing_support::TempDir data, assets;
+  fs::copy(fs::path(TOBIN_BINARY_DIR) / "assets", assets.path(), fs::copy_options::recursive);
+  std::ofstream(assets.path() / GDPRNetworkInfo::kFileName) << R"([{"name": "A", "link": "ftp://a.example"}])";
+  app::DriverOptions o;
+  o.dataDir = data.path();
+  o.assetsDir = assets.path();
+  o.script = "test";
+  std::istringstream in("wait 1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadless(o, in, out, err), 1);
+  EXPECT_NE(err.str().find("GDPRNetworkInfo.json: field '[0].link': expected an http:// or https:// address"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str().find("\"k\":\"state\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Tandem
