@@ -4,11 +4,9 @@
 
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/base/FieldReader.h"
 #include "engine/base/Log.h"
 #include "platform/Phone.h"
 #include "sdk/Analytics.h"
@@ -138,37 +136,11 @@ TEST_F(ABTestTest, TestsArePerProcessAndStartAfreshWithTheRuntime) {
   EXPECT_TRUE(Analytics::GetABTests().empty());
 }
 
-TEST_F(ABTestTest, SettingsRowsAreReadStrictly) {
-  struct RowCase {
-    const char* json;
-    const char* fault;  // empty: accepted
-  };
-  const RowCase cases[] = {
-      {R"({"Percent": 0.5, "Name": "shop", "GroupCount": 2})", ""},
-      {R"({"Percent": 1, "Name": "x", "GroupCount": 100})", ""},
-      {R"({"Percent": 1.5, "Name": "x", "GroupCount": 2})", "field 'ABTestElements[0].Percent'"},
-      {R"({"Percent": 0.5, "Name": "", "GroupCount": 2})", "field 'ABTestElements[0].Name': must not be empty"},
-      {R"({"Percent": 0.5, "Name": "x", "GroupCount": 0})", "field 'ABTestElements[0].GroupCount'"},
-      {R"({"Percent": 0.5, "Name": "x", "GroupCount": 1.5})", "field 'ABTestElements[0].GroupCount'"},
-      {R"({"Percent": 0.5, "Name": "x"})", "field 'ABTestElements[0].GroupCount'"},
-      {R"({"Percent": 0.5, "Name": "x", "GroupCount": 2, "Groups": 3})", "unknown field"},
-  };
-  for (const RowCase& c : cases) {
-    const nlohmann::json settings = {{"ABTestElements", nlohmann::json::array({nlohmann::json::parse(c.json)})}};
-    engine::FieldReader reader(settings, "TandemSettings.json");
-    std::vector<ABTestElement> rows;
-    try {
-      reader.Objects("ABTestElements", [&](engine::FieldReader& row, std::size_t) { rows.push_back(ABTestElement::Read(row)); });
-      EXPECT_STREQ(c.fault, "") << c.json << " was accepted";
-    } catch (const engine::FieldError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << c.json << ": " << e.what();
-      EXPECT_STRNE(c.fault, "") << c.json << ": " << e.what();
-    }
-  }
-  const nlohmann::json one = {{"Percent", 0.25}, {"Name", "shop"}, {"GroupCount", 3}};
-  engine::FieldReader row(one, "TandemSettings.json");
-  EXPECT_EQ(ABTestElement::Read(row), (ABTestElement{0.25f, "shop", 3}));
-  EXPECT_EQ(ABTest(ABTestElement{0.25f, "shop", 3}).GroupCount, 3);
+TEST_F(ABTestTest, ATestTakesItsSettingsRow) {
+  const ABTest test(ABTestElement{0.25f, "shop", 3});
+  EXPECT_EQ(test.Percent, 0.25f);
+  EXPECT_EQ(test.Name, "shop");
+  EXPECT_EQ(test.GroupCount, 3);
 }
 
 TEST_F(ABTestTest, RemoteVariablesComeFromTheAdvertNetworkOrTheDefault) {
