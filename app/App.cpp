@@ -11,6 +11,7 @@
 #include "sdk/AdManager.h"
 #include "sdk/Analytics.h"
 #include "sdk/GDPRNetworkInfo.h"
+#include "ui/DebugTools.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   Tandem::Analytics::collectorAddress = options_.collector;
   Tandem::Analytics::Init();
   Tandem::GDPRNetworkInfo::LoadAtStart(options_.assetsDir);
+  DebugTools::SetABTestPanel(&Tandem::Analytics::ShowABTestPanel);
   auto& world = runtime_->world;
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });
