@@ -7,6 +7,7 @@
 #include "sdk/ABTestDebugPanel.h"
 #include "sdk/ABTestGroupButton.h"
 #include "sdk/ABTestListElement.h"
+#include "sdk/StayOnTop.h"
 #include "sdk/TemplateWidgets.h"
 
 namespace Tandem {
@@ -16,6 +17,7 @@ using namespace widgets;
 engine::GameObject* BuildABTestCanvas(engine::World& world, engine::GameObject* parent) {
   engine::GameObject* root = Backdrop(world, "ABTestCanvas", parent, Span({0, 0}, {1, 1}), {0, 0, 0, 0.85f}, true);
   auto* panel = root->AddComponent<ABTestDebugPanel>();
+  root->AddComponent<StayOnTop>()->sortingOrder = StayOnTop::kDebugPanel;
   Label(world, "abTestTitle", root, Span({0.05f, 0.92f}, {0.95f, 0.98f}), "A/B tests", 56, {1, 1, 1, 1});
   panel->abTestContainer = Panel(world, "abTestContainer", root, Span({0.02f, 0.12f}, {0.98f, 0.9f}));
   engine::Ref<ABTestDebugPanel> self(panel);

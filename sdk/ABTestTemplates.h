@@ -1,6 +1,7 @@
 #pragma once
 // The A/B debug panel's three templates, built in code (found by name through SdkTemplates):
-//   "ABTestCanvas"       full screen, catches every tap: ABTestDebugPanel, a title, the row
+//   "ABTestCanvas"       full screen, catches every tap, stays over the scene (StayOnTop):
+//                        ABTestDebugPanel, a title, the row
 //                        container "abTestContainer" and the buttons "closePanel" (ClosePanel) and
 //                        "clearPreferences" (ClearPreferences)
 //   "ABTestElement"      one row, stretched across the top of its parent: ABTestListElement, the text

@@ -11,6 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "sdk/DataPermissionPanel.h"
 #include "sdk/ResolveNotch.h"
+#include "sdk/StayOnTop.h"
 #include "sdk/TemplateWidgets.h"
 #include "sdk/ToggleButton.h"
 
@@ -134,6 +135,7 @@ void BuildWarningBanner(engine::World& world, engine::GameObject* canvas, DataPe
 
 engine::GameObject* BuildDataCanvas(engine::World& world, engine::GameObject* parent) {
   engine::GameObject* canvas = Panel(world, "DataCanvas", parent, Span({0, 0}, {1, 1}));
+  canvas->AddComponent<StayOnTop>()->sortingOrder = StayOnTop::kConsentScreen;
   engine::GameObject* screen = Backdrop(world, "consentScreen", canvas, Span({0, 0}, {1, 1}), kPageColour, true);
   auto* panel = screen->AddComponent<DataPermissionPanel>();
   panel->networkFont = "DejaVu Sans";

@@ -1,7 +1,7 @@
 #pragma once
 // The consent screen's template "DataCanvas", built in code (found by name through SdkTemplates):
 //
-//   DataCanvas                     full screen, no graphic of its own
+//   DataCanvas                     full screen, no graphic of its own; StayOnTop (over the scene)
 //     consentScreen                DataPermissionPanel, ResolveNotch (fitted to the safe area, down
 //                                  to the bottom edge), an opaque backdrop that catches every tap
 //       pages0                     first page: gameLogo, texts, page1AcceptButton, manageDataSettingsButton

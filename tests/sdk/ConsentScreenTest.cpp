@@ -374,5 +374,22 @@ TEST_F(ConsentScreenTest, WithoutTheAdvertManagerTheScreenStillStoresAndSetsAttr
   EXPECT_EQ(phone->attribution.offlineChanges(), std::vector<bool>{false});
 }
 
+TEST_F(ConsentScreenTest, TheScreenStaysOverRootsMadeAfterItAndUnderTheDebugPanel) {
+  ConsentScreen::DisplayConsentScreen(0);
+  Analytics::ShowABTestPanel();
+  engine::GameObject* later = world().CreateUIObject("lateCanvas", nullptr, engine::RectTransform::Fill());
+  later->AddComponent<engine::Image>();
+  later->AddComponent<engine::Button>();
+  EXPECT_NE(RuntimeFixture::Tap("page1AcceptButton").error, "") << "covered until the next frame";
+  Frames(1);
+  std::vector<std::string> order;
+  for (const auto& root : world().roots()) order.push_back(root->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"lateCanvas", "DataCanvas", "ABTestCanvas"}));
+  Analytics::HideABTestPanel();
+  Frames(1);
+  Tap("page1AcceptButton");
+  EXPECT_EQ(Pref("ConsentAsked"), 1);
+}
+
 }  // namespace
 }  // namespace Tandem

@@ -1,12 +1,13 @@
 // The SDK's persistent screens may exist before the game scene is built (the advert manager shows
 // the consent screen as soon as the mediation SDK starts); the scene builder refuses any name an
-// object already holds, so the two must never share a name.
+// object already holds, so the two must never share a name; and the screens must stay over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "app/App.h"
+#include "engine/render/Input.h"
 #include "core/LevelManager.h"
 #include "sdk/Analytics.h"
 #include "sdk/ConsentScreen.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST(SdkNames, TheGameSceneBuildsBesideSdkScreensThatCameFirst) {
+TEST(SdkScreensInTheGame, TheGameSceneBuildsBesideScreensThatCameFirstAndStaysUnderThem) {
   testing_support::TempDir data;
   app::AppOptions o;
   o.dataDir = data.path();
@@ -34,6 +35,11 @@ TEST(SdkNames, TheGameSceneBuildsBesideSdkScreensThatCameFirst) {
     const bool elsewhere = !std::all_of(paths.begin(), paths.end(), inSdk);
     EXPECT_FALSE(sdk && elsewhere) << "'" << name << "' is at " << paths.front() << " and " << paths.back();
   }
+  // And drawn over the game, so its buttons take the taps.
+  Tandem::Analytics::HideABTestPanel();
+  game.Step(1.0 / 30);
+  engine::TapResult r = engine::Input::TapObject(game.world(), "page1AcceptButton");
+  EXPECT_TRUE(r.clicked && r.error.empty()) << r.error;
 }
 
 }  // namespace
