@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "platform/Phone.h"
 #include "sdk/Analytics.h"
+#include "sdk/ConsentScreen.h"
 #include "sdk/SdkLog.h"
 
 namespace Tandem {
@@ -115,8 +116,8 @@ void AdManager::SetHasUserConsent(bool isGranted) {
 void AdManager::ConsentScreenVisibilityChanged(bool visible) { OnConsentScreenVisibilityChanged.Raise(visible); }
 
 void AdManager::DisplayConsentScreen(int pageNumber) {
-  consentScreenPages_.push_back(pageNumber);
-  SdkLog(LogLevel::DEBUG, "TandemAdManager: consent screen asked for at page " + std::to_string(pageNumber));
+  ConsentScreen::DisplayConsentScreen(pageNumber);
+  dataPermissionPanel = ConsentScreen::dataPermissionPanel;
 }
 
 // Every consent change comes through here and loads again; the network ignores a load for a unit

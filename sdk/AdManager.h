@@ -101,10 +101,8 @@ class AdManager : public engine::Component {
   void ShowMediationDebugger();
 
   // ---- consent ----
-  // Shows the consent screen at the page. Until the screen is part of the SDK this records the
-  // page (consentScreenPages) and writes a debug line.
+  // Shows the consent screen at the page, making it the first time (ConsentScreen).
   void DisplayConsentScreen(int pageNumber);
-  const std::vector<int>& consentScreenPages() const { return consentScreenPages_; }
   // Passes advertising consent to the mediation SDK and starts loading again.
   static void SetHasUserConsent(bool isGranted);
   // Called by the consent screen: raises OnConsentScreenVisibilityChanged.
@@ -159,7 +157,6 @@ class AdManager : public engine::Component {
   bool showing_ = false;
   engine::Routine rewardedRetry_;
   engine::Routine interstitialRetry_;
-  std::vector<int> consentScreenPages_;
 };
 
 }  // namespace Tandem

@@ -10,8 +10,6 @@
 namespace Tandem {
 
 engine::Ref<engine::GameObject> ConsentScreen::dataPermissionPanel;
-std::function<void(bool)> ConsentScreen::setHasUserConsent;
-std::function<void(bool)> ConsentScreen::visibilityChanged;
 
 namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("Tandem::ConsentScreen", &ConsentScreen::ResetStatics);
@@ -19,8 +17,6 @@ const bool kStaticsRegistered = engine::StaticState::Register("Tandem::ConsentSc
 
 void ConsentScreen::ResetStatics() {
   dataPermissionPanel.Reset();
-  setHasUserConsent = nullptr;
-  visibilityChanged = nullptr;
 }
 
 void ConsentScreen::DisplayConsentScreen(int pageNumber) {

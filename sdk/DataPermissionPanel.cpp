@@ -13,9 +13,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "platform/Phone.h"
+#include "sdk/AdManager.h"
 #include "sdk/Analytics.h"
-#include "sdk/ConsentScreen.h"
 #include "sdk/EventParams.h"
 #include "sdk/GDPRNetworkInfo.h"
 #include "sdk/OpenHyperlinks.h"
@@ -47,18 +46,6 @@ struct ScreenSettings {
 
 // Until the settings asset carries the screen's three fields, the screen uses a new asset's values.
 ScreenSettings LoadSettings() { return ScreenSettings{}; }
-
-// The app's master volume: the device's, until the engine has a volume of its own.
-float MasterVolume(engine::Runtime& runtime) { return runtime.device.masterVolume; }
-void SetMasterVolume(engine::Runtime& runtime, float volume) { runtime.device.masterVolume = volume; }
-
-void TellAdManagerUserConsent(bool isGranted) {
-  if (ConsentScreen::setHasUserConsent) ConsentScreen::setHasUserConsent(isGranted);
-}
-
-void TellAdManagerVisibility(bool visible) {
-  if (ConsentScreen::visibilityChanged) ConsentScreen::visibilityChanged(visible);
-}
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -100,15 +87,15 @@ void DataPermissionPanel::OnEnable() {
   SetActive(warningPanel, false);
   SetPage(0);
   Analytics::LogEvent("consent_screen_opened");
-  oldVolume = MasterVolume(runtime());
-  SetMasterVolume(runtime(), 0);
-  TellAdManagerVisibility(true);
+  oldVolume = runtime().volume.value();
+  runtime().volume.Set(0);
+  AdManager::ConsentScreenVisibilityChanged(true);
 }
 
 void DataPermissionPanel::OnDisable() {
-  SetMasterVolume(runtime(), oldVolume);
+  runtime().volume.Set(oldVolume);
   isPanelActive = false;
-  TellAdManagerVisibility(false);
+  AdManager::ConsentScreenVisibilityChanged(false);
 }
 
 void DataPermissionPanel::OnDestroy() { UnbindEvents(); }
@@ -245,8 +232,8 @@ void DataPermissionPanel::SetUserConsent() {
   runtime().log.Write(engine::Severity::Info, std::string("Analytic Consent: ") + TrueFalse(analytics));
   runtime().log.Write(engine::Severity::Info, std::string("Advertising Consent: ") + TrueFalse(advertising));
   // The screen ties the attribution SDK to advertising consent (the start-up check ties it to analytics).
-  if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.SetOfflineMode(!advertising);
-  TellAdManagerUserConsent(advertising);
+  Analytics::SetHasUserConsent(advertising);
+  AdManager::SetHasUserConsent(advertising);
 }
 
 void DataPermissionPanel::HidePanel() {

@@ -4,7 +4,7 @@
 // explanation, 2 settings (the two toggles), 3 warning — stores them in the preferences store
 // ("AdvertisingConsent", "AnalyticConsent": 1 granted, 0 not; "ConsentAsked" = 1 from the first
 // close on), passes them to the attribution SDK (offline unless advertising is granted) and to the
-// advert manager, and, while consent is incomplete after the first close, shows the warning banner,
+// advert manager (AdManager::SetHasUserConsent with the advertising consent), and, while consent is incomplete after the first close, shows the warning banner,
 // whose button reopens the screen at its settings page.
 //
 // Lifecycle:
@@ -16,8 +16,8 @@
 //   Privacy Policy", colour 8, 69, 120, size 40), runs CheckConsent and binds the buttons.
 // - Shown (its object activated, see ConsentScreen::DisplayConsentScreen): IsPanelActive, the
 //   banner hidden, page 0, the "consent_screen_opened" event, the master volume saved and set to 0,
-//   and the advert manager told (visible = true).
-// - Hidden: the saved master volume back, IsPanelActive false, the advert manager told (false).
+//   and AdManager::ConsentScreenVisibilityChanged(true).
+// - Hidden: the saved master volume back, IsPanelActive false, ConsentScreenVisibilityChanged(false).
 // - It is never destroyed while the app runs; destruction unbinds the buttons.
 //
 // Consent events are custom analytics events; the four accept/understand events carry the toggles'

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "sdk/Analytics.h"
+#include "sdk/DataPermissionPanel.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"
@@ -53,11 +54,21 @@ class AdManagerTest : public testing_support::RuntimeFixture {
     runtime->volume.SetObserver([this](float v) { volumes.push_back({Now(), v}); });
     runtime->log.AddSink([this](engine::Severity, std::string_view text) { logLines.emplace_back(text); });
   }
-  void TearDown() override { ads.reset(); }  // the phone ends before the runtime
+  // The phone ends before the runtime. The runtime's end hides a consent screen still shown, which
+  // puts the volume back: the observers must not outlive this fixture's records.
+  void TearDown() override {
+    ads.reset();
+    StopObserving();
+  }
+  void StopObserving() {
+    world().clock().SetTimeScaleObserver({});
+    runtime->volume.SetObserver({});
+  }
 
   // A new install for the next case of a table: a new runtime on an emptied data folder.
   void Reinstall() {
     ads.reset();
+    StopObserving();
     runtime.reset();
     runtime = MakeRuntime();
     runtime->prefs.DeleteAll();
@@ -97,6 +108,14 @@ class AdManagerTest : public testing_support::RuntimeFixture {
     volumes.clear();
   }
 
+  // The consent screen's page while it is shown: none, or the one page that is active.
+  std::vector<int> ConsentPagesShown() const {
+    std::vector<int> shown;
+    if (!DataPermissionPanel::IsPanelActive()) return shown;
+    for (int i = 0; i < 4; ++i)
+      if (runtime->world.FindObject("pages" + std::to_string(i))) shown.push_back(i);
+    return shown;
+  }
   Strings Events() const {
     Strings names;
     for (const auto& [name, params] : endpoint->events) names.push_back(name);
@@ -176,9 +195,9 @@ TEST_F(AdManagerTest, ConsentDecidesTheScreenAndTheAttributionModeAndLoadingStar
     std::vector<bool> offlineChanges;
   } const cases[] = {
       {"applies", 1, 1, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup"}, true, {}, {false}},
-      {"applies", 0, 1, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup"}, true, {0}, {true}},
-      {"applies", 1, 0, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup"}, false, {0}, {false}},
-      {"applies", {}, {}, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup"}, false, {0}, {true}},
+      {"applies", 0, 1, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup", "consent_screen_opened"}, true, {0}, {true}},
+      {"applies", 1, 0, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup", "consent_screen_opened"}, false, {0}, {false}},
+      {"applies", {}, {}, {"admanager_consentscreendispatched", "admanager_setuserconsent", "admanager_setup", "consent_screen_opened"}, false, {0}, {true}},
       {"does-not-apply", 0, 0, {"admanager_setup"}, std::nullopt, {}, {}},
       {"not-determined", {}, {}, {"admanager_setup"}, std::nullopt, {}, {}},
   };
@@ -198,7 +217,7 @@ TEST_F(AdManagerTest, ConsentDecidesTheScreenAndTheAttributionModeAndLoadingStar
       EXPECT_EQ(*p, (EventParams{{"granted", *c.mediationConsent}}));
     }
     EXPECT_EQ(ads->network().userConsent(), c.mediationConsent);
-    EXPECT_EQ(manager().consentScreenPages(), c.pages);
+    EXPECT_EQ(ConsentPagesShown(), c.pages);
     EXPECT_EQ(ads->phone().attribution.offlineChanges(), c.offlineChanges);
   }
 }

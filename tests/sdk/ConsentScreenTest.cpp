@@ -15,7 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "platform/Phone.h"
+#include "sdk/AdManager.h"
 #include "sdk/Analytics.h"
 #include "sdk/ConsentScreen.h"
 #include "sdk/DataPermissionPanel.h"
@@ -26,27 +26,30 @@
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
+#include "support/TestAdverts.h"
 
 namespace Tandem {
 namespace {
 
 class ConsentScreenTest : public testing_support::RuntimeFixture {
  protected:
-  void SetUp() override { Start(); }
-  // The app's end runs the shown screen's hiding path, whose recorders are members of this fixture.
+  // A first start on a phone where consent applies: the advert manager shows the screen at page 0.
+  void SetUp() override { Launch("applies"); }
+  // The phone ends before the runtime; the runtime's end hides a shown screen, heard by this fixture.
   void TearDown() override {
+    adverts.reset();
     runtime.reset();
-    phone.reset();
   }
 
-  // What one start of the app gives the screen: a phone, the event recorder, the advert
-  // manager's two entries recorded, the address opener recording instead of starting a browser.
-  void Start() {
-    phone = std::make_unique<platform::Phone>(*runtime);
+  // One start of the app: the phone with the advert manager (its consent dialog in `dialog`),
+  // the recorders, the address opener recording instead of starting a browser; it runs until the
+  // advert manager has handled consent (and so shown the screen where it applies).
+  void Launch(const std::string& dialog) {
     events = std::make_shared<testing_support::RecordingEndpoint>();
     Analytics::AddEndpoint(events);
-    ConsentScreen::setHasUserConsent = [this](bool granted) { userConsents.push_back(granted); };
-    ConsentScreen::visibilityChanged = [this](bool visible) { visibility.push_back(visible); };
+    adverts = std::make_unique<testing_support::TestAdverts>(*runtime, R"({"ads": {"consentDialogState": ")" + dialog + "\"}}");
+    ASSERT_NE(adverts->manager, nullptr);
+    AdManager::OnConsentScreenVisibilityChanged.Add<&ConsentScreenTest::OnVisibility>(this);
     runtime->urls.SetLauncher([this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -54,17 +57,21 @@ class ConsentScreenTest : public testing_support::RuntimeFixture {
     runtime->prefs.SetWriteHook([this](const std::string& key, const engine::PrefValue& value) {
       if (auto* i = std::get_if<std::int64_t>(&value)) writes.push_back(key + "=" + std::to_string(*i));
     });
+    ASSERT_TRUE(adverts->RunUntil([this] { return Has("admanager_setup"); }));
   }
   // The app quit and started again on the same data folder.
-  void Restart() {
-    phone.reset();
+  void Restart(const std::string& dialog = "applies") {
+    adverts.reset();
     runtime.reset();
     runtime = MakeRuntime();
-    userConsents.clear();
     visibility.clear();
     writes.clear();
-    Start();
+    opened.clear();
+    Launch(dialog);
   }
+  void OnVisibility(bool visible) { visibility.push_back(visible); }
+  AdManager& manager() { return *adverts->manager; }
+  platform::Attribution& attribution() { return adverts->phone().attribution; }
 
   engine::GameObject* Find(const std::string& name) { return world().FindUnique(name, true); }
   bool Active(const std::string& name) {
@@ -82,43 +89,64 @@ class ConsentScreenTest : public testing_support::RuntimeFixture {
       if (Active("pages" + std::to_string(i))) shown = shown == -1 ? i : 99;
     return shown;
   }
-  std::vector<std::string> EventNames() {
+  bool Has(const std::string& event) const {
+    for (const auto& [name, params] : events->custom)
+      if (name == event) return true;
+    return false;
+  }
+  // The consent screen's events, in order (the advert manager's own left out).
+  std::vector<std::string> EventNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, params] : events->custom) names.push_back(name);
+    for (const auto& [name, params] : events->custom)
+      if (!name.starts_with("admanager_")) names.push_back(name);
     return names;
   }
-  EventParams Params(const std::string& event) {
+  EventParams Params(const std::string& event) const {
     for (const auto& [name, params] : events->custom)
       if (name == event) return params;
     return {};
   }
+  // Every advertising consent the advert manager was given, start-up's included.
+  std::vector<bool> UserConsents() const {
+    std::vector<bool> granted;
+    for (const auto& [name, params] : events->custom)
+      if (name == "admanager_setuserconsent") granted.push_back(*params.Find("granted")->get_if<bool>());
+    return granted;
+  }
   int Pref(const char* key) { return runtime->prefs.GetInt(key, -1); }
+  float Volume() { return runtime->volume.value(); }
   void Tap(const std::string& name) {
     engine::TapResult r = RuntimeFixture::Tap(name);
     ASSERT_TRUE(r.clicked && r.error.empty()) << name << ": " << r.error;
   }
-  bool ToggleShowsOn(const std::string& toggle) { return Active(toggle + "On") && !Active(toggle + "Off"); }
-  bool ToggleShowsOff(const std::string& toggle) { return !Active(toggle + "On") && Active(toggle + "Off"); }
+  // The look of a toggle (its page may be hidden).
+  bool Shown(const std::string& name) {
+    engine::GameObject* o = Find(name);
+    return o && o->activeSelf();
+  }
+  bool ToggleShowsOn(const std::string& toggle) { return Shown(toggle + "On") && !Shown(toggle + "Off"); }
+  bool ToggleShowsOff(const std::string& toggle) { return !Shown(toggle + "On") && Shown(toggle + "Off"); }
 
-  std::unique_ptr<platform::Phone> phone;
   std::shared_ptr<testing_support::RecordingEndpoint> events;
-  std::vector<bool> userConsents;
+  std::unique_ptr<testing_support::TestAdverts> adverts;
   std::vector<bool> visibility;
   std::vector<std::string> opened;
   std::vector<std::string> writes;
 };
 
 TEST_F(ConsentScreenTest, CreationHidesTheScreenAndRunsNoClosingPath) {
-  runtime->device.masterVolume = 0.5f;
+  Restart("does-not-apply");
+  runtime->volume.Set(0.5f);
+  ASSERT_TRUE(EventNames().empty());
   engine::LogCapture log(runtime->log);
   engine::GameObject* canvas = SdkTemplates::Instantiate(world(), "DataCanvas");
   ASSERT_NE(canvas, nullptr);
   EXPECT_FALSE(Active("consentScreen"));
   EXPECT_FALSE(Active("warningPanel"));
   EXPECT_FALSE(DataPermissionPanel::IsPanelActive());
-  EXPECT_TRUE(events->custom.empty()) << "neither opened nor closed";
+  EXPECT_TRUE(EventNames().empty()) << "neither opened nor closed";
   EXPECT_TRUE(visibility.empty());
-  EXPECT_EQ(runtime->device.masterVolume, 0.5f) << "the volume is neither saved nor restored";
+  EXPECT_EQ(Volume(), 0.5f) << "the volume is neither saved nor restored";
   EXPECT_TRUE(writes.empty()) << "nothing stored before the player answers";
   EXPECT_TRUE(log.Contains("Consent granted")) << "both toggles start on";
   auto* panel = canvas->GetComponentInChildren<DataPermissionPanel>(true);
@@ -134,12 +162,16 @@ TEST_F(ConsentScreenTest, CreationHidesTheScreenAndRunsNoClosingPath) {
 }
 
 TEST_F(ConsentScreenTest, FirstStartAcceptOnPageZeroGrantsBothAndCloses) {
-  ConsentScreen::DisplayConsentScreen(0);
-  EXPECT_EQ(Page(), 0);
+  EXPECT_EQ(Page(), 0) << "the advert manager opened the screen";
   EXPECT_TRUE(DataPermissionPanel::IsPanelActive());
+  EXPECT_EQ(manager().dataPermissionPanel.get(), world().FindObject("DataCanvas"));
   EXPECT_EQ(EventNames(), std::vector<std::string>{"consent_screen_opened"});
   EXPECT_EQ(visibility, std::vector<bool>{true});
-  EXPECT_EQ(runtime->device.masterVolume, 0.0f);
+  EXPECT_EQ(Volume(), 0.0f);
+  EXPECT_TRUE(ToggleShowsOn("analyticsToggleButton") && ToggleShowsOn("advertisingToggleButton"));
+  EXPECT_EQ(UserConsents(), std::vector<bool>{false}) << "the start-up check: nothing stored";
+  EXPECT_EQ(attribution().offlineChanges(), std::vector<bool>{true});
+
   Tap("page1AcceptButton");
   EXPECT_EQ(Pref("AdvertisingConsent"), 1);
   EXPECT_EQ(Pref("AnalyticConsent"), 1);
@@ -148,16 +180,20 @@ TEST_F(ConsentScreenTest, FirstStartAcceptOnPageZeroGrantsBothAndCloses) {
   EXPECT_EQ(Params("page1_accept_button_clicked"), (EventParams{{"advertising_consent", true}, {"analytics_consent", true}}));
   EXPECT_EQ(Page(), -1);
   EXPECT_FALSE(Active("warningPanel")) << "no banner once both are granted";
-  EXPECT_EQ(runtime->device.masterVolume, 1.0f);
+  EXPECT_EQ(Volume(), 1.0f);
   EXPECT_FALSE(DataPermissionPanel::IsPanelActive());
   EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
-  EXPECT_EQ(userConsents, std::vector<bool>{true});
-  EXPECT_EQ(phone->attribution.offlineChanges(), std::vector<bool>{false});
+  EXPECT_EQ(UserConsents(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(adverts->network().userConsent(), true);
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, false}));
+
+  Restart();
+  EXPECT_EQ(Page(), -1) << "both stored: no screen on the next start";
+  EXPECT_FALSE(Has("consent_screen_opened"));
 }
 
 TEST_F(ConsentScreenTest, AnalyticsOffOnPageTwoThenIUnderstandStoresZeroOneOneAndShowsTheBanner) {
   auto log = std::make_unique<engine::LogCapture>(runtime->log);
-  ConsentScreen::DisplayConsentScreen(0);
   Tap("manageDataSettingsButton");
   EXPECT_EQ(Page(), 1);
   Tap("page2NextButton");
@@ -166,7 +202,7 @@ TEST_F(ConsentScreenTest, AnalyticsOffOnPageTwoThenIUnderstandStoresZeroOneOneAn
   EXPECT_TRUE(ToggleShowsOff("analyticsToggleButton"));
   EXPECT_TRUE(ToggleShowsOn("advertisingToggleButton"));
   EXPECT_EQ(Pref("AnalyticConsent"), 0) << "a toggle stores its consent at once";
-  EXPECT_TRUE(userConsents.empty()) << "only leaving the screen passes the consents on";
+  EXPECT_EQ(UserConsents(), std::vector<bool>{false}) << "only leaving the screen passes the consents on";
   Tap("page3AcceptButton");
   EXPECT_EQ(Page(), 3) << "not both granted: the warning page";
   Tap("iUnderstandButton");
@@ -182,17 +218,18 @@ TEST_F(ConsentScreenTest, AnalyticsOffOnPageTwoThenIUnderstandStoresZeroOneOneAn
   EXPECT_EQ(Page(), -1);
   EXPECT_TRUE(Active("warningPanel")) << "consent incomplete after the first close: the banner";
   EXPECT_TRUE(Active("warningButton"));
-  EXPECT_EQ(phone->attribution.offlineChanges(), std::vector<bool>{false}) << "online: advertising was granted";
-  EXPECT_EQ(userConsents, std::vector<bool>{true});
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, false})) << "online: advertising was granted";
+  EXPECT_FALSE(attribution().IsOffline());
+  EXPECT_EQ(UserConsents(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(log->Contains("Analytic Consent: False"));
   EXPECT_TRUE(log->Contains("Advertising Consent: True"));
   EXPECT_TRUE(log->Contains("Consent not granted"));
   log.reset();  // before its log goes with the runtime
 
-  // The next start: the screen, made again, shows what was stored, and the banner.
+  // The next start opens the screen again, showing what was stored.
   Restart();
-  ConsentScreen::DisplayConsentScreen(0);
   EXPECT_EQ(Page(), 0);
+  EXPECT_EQ(EventNames(), std::vector<std::string>{"consent_screen_opened"});
   EXPECT_FALSE(Active("warningPanel")) << "hidden while the screen is shown";
   Tap("manageDataSettingsButton");
   Tap("page2NextButton");
@@ -201,13 +238,12 @@ TEST_F(ConsentScreenTest, AnalyticsOffOnPageTwoThenIUnderstandStoresZeroOneOneAn
 }
 
 TEST_F(ConsentScreenTest, TheBannerReopensTheSettingsPageWithTheStoredToggles) {
-  ConsentScreen::DisplayConsentScreen(0);
   Tap("manageDataSettingsButton");
   Tap("page2NextButton");
   Tap("advertisingToggleButton");
   Tap("page3AcceptButton");
   Tap("iUnderstandButton");
-  EXPECT_EQ(phone->attribution.offlineChanges(), std::vector<bool>{true}) << "offline without advertising consent";
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, true})) << "offline without advertising consent";
   events->custom.clear();
   visibility.clear();
 
@@ -216,7 +252,7 @@ TEST_F(ConsentScreenTest, TheBannerReopensTheSettingsPageWithTheStoredToggles) {
   EXPECT_EQ(Page(), 2);
   EXPECT_FALSE(Active("warningPanel"));
   EXPECT_EQ(visibility, std::vector<bool>{true});
-  EXPECT_EQ(runtime->device.masterVolume, 0.0f);
+  EXPECT_EQ(Volume(), 0.0f);
   EXPECT_TRUE(ToggleShowsOn("analyticsToggleButton"));
   EXPECT_TRUE(ToggleShowsOff("advertisingToggleButton"));
 
@@ -227,12 +263,11 @@ TEST_F(ConsentScreenTest, TheBannerReopensTheSettingsPageWithTheStoredToggles) {
   EXPECT_EQ(Pref("AnalyticConsent"), 1);
   EXPECT_EQ(Pref("AdvertisingConsent"), 1);
   EXPECT_FALSE(Active("warningPanel")) << "both granted: the banner goes";
-  EXPECT_EQ(userConsents, (std::vector<bool>{false, true}));
-  EXPECT_EQ(phone->attribution.offlineChanges(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(UserConsents(), std::vector<bool>{true});
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(ConsentScreenTest, BackThenAcceptOnPageOneGrantsBoth) {
-  ConsentScreen::DisplayConsentScreen(0);
   Tap("manageDataSettingsButton");
   Tap("page2NextButton");
   Tap("advertisingToggleButton");
@@ -247,9 +282,9 @@ TEST_F(ConsentScreenTest, BackThenAcceptOnPageOneGrantsBoth) {
             (std::vector<std::string>{"page3_back_button_clicked", "page2_accept_button_clicked", "consent_screen_closed"}));
 }
 
-TEST_F(ConsentScreenTest, LetMeFixReturnsToTheSettingsPage) {
-  ConsentScreen::DisplayConsentScreen(2);
-  EXPECT_EQ(Page(), 2) << "the settings panel's entry";
+TEST_F(ConsentScreenTest, TheSettingsPanelsEntryOpensPageTwoAndLetMeFixReturnsThere) {
+  manager().DisplayConsentScreen(2);
+  EXPECT_EQ(Page(), 2);
   Tap("analyticsToggleButton");
   Tap("page3AcceptButton");
   Tap("letMeFixMySettingsButton");
@@ -259,24 +294,28 @@ TEST_F(ConsentScreenTest, LetMeFixReturnsToTheSettingsPage) {
 }
 
 TEST_F(ConsentScreenTest, TheVolumeIsSavedWhenShownAndPutBackWhenHidden) {
-  runtime->device.masterVolume = 0.5f;
-  ConsentScreen::DisplayConsentScreen(0);
-  EXPECT_EQ(runtime->device.masterVolume, 0.0f);
-  ConsentScreen::DisplayConsentScreen(2);  // shown already: nothing saved again
+  Restart("does-not-apply");
+  runtime->volume.Set(0.5f);
+  manager().DisplayConsentScreen(0);
+  EXPECT_EQ(Volume(), 0.0f);
+  manager().DisplayConsentScreen(2);  // shown already: nothing saved again
   EXPECT_EQ(Page(), 2);
   Tap("page3AcceptButton");
-  EXPECT_EQ(runtime->device.masterVolume, 0.5f);
-  EXPECT_EQ(world().roots().size(), 1u) << "one canvas, made once";
+  EXPECT_EQ(Volume(), 0.5f);
+  std::size_t canvases = 0;
+  for (const auto& root : world().roots()) canvases += root->name() == "DataCanvas";
+  EXPECT_EQ(canvases, 1u) << "one canvas, made once";
 }
 
 TEST_F(ConsentScreenTest, PartnerLinksInListOrderOpenTheirAddresses) {
+  Restart("does-not-apply");
   testing_support::TempDir assets;
   std::ofstream(assets.path() / "GDPRNetworkInfo.json")
       << R"([{"name": "Alpha Ads", "link": "https://alpha.example/privacy"},
              {"name": "Beta", "link": "http://beta.example/p?x=1"},
              {"name": "Gamma Media", "link": "https://gamma.example/"}])";
   GDPRNetworkInfo::LoadAtStart(assets.path());
-  ConsentScreen::DisplayConsentScreen(0);
+  manager().DisplayConsentScreen(0);
   engine::GameObject* parent = Find("networkLinkParent");
   ASSERT_EQ(parent->childCount(), 3u);
   const char* texts[] = {"Alpha Ads Privacy Policy", "Beta Privacy Policy", "Gamma Media Privacy Policy"};
@@ -298,7 +337,7 @@ TEST_F(ConsentScreenTest, PartnerLinksInListOrderOpenTheirAddresses) {
 
 TEST_F(ConsentScreenTest, TheShippedPartnerListIsWhatTheScreenShows) {
   const auto partners = GDPRNetworkInfo::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets" / "GDPRNetworkInfo.json");
-  ConsentScreen::DisplayConsentScreen(1);
+  manager().DisplayConsentScreen(1);
   engine::GameObject* parent = Find("networkLinkParent");
   ASSERT_EQ(parent->childCount(), partners.size());
   ASSERT_FALSE(partners.empty());
@@ -310,7 +349,6 @@ TEST_F(ConsentScreenTest, TheShippedPartnerListIsWhatTheScreenShows) {
 }
 
 TEST_F(ConsentScreenTest, TheBannerIsPlacedAtTheSettingsAnchor) {
-  SdkTemplates::Instantiate(world(), "DataCanvas");
   const engine::RectTransform& banner = Find("warningBanner")->rect;
   EXPECT_EQ(banner.anchorMin.y, 0.8f);
   EXPECT_EQ(banner.anchorMax.y, 0.8f);
@@ -320,7 +358,7 @@ TEST_F(ConsentScreenTest, TheBannerIsPlacedAtTheSettingsAnchor) {
 }
 
 TEST_F(ConsentScreenTest, ThePagesScrollToTheTopAndAnUnknownPageIsRefused) {
-  ConsentScreen::DisplayConsentScreen(1);
+  manager().DisplayConsentScreen(1);
   auto* scroll = Find("advertisingScrollRect")->GetComponent<engine::ScrollRect>();
   scroll->SetVerticalNormalizedPosition(0);
   EXPECT_NE(Find("advertisingScrollRectContent")->rect.anchoredPosition.y, 0.0f);
@@ -328,16 +366,17 @@ TEST_F(ConsentScreenTest, ThePagesScrollToTheTopAndAnUnknownPageIsRefused) {
   EXPECT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
   EXPECT_EQ(Find("advertisingScrollRectContent")->rect.anchoredPosition.y, 0.0f);
   engine::LogCapture log(runtime->log);
-  Panel()->SetPage(4);
+  manager().DisplayConsentScreen(4);
   EXPECT_EQ(Page(), 1);
   EXPECT_TRUE(log.Contains("consent screen: there is no page 4; pages are 0 to 3"));
 }
 
 TEST_F(ConsentScreenTest, TheScreenFitsTheSafeAreaDownToTheBottomEdge) {
+  Restart("does-not-apply");
   runtime->device.screenWidth = 1000;
   runtime->device.screenHeight = 2000;
   runtime->device.safeArea = {50, 100, 900, 1800};
-  ConsentScreen::DisplayConsentScreen(0);
+  manager().DisplayConsentScreen(0);
   const engine::RectTransform& rect = Find("consentScreen")->rect;
   EXPECT_EQ(rect.anchorMin, (engine::Vec2{0.05f, 0.0f})) << "the bottom inset is ignored without a banner";
   EXPECT_EQ(rect.anchorMax, (engine::Vec2{0.95f, 0.95f}));
@@ -358,24 +397,14 @@ TEST_F(ConsentScreenTest, TheScreenCatchesEveryTapWhileShown) {
   game->AddComponent<engine::Image>();
   int taps = 0;
   game->AddComponent<engine::Button>()->AddListener([&] { ++taps; });
-  ConsentScreen::DisplayConsentScreen(0);
+  Frames(1);
   EXPECT_FALSE(RuntimeFixture::Tap("btnGame").clicked);
   Tap("page1AcceptButton");
   Tap("btnGame");
   EXPECT_EQ(taps, 1) << "hidden, the screen lets taps through";
 }
 
-TEST_F(ConsentScreenTest, WithoutTheAdvertManagerTheScreenStillStoresAndSetsAttribution) {
-  ConsentScreen::setHasUserConsent = nullptr;
-  ConsentScreen::visibilityChanged = nullptr;
-  ConsentScreen::DisplayConsentScreen(0);
-  Tap("page1AcceptButton");
-  EXPECT_EQ(Pref("ConsentAsked"), 1);
-  EXPECT_EQ(phone->attribution.offlineChanges(), std::vector<bool>{false});
-}
-
 TEST_F(ConsentScreenTest, TheScreenStaysOverRootsMadeAfterItAndUnderTheDebugPanel) {
-  ConsentScreen::DisplayConsentScreen(0);
   Analytics::ShowABTestPanel();
   engine::GameObject* later = world().CreateUIObject("lateCanvas", nullptr, engine::RectTransform::Fill());
   later->AddComponent<engine::Image>();
@@ -384,7 +413,7 @@ TEST_F(ConsentScreenTest, TheScreenStaysOverRootsMadeAfterItAndUnderTheDebugPane
   Frames(1);
   std::vector<std::string> order;
   for (const auto& root : world().roots()) order.push_back(root->name());
-  EXPECT_EQ(order, (std::vector<std::string>{"lateCanvas", "DataCanvas", "ABTestCanvas"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"TandemAdManager", "lateCanvas", "DataCanvas", "ABTestCanvas"}));
   Analytics::HideABTestPanel();
   Frames(1);
   Tap("page1AcceptButton");
