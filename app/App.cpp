@@ -44,7 +44,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
   Tandem::Analytics::collectorAddress = options_.collector;
   Tandem::Analytics::Init();
   Tandem::GDPRNetworkInfo::LoadAtStart(options_.assetsDir);
+  // The development build's debug buttons open the SDK's two tools.
   DebugTools::SetABTestPanel(&Tandem::Analytics::ShowABTestPanel);
+  DebugTools::SetMediationDebugger([] {
+    if (Tandem::AdManager* manager = Tandem::AdManager::Instance()) manager->ShowMediationDebugger();
+  });
   auto& world = runtime_->world;
   world.RegisterScene(0, "Loader", BuildLoaderScene);
   world.RegisterScene(1, "Game", [this](engine::World& w) { BuildGameScene(w, config_); });

@@ -1,5 +1,5 @@
-// The A/B debug button of a development build opens the SDK's panel in the real app, driven by
-// the headless driver's taps.
+// The debug buttons of a development build open the SDK's tools in the real app, driven by the
+// headless driver's taps: the A/B test panel and the mediation SDK's debugger.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +12,7 @@
 
 namespace {
 
+// The driver's dumps, script errors and advert lines.
 std::vector<nlohmann::json> Drive(bool development, const std::string& script) {
   testing_support::TempDir data;
   app::DriverOptions o;
@@ -26,7 +27,7 @@ std::vector<nlohmann::json> Drive(bool development, const std::string& script) {
   std::istringstream text(out.str());
   for (std::string line; std::getline(text, line);) {
     nlohmann::json j = nlohmann::json::parse(line);
-    if (j["k"] == "state" || j["k"] == "error") lines.push_back(j);
+    if (j["k"] == "state" || j["k"] == "error" || (j["k"] == "ad" && j["e"] == "debugger")) lines.push_back(j);
   }
   return lines;
 }
@@ -38,23 +39,25 @@ const char* kScript =
     "dump ABTestCanvas\n"
     "tap closePanel\n"
     "frames 1\n"
-    "dump ABTestCanvas\n";
+    "dump ABTestCanvas\n"
+    "tap mediationDebugButton\n";
 
-TEST(ABTestPanelInTheApp, TheDevelopmentBuildsDebugButtonOpensAndClosesThePanel) {
+TEST(DebugButtonsInTheApp, TheDevelopmentBuildOpensTheAbPanelAndTheMediationDebugger) {
   const auto lines = Drive(true, kScript);
-  ASSERT_EQ(lines.size(), 2u) << nlohmann::json(lines).dump();
+  ASSERT_EQ(lines.size(), 3u) << nlohmann::json(lines).dump();
   EXPECT_EQ(lines[0]["k"], "state");
   EXPECT_EQ(lines[0]["active"], true);
   EXPECT_EQ(lines[1]["k"], "error");
-  EXPECT_EQ(lines[1]["s"], "dump: no object named ABTestCanvas");
+  EXPECT_EQ(lines[1]["s"], "dump: no object named ABTestCanvas") << "closed";
+  EXPECT_EQ(lines[2]["k"], "ad");
 }
 
-TEST(ABTestPanelInTheApp, OtherBuildsHaveNoDebugButton) {
+TEST(DebugButtonsInTheApp, OtherBuildsHaveNoDebugButtons) {
   const auto lines = Drive(false, kScript);
-  ASSERT_GE(lines.size(), 1u);
-  EXPECT_EQ(lines[0]["k"], "error");
+  ASSERT_EQ(lines.size(), 5u) << nlohmann::json(lines).dump();
   EXPECT_NE(lines[0]["s"].get<std::string>().find("tap abDebugButton"), std::string::npos) << lines[0];
-  for (const auto& line : lines) EXPECT_NE(line["k"], "state") << line;
+  EXPECT_NE(lines[4]["s"].get<std::string>().find("tap mediationDebugButton"), std::string::npos) << lines[4];
+  for (const auto& line : lines) EXPECT_EQ(line["k"], "error") << line;
 }
 
 }  // namespace
