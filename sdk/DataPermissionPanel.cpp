@@ -1,5 +1,6 @@
 #include "sdk/DataPermissionPanel.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,15 +38,11 @@ constexpr const char* kConsentAsked = "ConsentAsked";
 constexpr std::string_view kGameNamePlaceholder = "{GameName}";
 constexpr engine::Color kLinkColour{8 / 255.0f, 69 / 255.0f, 120 / 255.0f, 1};
 
-// What the screen reads from the SDK settings, with the values of a newly created settings asset.
-struct ScreenSettings {
-  engine::SpriteRef GameLogo;
-  float GDPRBannerPosY = 0.0f;
-  float GDPRBannerAnchorY = 0.8f;
-};
-
-// Until the settings asset carries the screen's three fields, the screen uses a new asset's values.
-ScreenSettings LoadSettings() { return ScreenSettings{}; }
+// The settings' logo: a picture of the built-in files, by its path; none for an empty path.
+engine::SpriteRef LogoSprite(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return std::make_shared<const engine::Sprite>(engine::Sprite{path, 0, 0, path, {}});
+}
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -68,8 +65,8 @@ void DataPermissionPanel::ResetStatics() {
 void DataPermissionPanel::Awake() {
   // Hidden until the advert manager shows it; it was never shown, so no closing path runs.
   gameObject().SetActive(false);
-  const ScreenSettings settings = LoadSettings();
-  if (engine::Image* logo = gameLogo.get()) logo->sprite = settings.GameLogo;
+  const TandemSettings& settings = Analytics::settings;  // loaded by Analytics::Init
+  if (engine::Image* logo = gameLogo.get()) logo->sprite = LogoSprite(settings.GameLogo);
   SetActive(warningPanel, false);
   PlaceBanner(settings.GDPRBannerAnchorY, settings.GDPRBannerPosY);
   const std::string& productName = runtime().app.productName;

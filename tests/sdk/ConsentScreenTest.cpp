@@ -348,13 +348,27 @@ TEST_F(ConsentScreenTest, TheShippedPartnerListIsWhatTheScreenShows) {
   EXPECT_EQ(opened.size(), partners.size()) << "every shipped link lies inside its list and can be tapped";
 }
 
-TEST_F(ConsentScreenTest, TheBannerIsPlacedAtTheSettingsAnchor) {
-  const engine::RectTransform& banner = Find("warningBanner")->rect;
-  EXPECT_EQ(banner.anchorMin.y, 0.8f);
-  EXPECT_EQ(banner.anchorMax.y, 0.8f);
-  EXPECT_EQ(banner.anchoredPosition.y, 0.0f);
-  EXPECT_EQ(banner.anchorMin.x, 0.0f) << "horizontal anchors as the template has them";
-  EXPECT_EQ(banner.anchorMax.x, 1.0f);
+TEST_F(ConsentScreenTest, TheBannerAndTheLogoFollowTheSettings) {
+  const engine::RectTransform* banner = &Find("warningBanner")->rect;
+  EXPECT_EQ(banner->anchorMin.y, 0.8f) << "a new settings asset's anchor";
+  EXPECT_EQ(banner->anchorMax.y, 0.8f);
+  EXPECT_EQ(banner->anchoredPosition.y, 0.0f);
+  EXPECT_EQ(Find("gameLogo")->GetComponent<engine::Image>()->sprite, nullptr) << "no logo configured";
+
+  Restart("does-not-apply");
+  Analytics::settings.GDPRBannerAnchorY = 0.25f;
+  Analytics::settings.GDPRBannerPosY = -40;
+  Analytics::settings.GameLogo = "logo/tobin.png";
+  manager().DisplayConsentScreen(0);
+  banner = &Find("warningBanner")->rect;
+  EXPECT_EQ(banner->anchorMin.y, 0.25f);
+  EXPECT_EQ(banner->anchorMax.y, 0.25f);
+  EXPECT_EQ(banner->anchoredPosition.y, -40.0f);
+  EXPECT_EQ(banner->anchorMin.x, 0.0f) << "horizontal anchors as the template has them";
+  EXPECT_EQ(banner->anchorMax.x, 1.0f);
+  const engine::SpriteRef logo = Find("gameLogo")->GetComponent<engine::Image>()->sprite;
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->file, "logo/tobin.png");
 }
 
 TEST_F(ConsentScreenTest, ThePagesScrollToTheTopAndAnUnknownPageIsRefused) {
