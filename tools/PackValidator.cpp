@@ -185,6 +185,11 @@ void PackValidator::CheckLevel(const LevelSO& level, const std::string& file, co
   if (static_cast<int>(level.stages.size()) > options.stageMarks)
     faults.push_back({file, level.name, "stages",
                       std::to_string(level.stages.size()) + " stages, more than the " + std::to_string(options.stageMarks) + " stage marks"});
+  // The rating prompt opens as the first level's third stage begins; with fewer stages no player sees it.
+  if (level.name == "Level 1" && level.stages.size() < 3)
+    faults.push_back({file, level.name, "stages",
+                      std::to_string(level.stages.size()) + " stage" + (level.stages.size() == 1 ? "" : "s") +
+                          "; level 1 needs at least 3, because the rating prompt opens at its third stage"});
   for (std::size_t i = 0; i < level.stages.size(); ++i) {
     const Stage& s = level.stages[i];
     std::string where = "stages[" + std::to_string(i) + "].";

@@ -4,8 +4,9 @@
 // advance), no level in two packs, every listed level really in its pack and no level in a pack
 // that the table does not list there, each stage's timelines present, the ones the stage flow
 // waits on ending with the end signal, every image's sprite in the pack, and no level longer than
-// the stage marks. Packs are read back with ContentBundle::Read exactly as the game reads them, so
-// call RegisterContentComponents() and RegisterLevelAssetKind() first.
+// the stage marks, nor a first level of fewer than 3 stages (the rating prompt opens at its third).
+// Packs are read back with ContentBundle::Read exactly as the game reads them, so call
+// RegisterContentComponents() and RegisterLevelAssetKind() first.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -104,10 +104,11 @@ class LoopbackPackServer {
   std::thread thread_;
 };
 
-// Plays level 1 of the shipped story by taps (two stages: answer 1 is right on the first, both on
-// the second) and leaves through the success panel's menu button, tapped twice: the black screen
-// takes the second tap. Each wait leaves the timeline, the question's slide-in (0.4 s) and, on the
-// success panel, the 2 s before its buttons show.
+// Plays level 1 of the shipped story by taps (three stages: answer 1 is right on the first and the
+// third, both on the second) and leaves through the success panel's menu button, tapped twice: the
+// black screen takes the second tap.
+// Each wait leaves the timeline, the question's slide-in (0.4 s) and, on the success panel, the
+// 2 s before its buttons show.
 const char* kPlayLevelOne = R"(# level 1 waits on the menu
 wait 1
 tap btnTapToStart
@@ -116,6 +117,8 @@ tap btnAnswer1
 wait 3
 wait 3.5
 tap btnAnswer2
+wait 7
+tap btnAnswer1
 wait 4.5
 tap btnMenuSuccessPanel
 tap btnMenuSuccessPanel
@@ -138,15 +141,16 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
   EXPECT_EQ(*firstLevel, "LevelManager.OnLevelSelected [\"Level 1\",0,false]");
   EXPECT_TRUE(r.Has("UIManager.OnTapToStartButtonPressed []"));
   EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [0]"));
-  EXPECT_TRUE(r.Has("StageManager.OnStageSuccess []"));
+  EXPECT_EQ(std::count(channels.begin(), channels.end(), "StageManager.OnStageSuccess []"), 2);
   EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [1]"));
+  EXPECT_TRUE(r.Has("StageManager.OnIntroAnimEnded [2]"));
   EXPECT_TRUE(r.Has("StageManager.OnLevelPass []"));
   EXPECT_TRUE(r.Has("StageManager.OnDoneWithLevel []"));
   EXPECT_EQ(std::count(channels.begin(), channels.end(), "LevelManager.OnLevelSelected [\"Level 2\",1,false]"), 2)
       << "once after the level, once after the restart";
   EXPECT_EQ(std::count(channels.begin(), channels.end(), "UIManager.OnGetNormalReward []"), 1) << "paid once";
-  EXPECT_EQ(std::count(channels.begin(), channels.end(), "StageManager.OnStartTransition [0.5]"), 2)
-      << "one transition after the first stage, one after the double tap";
+  EXPECT_EQ(std::count(channels.begin(), channels.end(), "StageManager.OnStartTransition [0.5]"), 3)
+      << "one transition after each of the first two stages, one after the double tap";
   auto prefs = r.Kind("pref");
   EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "level" && p["v"] == 1; }));
   EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "money" && p["v"] == 100; }));
@@ -156,7 +160,7 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
     if (e.contains("std") && e["std"].get<std::string>().starts_with("Level"))
       levelEvents.push_back(e["std"].get<std::string>() + " " + e["p"].value("level_id", ""));
   EXPECT_EQ(levelEvents, (std::vector<std::string>{"LevelStarted 1001", "LevelSucceeded 1001", "LevelStarted 1002",
-                                                   "LevelSucceeded 1002"}));
+                                                   "LevelSucceeded 1002", "LevelStarted 1003", "LevelSucceeded 1003"}));
   auto errors = r.Kind("error");
   ASSERT_EQ(errors.size(), 1u) << errors[0].dump();
   EXPECT_EQ(errors[0]["s"], "tap btnMenuSuccessPanel: btnMenuSuccessPanel is covered by canvas/blackScreen");

@@ -257,6 +257,12 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
        },
        {}, {"pack-02: Level 12: stages[0].pdIntro: the end signal's target '' has no TimelineEventHandler"}},
       {"too many stages", [&](PackToolFaults& t) { stages(t, 6); }, {}, {"pack-02: Level 12: stages: 6 stages, more than the 5 stage marks"}},
+      {"first level too short for the rating prompt",
+       [](PackToolFaults& t) {
+         json& s = t.Asset("pack-01", "Level 1")["stages"];
+         s.erase(s.end() - 1);
+       },
+       {}, {"pack-01: Level 1: stages: 2 stages; level 1 needs at least 3, because the rating prompt opens at its third stage"}},
       {"stage marks from the table", [&](PackToolFaults& t) {
          stages(t, 6);
          t.table_["stageMarks"] = 6;

@@ -111,8 +111,8 @@ TEST_F(FrontEndCollectorTest, AutoplayDeliversItsEventsBeforeItEndsOrKeepsThemFo
   std::multiset<std::string> names;
   for (const auto& line : collector.Ledger())
     for (const auto& n : line["names"]) names.insert(n.get<std::string>());
-  EXPECT_EQ(names.count("level_start"), 2u) << "both stages of level 1";
-  EXPECT_EQ(names.count("level_complete"), 2u);
+  EXPECT_EQ(names.count("level_start"), 3u) << "the three stages of level 1";
+  EXPECT_EQ(names.count("level_complete"), 3u);
 
   collector.Status(503);
   testing_support::ProgramRun failing = testing_support::RunTobin(
