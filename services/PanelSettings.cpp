@@ -1,8 +1,53 @@
 #include "services/PanelSettings.h"
 
+#include "core/StageManager.h"
+#include "engine/scene/World.h"
+#include "services/ConsentScreen.h"
 #include "ui/LightTick.h"
 
+void PanelSettings::Awake() {
+  settingsManager = world().Service<SettingsManager>();
+  if (!settingsManager) settingsManager = world().FindObjectOfType<SettingsManager>(true);
+  subscriptions_.Join<&PanelSettings::SetHapticButtonState>(SettingsManager::OnChangeHapticState, this);
+  subscriptions_.Join<&PanelSettings::OnLevelPass>(StageManager::OnLevelPass, this);
+  subscriptions_.Join<&PanelSettings::OnStageSuccess>(StageManager::OnStageSuccess, this);
+  subscriptions_.Join<&PanelSettings::OnStageFail>(StageManager::OnStageFail, this);
+}
+
+void PanelSettings::OnEnable() { ShowConsentButtonIfItApplies(); }
+
+void PanelSettings::ShowConsentButtonIfItApplies() {
+  if (buttonGDPR) buttonGDPR->SetActive(ConsentScreen::DoesConsentApply());
+}
+
+// Activated before the look is set: the first opening is when the panel finds its settings manager.
+void PanelSettings::EnableSettingsPanel() {
+  if (buttonHaptic) buttonHaptic->gameObject().SetActive(true);
+  gameObject().SetActive(true);
+  SetHapticButtonState(settingsManager && settingsManager->isHapticEnabled == 1);
+}
+
+void PanelSettings::DisableSettingsPanel() { gameObject().SetActive(false); }
+
+void PanelSettings::SetHapticButtonState(bool isEnabled) {
+  if (!buttonHaptic) return;
+  if (isEnabled)
+    buttonHaptic->EnableHaptic();
+  else
+    buttonHaptic->DisableHaptic();
+}
+
+// The switch flips (and its channel redraws the button) before the tick, so the tick is felt only
+// when this tap has just switched haptics on.
+void PanelSettings::BtnHaptic() {
+  OnHapticButtonPressed.Raise();
+  LightTick::Give();
+}
+
+void PanelSettings::BtnGDPR() { ConsentScreen::DisplayConsentScreen(2); }
+
 void PanelSettings::BtnClosePanelSettings() {
-  gameObject().SetActive(false);
+  OnSettingsPanelClosed.Raise();
+  DisableSettingsPanel();
   LightTick::Give();
 }

@@ -1,6 +1,7 @@
 #include "ui/LightTick.h"
 
 #include "engine/base/StaticState.h"
+#include "services/VibrationManager.h"
 
 int LightTick::given_ = 0;
 
@@ -8,4 +9,7 @@ namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("LightTick", &LightTick::Reset);
 }  // namespace
 
-void LightTick::Give() { ++given_; }
+void LightTick::Give() {
+  ++given_;
+  if (VibrationManager* vibration = VibrationManager::Instance()) vibration->VibrateLight();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The light haptic tick that ends most button handlers. Handlers call Give() and nothing else, so
-// that this one place decides where a tick goes: until the settings manager and its vibration
-// manager exist, every tick is counted here, where tests read it.
+// that this one place decides where a tick goes: to the vibration manager's light pulse (felt only
+// while haptics are on). Every tick is also counted here, where tests read it.
 class LightTick {
  public:
   static void Give();
