@@ -173,6 +173,7 @@ class Bot {
     const double now = app_.world().clock().time();
     if (intents_.empty() || now + 1e-9 < intents_.front().notBefore || now < nextLook_) return;
     nextLook_ = now + 0.1;  // a look at the screen every tenth of a second is plenty
+    if (DeclineTheRatingPrompt()) return;
     Intent& intent = intents_.front();
     const std::string name = intent.target();
     if (name.empty() || !Tappable(name)) return;
@@ -184,6 +185,18 @@ class Bot {
       return;
     }
     if (done.tapped) done.tapped(name);
+  }
+
+  // The rating prompt (once per install, as level 1's third stage begins) lies over the screen until
+  // it is answered. The bot declines it: a rating would open the store page on this machine.
+  bool DeclineTheRatingPrompt() {
+    if (!Tappable("btnNoThanksRateUs")) return false;
+    engine::TapResult tap = engine::Input::TapObject(app_.world(), "btnNoThanksRateUs");
+    if (!tap.clicked || !tap.error.empty())
+      failure_ = "btnNoThanksRateUs could not be tapped: " + tap.error;
+    else
+      out_ << "  the rating prompt: no thanks\n";
+    return true;
   }
 
   void OnSelected(const LevelSORef& level, int, bool start) {

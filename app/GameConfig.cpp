@@ -36,6 +36,7 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   c.failPanels = FailPanelsConfig::Read(game);
   c.levelSelect = LevelSelectConfig::Read(game);
   c.ads = AdsConfig::Read(game);
+  c.services = ServicesConfig::Read(game);
   game.Finish();
   RequireAPackForEveryLevel(c, game);
   return c;

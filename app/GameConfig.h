@@ -6,8 +6,9 @@
 // The file is grouped by subsystem in code: each builder under app/scene/ owns its keys, reads them
 // through the one FieldReader of the file (its struct's Read) and copies them into the components
 // it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
-// LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's and the ad
-// gateway's have a section each ("economy", "gameplayPanel", "failPanels", "levelSelect", "ads").
+// LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's, the ad
+// gateway's and the player services' have a section each ("economy", "gameplayPanel", "failPanels",
+// "levelSelect", "ads", "playerServices").
 #include <filesystem>
 
 #include "app/scene/AdsBuilder.h"
@@ -17,6 +18,7 @@
 #include "app/scene/LevelPacksBuilder.h"
 #include "app/scene/LevelSelectBuilder.h"
 #include "app/scene/LevelsBuilder.h"
+#include "app/scene/ServicesBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "engine/base/FieldReader.h"
 
@@ -34,6 +36,7 @@ struct GameConfig {
   FailPanelsConfig failPanels;
   LevelSelectConfig levelSelect;
   AdsConfig ads;
+  ServicesConfig services;
 
   static GameConfig Load(const std::filesystem::path& file);
 };

@@ -4,13 +4,17 @@
 #include "app/scene/BlackScreenBuilder.h"
 #include "app/scene/DownloadPanelBuilder.h"
 #include "app/scene/EconomyBuilder.h"
+#include "app/scene/EffectsBuilder.h"
 #include "app/scene/LevelPacksBuilder.h"
 #include "app/scene/LevelsBuilder.h"
+#include "app/scene/RateUsPanelBuilder.h"
 #include "app/scene/ScreenBuilder.h"
+#include "app/scene/ServicesBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Loader.h"
 #include "engine/scene/SceneBuilder.h"
+#include "services/PanelRateUsAndroid.h"
 #include "ui/UIManager.h"
 
 namespace app {
@@ -31,8 +35,17 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
-  // Over the screen: the download panel, and the black screen over everything.
+  // Over the screen: the download panel, the rating prompt, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
+  {
+    // Player services (the settings overlay is one of the screen's panels); the rating prompt lies
+    // on the screen's safe area, over its panels.
+    engine::GameObject* safeArea = world.FindObject("safeArea");
+    PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs);
+    BuildHeartParticle(b, &rateUs->gameObject(), {0, 100}, config.services.heartParticle);
+    BuildMoneyRain(b, screen->panelSuccess.get(), config.services.moneyRain);
+    BuildServices(b, config.services, rateUs);
+  }
   screen->blackScreen = BuildBlackScreen(b, canvas);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The settings overlay, opened from the menu and the gameplay HUD, with its close button.
+// The settings overlay, opened from the menu and the gameplay HUD: the haptics button
+// (buttonHaptic, its looks buttonHaptic/imgEnabled and buttonHaptic/imgDisabled), the consent
+// button buttonGDPR and the close button btnClosePanelSettings.
 class UIManager;
 
 namespace engine {

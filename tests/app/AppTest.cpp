@@ -105,8 +105,8 @@ class LoopbackPackServer {
 };
 
 // Plays level 1 of the shipped story by taps (three stages: answer 1 is right on the first and the
-// third, both on the second) and leaves through the success panel's menu button, tapped twice: the
-// black screen takes the second tap.
+// third, both on the second; the rating prompt that opens with the third is declined) and leaves
+// through the success panel's menu button, tapped twice: the black screen takes the second tap.
 // Each wait leaves the timeline, the question's slide-in (0.4 s) and, on the success panel, the
 // 2 s before its buttons show.
 const char* kPlayLevelOne = R"(# level 1 waits on the menu
@@ -117,7 +117,9 @@ tap btnAnswer1
 wait 3
 wait 3.5
 tap btnAnswer2
-wait 7
+wait 3.5
+tap btnNoThanksRateUs
+wait 3.5
 tap btnAnswer1
 wait 4.5
 tap btnMenuSuccessPanel
@@ -210,11 +212,14 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   for (const char* path : {"stageHolder", "levelManager", "currencyManager", "energyManager", "canvas/downloadPanel/btnRetry",
                            "canvas/safeArea/panelMenu/btnTapToStart", "canvas/blackScreen"})
     EXPECT_TRUE(dumped.count(path)) << path << " is not among the dumped objects";
-  // The energy refill timer counts real seconds from the first start on each data folder; the
-  // driver's real clock starts with the process, so the two runs may be a second apart there.
+  // Each process starts its real clock at the wall-clock time it began, so the two runs may be a
+  // second apart wherever real time shows: the energy refill timer, which counts real seconds from
+  // the first start on each data folder, and the reminders' fire times.
   auto withoutRealSeconds = [](std::vector<json> lines) {
-    for (auto& l : lines)
+    for (auto& l : lines) {
       if (l["k"] == "channel" && l["n"] == "EnergyManager.OnEnergyFillCounterUpdated") l["a"][0] = "seconds";
+      if (l["k"] == "notify") l.erase("fire");
+    }
     return lines;
   };
   afterRestart = withoutRealSeconds(afterRestart);

@@ -109,6 +109,9 @@ class GameSceneTest : public RuntimeFixture {
     runtime.reset();
     for (const auto& entry : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(entry.path());
     runtime = MakeGameRuntime();
+    // The rating prompt opens over the first level's third stage and takes the taps meant for the
+    // screen until it is answered: these tests play as a player who has answered it already.
+    runtime->prefs.SetInt("ShowedRateUs", 1);
     if (before) before(*runtime);
     trace.clear();
     core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
