@@ -16,6 +16,8 @@
 #include "app/App.h"
 #include "core/Channel.h"
 #include "engine/render/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
 #include "engine/services/PrefsStore.h"
 #include "sdk/Analytics.h"
 #include "support/RecordingEndpoint.h"
@@ -117,6 +119,18 @@ class GameTest : public ::testing::Test {
   }
 
   engine::TapResult Tap(const std::string& path) { return engine::Input::TapObject(world(), path); }
+  // Runs frames until a tap on the object would click its own button: a panel that opens while the
+  // black screen is still fading out takes taps only once the screen is clear.
+  bool WaitUntilTappable(const std::string& path, double seconds = 5) {
+    return WaitFor(
+        [&] {
+          engine::GameObject* o = world().FindUnique(path);
+          if (!o) return false;
+          engine::TapResult r = engine::Input::Reach(world(), o->ScreenRect().Center());
+          return r.error.empty() && r.receiver && &r.receiver->gameObject() == o;
+        },
+        seconds, path + " to take taps");
+  }
 
   // Taps to start (as the screen's button does) and waits for the first question.
   void StartLevel() {

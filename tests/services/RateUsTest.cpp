@@ -36,6 +36,7 @@ class RateUsTest : public GameTest {
     Launch();
     PlayToThirdStage();
     ASSERT_TRUE(Shown("panelRateUsAndroid"));
+    WaitUntilTappable("btnRateUs");
   }
 };
 
