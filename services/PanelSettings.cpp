@@ -2,7 +2,7 @@
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
-#include "services/ConsentScreen.h"
+#include "services/ConsentGate.h"
 #include "ui/LightTick.h"
 
 void PanelSettings::Awake() {
@@ -17,7 +17,7 @@ void PanelSettings::Awake() {
 void PanelSettings::OnEnable() { ShowConsentButtonIfItApplies(); }
 
 void PanelSettings::ShowConsentButtonIfItApplies() {
-  if (buttonGDPR) buttonGDPR->SetActive(ConsentScreen::DoesConsentApply());
+  if (buttonGDPR) buttonGDPR->SetActive(ConsentGate::DoesConsentApply());
 }
 
 // Activated before the look is set: the first opening is when the panel finds its settings manager.
@@ -44,7 +44,7 @@ void PanelSettings::BtnHaptic() {
   LightTick::Give();
 }
 
-void PanelSettings::BtnGDPR() { ConsentScreen::DisplayConsentScreen(2); }
+void PanelSettings::BtnGDPR() { ConsentGate::DisplayConsentScreen(2); }
 
 void PanelSettings::BtnClosePanelSettings() {
   OnSettingsPanelClosed.Raise();

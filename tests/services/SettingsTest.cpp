@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ConsentScreen.h"
+#include "services/ConsentGate.h"
 #include "services/PanelSettings.h"
 #include "services/SettingsManager.h"
 #include "services/VibrationManager.h"
@@ -144,16 +144,16 @@ TEST_F(SettingsTest, TheConsentButtonShowsWhenConsentAppliesAtEachOpeningAndOpen
   TapOk("btnClosePanelSettings");
 
   // The advert network reports later that consent applies: the next opening shows the button.
-  ConsentScreen::SetConsentApplies(true);
+  ConsentGate::SetConsentApplies(true);
   OpenSettings();
   EXPECT_TRUE(Shown("buttonGDPR"));
   const std::size_t pulses = phone().vibrator.pulses().size();
   TapOk("buttonGDPR");
-  EXPECT_EQ(ConsentScreen::Requests(), (std::vector<int>{2}));
+  EXPECT_EQ(ConsentGate::Requests(), (std::vector<int>{2}));
   EXPECT_EQ(phone().vibrator.pulses().size(), pulses) << "no tick for the consent button";
   TapOk("btnClosePanelSettings");
 
-  ConsentScreen::SetConsentApplies(false);
+  ConsentGate::SetConsentApplies(false);
   OpenSettings();
   EXPECT_FALSE(Shown("buttonGDPR"));
 }

@@ -1,23 +1,23 @@
-#include "services/ConsentScreen.h"
+#include "services/ConsentGate.h"
 
 #include <string>
 
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
 
-bool ConsentScreen::consentApplies_ = false;
-std::vector<int> ConsentScreen::requests_;
+bool ConsentGate::consentApplies_ = false;
+std::vector<int> ConsentGate::requests_;
 
 namespace {
-const bool kStaticsRegistered = engine::StaticState::Register("ConsentScreen", &ConsentScreen::ResetStatics);
+const bool kStaticsRegistered = engine::StaticState::Register("ConsentGate", &ConsentGate::ResetStatics);
 }  // namespace
 
-void ConsentScreen::ResetStatics() {
+void ConsentGate::ResetStatics() {
   consentApplies_ = false;
   requests_.clear();
 }
 
-void ConsentScreen::DisplayConsentScreen(int pageNumber) {
+void ConsentGate::DisplayConsentScreen(int pageNumber) {
   requests_.push_back(pageNumber);
   if (engine::Runtime::HasCurrent())
     engine::Debug::LogWarning("consent screen asked for at page " + std::to_string(pageNumber) +

@@ -6,7 +6,7 @@
 // and a request for the screen is kept (Requests) and written to the log. Main thread only.
 #include <vector>
 
-class ConsentScreen {
+class ConsentGate {
  public:
   static bool DoesConsentApply() { return consentApplies_; }
   static void DisplayConsentScreen(int pageNumber);
