@@ -119,17 +119,21 @@ class GameTest : public ::testing::Test {
   }
 
   engine::TapResult Tap(const std::string& path) { return engine::Input::TapObject(world(), path); }
-  // Runs frames until a tap on the object would click its own button: a panel that opens while the
-  // black screen is still fading out takes taps only once the screen is clear.
+  // Whether a tap on the object would click its own button right now.
+  bool Tappable(const std::string& path) {
+    engine::GameObject* o = world().FindUnique(path);
+    if (!o) return false;
+    engine::TapResult r = engine::Input::Reach(world(), o->ScreenRect().Center());
+    return r.error.empty() && r.receiver && &r.receiver->gameObject() == o;
+  }
+  // Runs frames until a tap on the object would click it: a panel that opens while the black
+  // screen is still fading out takes taps only once the screen is clear.
   bool WaitUntilTappable(const std::string& path, double seconds = 5) {
-    return WaitFor(
-        [&] {
-          engine::GameObject* o = world().FindUnique(path);
-          if (!o) return false;
-          engine::TapResult r = engine::Input::Reach(world(), o->ScreenRect().Center());
-          return r.error.empty() && r.receiver && &r.receiver->gameObject() == o;
-        },
-        seconds, path + " to take taps");
+    return WaitFor([&] { return Tappable(path); }, seconds, path + " to take taps");
+  }
+  void TapOk(const std::string& path) {
+    engine::TapResult r = Tap(path);
+    ASSERT_TRUE(r.clicked) << path << ": " << r.error;
   }
 
   // Taps to start (as the screen's button does) and waits for the first question.

@@ -18,10 +18,6 @@ constexpr const char* kStore = "https://play.google.com/store/apps/details?id=co
 
 class RateUsTest : public GameTest {
  protected:
-  void TapOk(const std::string& name) {
-    engine::TapResult r = Tap(name);
-    ASSERT_TRUE(r.clicked) << name << ": " << r.error;
-  }
   std::vector<bool> FullStars() {
     std::vector<bool> out;
     for (int i = 0; i < 5; ++i) out.push_back(Shown("buttonRateAndroids" + std::to_string(i) + "/fullStar"));

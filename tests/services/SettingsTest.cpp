@@ -35,14 +35,15 @@ class SettingsTest : public GameTest {
       if (key == "isHapticEnabled") switchWrites.push_back(std::get<std::int64_t>(v));
     });
   }
-  // What the UI shell's settings buttons do.
-  void OpenSettings() { Find<PanelSettings>()->EnableSettingsPanel(); }
+  // The settings button of the menu, or of the gameplay panel during a level; it ends with a tick.
+  void OpenSettings() {
+    const std::string button = Shown("btnSettingsGameplay") ? "btnSettingsGameplay" : "btnSettingsMenu";
+    ASSERT_TRUE(WaitUntilTappable(button));
+    TapOk(button);
+    ASSERT_TRUE(Shown("panelSettings"));
+  }
   bool OnLook() { return Shown("buttonHaptic/imgEnabled") && !Shown("buttonHaptic/imgDisabled"); }
   bool OffLook() { return !Shown("buttonHaptic/imgEnabled") && Shown("buttonHaptic/imgDisabled"); }
-  void TapOk(const std::string& name) {
-    engine::TapResult r = Tap(name);
-    ASSERT_TRUE(r.clicked) << name << ": " << r.error;
-  }
 };
 
 TEST_F(SettingsTest, FirstRunHasHapticsOnAndThePanelShowsTheOnLook) {
@@ -53,20 +54,22 @@ TEST_F(SettingsTest, FirstRunHasHapticsOnAndThePanelShowsTheOnLook) {
   EXPECT_TRUE(Shown("panelSettings"));
   EXPECT_TRUE(OnLook());
   EXPECT_TRUE(switchWrites.empty()) << "reading the default writes nothing";
-  EXPECT_TRUE(PulseLengths().empty());
+  EXPECT_EQ(PulseLengths(), (Pulses{20})) << "the settings button's tick";
 }
 
 TEST_F(SettingsTest, TwoTapsOnTheHapticButtonComeBackWritingTwiceAndOnlyTheSecondPulses) {
   LaunchWatchingTheSwitch();
   OpenSettings();
+  const Pulses opening = PulseLengths();
   TapOk("buttonHaptic");
   EXPECT_TRUE(OffLook());
   EXPECT_EQ(Pref("isHapticEnabled"), 0);
-  EXPECT_TRUE(PulseLengths().empty()) << "switching off is not felt";
+  EXPECT_EQ(PulseLengths(), opening) << "switching off is not felt";
   TapOk("buttonHaptic");
   EXPECT_TRUE(OnLook());
   EXPECT_EQ(switchWrites, (std::vector<std::int64_t>{0, 1}));
-  EXPECT_EQ(PulseLengths(), (Pulses{20})) << "the tap that switched haptics on is felt";
+  EXPECT_EQ(PulseLengths().size(), opening.size() + 1) << "the tap that switched haptics on is felt";
+  EXPECT_EQ(PulseLengths().back(), 20);
   EXPECT_EQ(Count("SettingsManager.OnChangeHapticState [false]"), 1u);
 
   // The switch is the player's across launches.
@@ -102,11 +105,13 @@ TEST_F(SettingsTest, CloseButtonClosesAndTicks) {
   TapOk("btnClosePanelSettings");
   EXPECT_FALSE(Shown("panelSettings"));
   EXPECT_TRUE(Saw("PanelSettings.OnSettingsPanelClosed []"));
-  EXPECT_EQ(PulseLengths(), (Pulses{20}));
+  EXPECT_EQ(PulseLengths(), (Pulses{20, 20})) << "opening and closing each tick";
 }
 
 // Opened during a stage, the panel closes when the stage's animation ends, however it ends.
 TEST_F(SettingsTest, TheEndOfAStageOrOfTheLevelClosesThePanel) {
+  // The rating prompt would cover the third stage's settings button.
+  StoreBeforeLaunch([](engine::PrefsStore& p) { p.SetInt("ShowedRateUs", 1); });
   LaunchWatchingTheSwitch();
   StartLevel();
   OpenSettings();
