@@ -35,7 +35,7 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
-  // Over the screen: the download panel, the rating prompt, and the black screen over everything.
+  // Over the screen: the download panel, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
   {
     // Player services (the settings overlay is one of the screen's panels); the rating prompt lies

@@ -2,7 +2,7 @@
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
-#include "services/ConsentGate.h"
+#include "sdk/AdManager.h"
 #include "ui/LightTick.h"
 
 void PanelSettings::Awake() {
@@ -16,8 +16,10 @@ void PanelSettings::Awake() {
 
 void PanelSettings::OnEnable() { ShowConsentButtonIfItApplies(); }
 
+// Without the SDK's advert manager (no phone runs) consent cannot apply and the button stays hidden.
 void PanelSettings::ShowConsentButtonIfItApplies() {
-  if (buttonGDPR) buttonGDPR->SetActive(ConsentGate::DoesConsentApply());
+  Tandem::AdManager* ads = Tandem::AdManager::Instance();
+  if (buttonGDPR) buttonGDPR->SetActive(ads && ads->DoesConsentApply);
 }
 
 // Activated before the look is set: the first opening is when the panel finds its settings manager.
@@ -44,7 +46,9 @@ void PanelSettings::BtnHaptic() {
   LightTick::Give();
 }
 
-void PanelSettings::BtnGDPR() { ConsentGate::DisplayConsentScreen(2); }
+void PanelSettings::BtnGDPR() {
+  if (Tandem::AdManager* ads = Tandem::AdManager::Instance()) ads->DisplayConsentScreen(2);
+}
 
 void PanelSettings::BtnClosePanelSettings() {
   OnSettingsPanelClosed.Raise();

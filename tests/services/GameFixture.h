@@ -60,6 +60,11 @@ class GameTest : public ::testing::Test {
     o.assetsDir = app::DefaultAssetsDir();
     o.logToStderr = false;
     o.realClock = clock;
+    // The advert network starts only with the app's mediation key, which comes with the SDK's
+    // settings asset; until the app loads that asset, the test gives one.
+    o.onRuntimeStarted = [](engine::Runtime&) {
+      if (Tandem::Analytics::settings.MediationSDKKey.empty()) Tandem::Analytics::settings.MediationSDKKey = "services-test";
+    };
     app = std::make_unique<app::App>(o);
     app->runtime().urls.SetLauncher([this](const std::string& url) {
       opened.push_back(url);

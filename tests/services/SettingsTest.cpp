@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "services/ConsentGate.h"
+#include "sdk/AdManager.h"
 #include "services/PanelSettings.h"
 #include "services/SettingsManager.h"
 #include "services/VibrationManager.h"
@@ -141,26 +142,38 @@ TEST_F(SettingsTest, TheEndOfAStageOrOfTheLevelClosesThePanel) {
   EXPECT_FALSE(Shown("panelSettings")) << "closed on the failed stage";
 }
 
+// Whether consent applies is known only once the advert network has started, asynchronously: a
+// panel opened before that shows no consent button, the next opening after it does.
 TEST_F(SettingsTest, TheConsentButtonShowsWhenConsentAppliesAtEachOpeningAndOpensPageTwo) {
+  std::ofstream(data.path() / "test-platform.json") << R"({"ads": {"consentDialogState": "applies", "initDelay": 2}})";
   Launch();
+  Tandem::AdManager* ads = Tandem::AdManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  ASSERT_FALSE(ads->DoesConsentApply) << "the network is still starting";
   OpenSettings();
-  EXPECT_FALSE(Shown("buttonGDPR")) << "consent does not apply (yet)";
+  EXPECT_FALSE(Shown("buttonGDPR"));
   EXPECT_FALSE(Tap("buttonGDPR").clicked);
   TapOk("btnClosePanelSettings");
 
-  // The advert network reports later that consent applies: the next opening shows the button.
-  ConsentGate::SetConsentApplies(true);
+  WaitFor([&] { return ads->DoesConsentApply; }, 5, "the network's start");
+  const std::size_t asked = ads->consentScreenPages().size();  // the manager's own first ask
   OpenSettings();
   EXPECT_TRUE(Shown("buttonGDPR"));
   const std::size_t pulses = phone().vibrator.pulses().size();
   TapOk("buttonGDPR");
-  EXPECT_EQ(ConsentGate::Requests(), (std::vector<int>{2}));
+  ASSERT_EQ(ads->consentScreenPages().size(), asked + 1);
+  EXPECT_EQ(ads->consentScreenPages().back(), 2);
   EXPECT_EQ(phone().vibrator.pulses().size(), pulses) << "no tick for the consent button";
-  TapOk("btnClosePanelSettings");
+}
 
-  ConsentGate::SetConsentApplies(false);
+TEST_F(SettingsTest, WhereConsentDoesNotApplyThereIsNoConsentButton) {
+  std::ofstream(data.path() / "test-platform.json") << R"({"ads": {"consentDialogState": "does-not-apply", "initDelay": 0}})";
+  Launch();
+  Wait(0.5);
+  ASSERT_NE(Tandem::AdManager::Instance(), nullptr);
   OpenSettings();
   EXPECT_FALSE(Shown("buttonGDPR"));
+  EXPECT_FALSE(Tap("buttonGDPR").clicked);
 }
 
 TEST_F(SettingsTest, WithHapticsOffNothingReachesTheVibrator) {
