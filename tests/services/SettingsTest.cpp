@@ -2,6 +2,9 @@
 // panel tapped through the input path, pulses read from the phone's vibrator stand-in.
 #include <gtest/gtest.h>
 
+#include "sdk/ConsentScreen.h"
+#include "sdk/DataPermissionPanel.h"
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -146,6 +149,11 @@ TEST_F(SettingsTest, TheEndOfAStageOrOfTheLevelClosesThePanel) {
 // panel opened before that shows no consent button, the next opening after it does.
 TEST_F(SettingsTest, TheConsentButtonShowsWhenConsentAppliesAtEachOpeningAndOpensPageTwo) {
   std::ofstream(data.path() / "test-platform.json") << R"({"ads": {"consentDialogState": "applies", "initDelay": 2}})";
+  // Both answers given on an earlier run, so the advert manager does not open the screen itself.
+  StoreBeforeLaunch([](engine::PrefsStore& prefs) {
+    prefs.SetInt("AnalyticConsent", 1);
+    prefs.SetInt("AdvertisingConsent", 1);
+  });
   Launch();
   Tandem::AdManager* ads = Tandem::AdManager::Instance();
   ASSERT_NE(ads, nullptr);
@@ -156,13 +164,18 @@ TEST_F(SettingsTest, TheConsentButtonShowsWhenConsentAppliesAtEachOpeningAndOpen
   TapOk("btnClosePanelSettings");
 
   WaitFor([&] { return ads->DoesConsentApply; }, 5, "the network's start");
-  const std::size_t asked = ads->consentScreenPages().size();  // the manager's own first ask
   OpenSettings();
   EXPECT_TRUE(Shown("buttonGDPR"));
   const std::size_t pulses = phone().vibrator.pulses().size();
   TapOk("buttonGDPR");
-  ASSERT_EQ(ads->consentScreenPages().size(), asked + 1);
-  EXPECT_EQ(ads->consentScreenPages().back(), 2);
+  // The consent screen is open at its settings page, page 2, alone.
+  engine::GameObject* screen = Tandem::ConsentScreen::dataPermissionPanel.get();
+  ASSERT_NE(screen, nullptr);
+  auto* panel = screen->GetComponentInChildren<Tandem::DataPermissionPanel>(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->pages.size(), 4u);
+  EXPECT_TRUE(panel->gameObject().activeInHierarchy());
+  for (std::size_t i = 0; i < panel->pages.size(); ++i) EXPECT_EQ(panel->pages[i]->activeSelf(), i == 2) << "page " << i;
   EXPECT_EQ(phone().vibrator.pulses().size(), pulses) << "no tick for the consent button";
 }
 
