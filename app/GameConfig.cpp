@@ -37,6 +37,7 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   c.levelSelect = LevelSelectConfig::Read(game);
   c.ads = AdsConfig::Read(game);
   c.services = ServicesConfig::Read(game);
+  c.home = HomeContent::Read(game);
   game.Finish();
   RequireAPackForEveryLevel(c, game);
   return c;

@@ -7,8 +7,8 @@
 // through the one FieldReader of the file (its struct's Read) and copies them into the components
 // it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
 // LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's, the ad
-// gateway's and the player services' have a section each ("economy", "gameplayPanel", "failPanels",
-// "levelSelect", "ads", "playerServices").
+// gateway's, the player services' and the home's have a section each ("economy", "gameplayPanel",
+// "failPanels", "levelSelect", "ads", "playerServices", "home").
 #include <filesystem>
 
 #include "app/scene/AdsBuilder.h"
@@ -21,6 +21,7 @@
 #include "app/scene/ServicesBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "engine/base/FieldReader.h"
+#include "home/HomeContent.h"
 
 namespace app {
 
@@ -37,6 +38,7 @@ struct GameConfig {
   LevelSelectConfig levelSelect;
   AdsConfig ads;
   ServicesConfig services;
+  HomeContent home;
 
   static GameConfig Load(const std::filesystem::path& file);
 };

@@ -5,6 +5,7 @@
 #include "app/scene/DownloadPanelBuilder.h"
 #include "app/scene/EconomyBuilder.h"
 #include "app/scene/EffectsBuilder.h"
+#include "app/scene/HomeBuilder.h"
 #include "app/scene/LevelPacksBuilder.h"
 #include "app/scene/LevelsBuilder.h"
 #include "app/scene/RateUsPanelBuilder.h"
@@ -32,9 +33,13 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   BuildLevels(b, config.levels);
   BuildEconomy(b, config.economy);
   BuildAds(b, config.ads);
+  // After the economy, whose loaded balance and worn skin the home reads before its first frame;
+  // before the canvas, so the screen draws over the place.
+  MetaPlaceManager* home = BuildHomePlace(b, config.home);
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
+  BuildHomeControls(b, *home, *screen, config.home);
   // Over the screen: the download panel, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
   {

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "engine/runtime/Runtime.h"
+#include "home/BtnMetaUpgrade.h"
+#include "home/BtnUpgradeMap.h"
 #include "sdk/Analytics.h"
 #include "ui/UIManager.h"
 
@@ -26,6 +28,8 @@ void CurrencyManager::Awake() {
   subscriptions_.Join<&CurrencyManager::OnGetNormalReward>(UIManager::OnGetNormalReward, this);
   subscriptions_.Join<&CurrencyManager::OnGet2XReward>(UIManager::OnGet2XReward, this);
   subscriptions_.Join<&CurrencyManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
+  subscriptions_.Join<&CurrencyManager::OnUpgradedWithMoney>(BtnMetaUpgrade::OnUpgradedWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnUpgradedMapWithMoney>(BtnUpgradeMap::OnUpgradedMapWithMoney, this);
   money = runtime().prefs.GetInt(kMoneyKey, 0);
   totalMoneyEarned = runtime().prefs.GetInt(kTotalMoneyEarnedKey, 0);
 }

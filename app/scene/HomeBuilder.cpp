@@ -1,0 +1,176 @@
+#include "app/scene/HomeBuilder.h"
+
+#include <memory>
+#include <string>
+
+#include "app/scene/Tinted.h"
+#include "app/scene/Widgets.h"
+#include "engine/assets/SkinnedMesh.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "home/BtnMetaUpgrade.h"
+#include "home/BtnUpgradeMap.h"
+#include "home/HomeContent.h"
+#include "home/HomeMark.h"
+#include "home/MetaMap.h"
+#include "home/MetaMapObject.h"
+#include "home/MetaMapObjectParent.h"
+#include "home/MetaPlaceManager.h"
+#include "home/MetaPlaceUpgradeButtons.h"
+#include "home/SuccessHomeMark.h"
+#include "ui/UIManager.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneBuilder;
+
+// The bar's grid in the home panel, clear of the back button below it.
+constexpr int kColumns = 3;
+constexpr engine::Vec2 kBarSize{1040, 560}, kBarPlace{0, 560}, kButtonSize{320, 260};
+
+engine::SpriteRef SpriteOf(const engine::Sprite& sprite) { return std::make_shared<engine::Sprite>(sprite); }
+
+// A flat square model of `size`, weighted whole to one bone: the object that wears it.
+void Model(engine::GameObject& object, const std::string& name, float size) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->name = name;
+  const float h = size / 2;
+  mesh->vertices = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  mesh->boneWeights.assign(4, engine::BoneWeight{});
+  mesh->boneNames = {name};
+  auto* renderer = object.AddComponent<engine::SkinnedMeshRenderer>();
+  renderer->sharedMesh = std::move(mesh);
+  renderer->bones = {object.ref()};
+  renderer->rootBone = object.ref();
+}
+
+MetaMapObjectParent* BuildObject(SceneBuilder& b, engine::GameObject* map, std::size_t index, const HomeContent::Object& content) {
+  auto o = b.Object(SceneBuilder::Indexed("metaMapObjectParents", index), map).Element();
+  o.object()->transform.localPosition = content.position;
+  auto* object = o.Add<MetaMapObjectParent>();
+  object->objectIcon = SpriteOf(content.icon);
+  object->objectMaxIcon = SpriteOf(content.maxIcon);
+  object->objectName = content.name;
+  for (std::size_t k = 0; k < content.looks.size(); ++k) {
+    auto look = b.Object(SceneBuilder::Indexed("metaMapObjects", k), o).Active(false);
+    look.With<MetaMapObject>([&](MetaMapObject& m) { m.needForUpgrade = content.looks[k].price; });
+    Model(*look.object(), content.name + " " + std::to_string(k + 1), content.looks[k].size);
+    object->metaMapObjects.emplace_back(look.object()->GetComponent<MetaMapObject>());
+  }
+  return object;
+}
+
+// One face of an object button: a coloured card with a picture, a name and, for money, a price.
+struct Face {
+  engine::GameObject* root;
+  engine::Image* picture;
+  engine::Text* name;
+};
+Face BuildFace(SceneBuilder& b, engine::GameObject* button, const char* face, const char* picture, const char* name,
+               engine::Color color) {
+  auto root = b.Object(face, button).Fill().Active(false).With<engine::Image>(Tinted(color));
+  root.object()->GetComponent<engine::Image>()->raycastTarget = false;
+  auto* image = Picture(b, picture, root, {{0.5f, 0.5f}, {0, 35}, {140, 140}}, engine::Color{});
+  image->raycastTarget = false;
+  return {root.object(), image, Label(b, name, root, {{0.5f, 0}, {0, 45}, {300, 60}}, "", 36)};
+}
+
+BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index) {
+  const int column = static_cast<int>(index) % kColumns, row = static_cast<int>(index) / kColumns;
+  const engine::Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kButtonSize.x + 20),
+                        kBarSize.y / 2 - (kButtonSize.y / 2 + 10) - static_cast<float>(row) * (kButtonSize.y + 20)};
+  auto o = Placed(b, SceneBuilder::Indexed("btnMetaUpgrades", index), bar, {{0.5f, 0.5f}, at, kButtonSize})
+               .Element()
+               .With<engine::Image>(Tinted(colors::kCard));
+  auto* button = o.Add<BtnMetaUpgrade>();
+  const int argument = static_cast<int>(index);
+  engine::Ref<BtnMetaUpgrade> ref = button;
+  o.Add<engine::Button>()->AddListener([ref, argument] {
+    if (BtnMetaUpgrade* target = ref.get()) target->BtnUpgradeMetaObject(argument);
+  });
+  Face money = BuildFace(b, o, "objHasEnoughMoney", "imgObject", "txtObjectName", colors::kPlay);
+  button->objHasEnoughMoney = money.root;
+  button->imgObject = money.picture;
+  button->txtObjectName = money.name;
+  button->txtObjectPrice = Label(b, "txtObjectPrice", money.root, {{0.5f, 1}, {0, -30}, {300, 50}}, "", 36);
+  Face advert = BuildFace(b, o, "objWatchReward", "imgObjectReward", "txtObjectRewardName", colors::kAdvert);
+  button->objWatchReward = advert.root;
+  button->imgObjectReward = advert.picture;
+  button->txtObjectRewardName = advert.name;
+  Face finished = BuildFace(b, o, "objMax", "imgObjectMax", "txtObjectMaxName", colors::kQuiet);
+  button->objMax = finished.root;
+  button->imgObjectMax = finished.picture;
+  button->txtObjectMaxName = finished.name;
+  return button;
+}
+
+MetaPlaceUpgradeButtons* BuildBar(SceneBuilder& b, engine::GameObject* panel, const HomeContent& home) {
+  auto root = b.Object("metaPlaceUpgradeButtons", panel).Fill();
+  auto* bar = root.Add<MetaPlaceUpgradeButtons>();
+  auto holder = Placed(b, "objObjectUpgradeButtons", root, {{0.5f, 0}, kBarPlace, kBarSize});
+  bar->objObjectUpgradeButtons = holder.object();
+  for (int i = 0; i < home.buttons; ++i) bar->btnMetaUpgrades.emplace_back(BuildObjectButton(b, holder, static_cast<std::size_t>(i)));
+
+  auto map = Placed(b, "objBtnUpgradeMap", root, {{0.5f, 0}, kBarPlace, {700, 300}}).Active(false);
+  auto* image = map.Add<engine::Image>();
+  auto* mapButton = map.Add<BtnUpgradeMap>();
+  mapButton->upgradeWithMoney = SpriteOf(home.upgradeWithMoney);
+  mapButton->upgradeWithAd = SpriteOf(home.upgradeWithAd);
+  mapButton->image = image;
+  map.Add<engine::Button>()->AddListener(Calls(mapButton, &BtnUpgradeMap::BtnMapUpgrade));
+  bar->objBtnUpgradeMap = mapButton;
+  return bar;
+}
+
+// A badge in the top right corner of a button; taps go through to the button.
+engine::GameObject* Badge(SceneBuilder& b, const char* name, engine::GameObject* parent) {
+  auto* badge = Picture(b, name, parent, {{1, 1}, {-30, -30}, {60, 60}}, colors::kMoney);
+  badge->raycastTarget = false;
+  badge->gameObject().SetActive(false);
+  return &badge->gameObject();
+}
+
+}  // namespace
+
+MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home) {
+  auto place = b.Object("metaPlace").Active(false);
+  auto camera = b.Object("metaMapCam", place).Active(false);
+  camera.With<engine::Camera>();
+  std::vector<engine::Ref<MetaMap>> maps;
+  for (std::size_t m = 0; m < home.maps.size(); ++m) {
+    auto map = b.Object(SceneBuilder::Indexed("metaMaps", m), place).Element().Active(false);
+    auto* component = map.Add<MetaMap>();
+    for (std::size_t i = 0; i < home.maps[m].objects.size(); ++i)
+      component->metaMapObjectParents.emplace_back(BuildObject(b, map, i, home.maps[m].objects[i]));
+    maps.emplace_back(component);
+  }
+  std::vector<engine::Ref<engine::GameObject>> figures;
+  for (std::size_t s = 0; s < home.figures.size(); ++s) {
+    auto figure = b.Object(SceneBuilder::Indexed("metaDrifterSkins", s), place).Active(false);
+    figure.object()->transform.localPosition = {0, -120, 0};
+    Model(*figure.object(), home.figures[s], 160);
+    figures.emplace_back(figure.object());
+  }
+  auto* manager = b.Object("metaPlaceManager").Add<MetaPlaceManager>();
+  manager->metaPlace = place.object();
+  manager->metaMaps = std::move(maps);
+  manager->metaMapCam = camera.object();
+  manager->camLocations = home.camLocations;
+  manager->metaDrifterSkins = std::move(figures);
+  return manager;
+}
+
+void BuildHomeControls(SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home) {
+  manager.metaPlaceUpgradeButtons = BuildBar(b, ui.panelHome.get(), home);
+  b.Object("homeMark").With<HomeMark>([&](HomeMark& mark) { mark.homeMarkImage = Badge(b, "homeMarkImage", &ui.btnHome->gameObject()); });
+  auto success = b.Object("successHomeMark", &ui.btnMenuSuccessPanel->gameObject()).Fill();
+  success.With<SuccessHomeMark>([&](SuccessHomeMark& mark) { mark.homeMarkImage = Badge(b, "successHomeMarkImage", success); });
+}
+
+}  // namespace app
