@@ -12,6 +12,7 @@
 #include "core/LevelAsset.h"
 #include "core/LevelSO.h"
 #include "engine/base/Base64.h"
+#include "tools/HomeCheck.h"
 #include "tools/PackValidator.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
@@ -44,7 +45,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
     p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size (required)",
           P::Path(o.pictures));
   }
-  p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos (required)", P::Path(o.table));
+  p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos, and its home section is checked too (required)", P::Path(o.table));
   if (build) {
     p.Add("--out", "DIR", "where the packs go, one file per pack id (required)", P::Path(o.out));
     p.Add("--included-out", "DIR", "also put the packs the app ships (isIncludedInBuilt) here", P::Path(o.includedOut));
@@ -172,6 +173,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   RegisterContentKinds();
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
+  CheckHome(*o.table, faults);
   if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
     LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
@@ -182,11 +184,10 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     }
     return Build(o, *table, sources, out, err);
   }
-  if (!table) {
-    PrintFaults(faults, err);
-    return kFaults;
-  }
-  return Validate(o, *table, *o.packs, {}, out, err);
+  PrintFaults(faults, err);
+  if (!table) return kFaults;
+  const int packs = Validate(o, *table, *o.packs, {}, out, err);
+  return faults.empty() ? packs : kFaults;
 }
 
 std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack, const LevelSources& sources, const std::string& tableFile,

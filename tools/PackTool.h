@@ -8,6 +8,8 @@
 //     when every one is sound, so a fault leaves the destinations as they were.
 //   tobin-pack validate --table FILE --packs DIR [--levels N] [--stage-marks M]
 //     reads every pack of the table back from DIR and checks it (see PackValidator).
+//   Both commands also check the table file's "home" section, when it has one (see HomeCheck); a
+//   build with a home fault writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
 // The command line is read by app::OptionParser, as every tobin command's is. Faults go to the
 // error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command line is one line
