@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/OptionParser.h"
 #include "core/Channel.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/render/Input.h"
@@ -276,6 +277,11 @@ class Driver {
     j["pos"] = {tr.localPosition.x, tr.localPosition.y, tr.localPosition.z};
     j["rot"] = {tr.localEulerAngles.x, tr.localEulerAngles.y, tr.localEulerAngles.z};
     j["scale"] = {tr.localScale.x, tr.localScale.y, tr.localScale.z};
+    // A camera's placement: relative to its parent, angles in degrees applied z, x, y.
+    if (auto* c = o->GetComponent<engine::Camera>()) {
+      const engine::Vec3 p = c->localPosition(), r = c->localEulerAngles();
+      j["camera"] = {{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z}}, {"fov", c->fieldOfView}};
+    }
     Print(j);
   }
 
