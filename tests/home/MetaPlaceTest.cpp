@@ -233,6 +233,23 @@ TEST_F(MetaPlaceTest, ChangingTheWornSkinSwapsTheHomeFigureAtOnce) {
   EXPECT_EQ(FiguresShown(), (std::vector<bool>{false, true, false}));
 }
 
+// The figure and the first faces come from the first frame, not from creation: whatever the skin
+// and money managers hold by then (their loaded values) is what the home shows.
+TEST_F(MetaPlaceTest, TheFirstFrameReadsTheWornSkinAndTheBalance) {
+  world().Clear();
+  runtime.reset();
+  runtime = MakeGameRuntime();
+  app::BuildGameScene(world(), config);
+  ASSERT_TRUE(SkinManager::instance);
+  SkinManager::instance->currentOpenedSkin = 1;
+  Money().money = 30;
+  Step();
+  EXPECT_EQ(FiguresShown(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(Face(0), "money");
+  EXPECT_EQ(Face(1), "money") << "30 for 30";
+  EXPECT_EQ(Face(2), "advert");
+}
+
 TEST_F(MetaPlaceTest, UpgradeRaisesThatNameNoObjectOrComeAfterTheLastMapChangeNothing) {
   StartHome(0, [](engine::Runtime& rt) { rt.prefs.SetInt("metaMapLevel", 3); });
   trace.clear();
