@@ -55,13 +55,9 @@ void BtnMetaUpgrade::BtnUpgradeMetaObject(int index) {
       break;
     case EMetaUpgradeButtonState::UpgradeWithReward: {
       LightTick::Give();
-      engine::Ref<BtnMetaUpgrade> self = this;
-      GameAdManager::DisplayRewarded(
-          "UpgradeButton",
-          [self, index](bool watched) {
-            if (watched && self) OnUpgradeMetaObjectButtonPressed.Raise(index);
-          },
-          nullptr);
+      GameAdManager::DisplayRewarded("UpgradeButton", GameAdManager::RewardedCallback(this, [index](bool watched) {
+                                       if (watched) OnUpgradeMetaObjectButtonPressed.Raise(index);
+                                     }));
       break;
     }
     case EMetaUpgradeButtonState::Max:

@@ -14,13 +14,9 @@ void BtnUpgradeMap::Init(int newPrice, EBtnUpgradeMapState newState) {
 
 void BtnUpgradeMap::BtnMapUpgrade() {
   if (state == EBtnUpgradeMapState::UpgradeWithReward) {
-    engine::Ref<BtnUpgradeMap> self = this;
-    GameAdManager::DisplayRewarded(
-        "UpgradeMapButton",
-        [self](bool watched) {
-          if (watched && self) OnUpgradeMapButtonPressed.Raise();
-        },
-        nullptr);
+    GameAdManager::DisplayRewarded("UpgradeMapButton", GameAdManager::RewardedCallback(this, [](bool watched) {
+                                     if (watched) OnUpgradeMapButtonPressed.Raise();
+                                   }));
     return;
   }
   const CurrencyManager* money = world().Service<CurrencyManager>();

@@ -186,7 +186,8 @@ TEST_F(HomeRules, TheToolListsEveryFaultAndTheGameRefusesTheFirst) {
 TEST_F(HomeRules, ABuildWithAHomeFaultWritesNothing) {
   const std::string table = Write([](json& h) { h["buttons"] = 1; });
   const fs::path out = dir_.path() / "out";
-  auto run = Tool({"build", "--sources", (fs::path(TOBIN_SOURCE_DIR) / "story").string(), "--table", table, "--out", out.string()});
+  auto run = Tool({"build", "--sources", (fs::path(TOBIN_SOURCE_DIR) / "story").string(), "--pictures",
+                   (fs::path(TOBIN_BINARY_DIR) / "pictures").string(), "--table", table, "--out", out.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(table + ": home: maps[0].objects: holds 4 objects but the bar has 1 buttons"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(out));

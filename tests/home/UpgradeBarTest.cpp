@@ -2,43 +2,46 @@
 // an object button at and around the price, the spare buttons, the map button at 199 and 200, the
 // adverts of both buttons (the tick before the advert, none on the map button), a redraw before
 // the tap handler returns, and the stale money face after a purchase elsewhere.
-#include "ads/GameAdManager.h"
+#include "sdk/Analytics.h"
+#include "sdk/Endpoint.h"
 #include "home/HomeFixture.h"
 
 namespace {
 
 using testing_support::HomeTest;
 
-// Holds each advert until the test ends it, noting the source and the ticks given when it began.
-class HeldAdverts : public RewardedAdProvider {
+// Notes, for every advert show asked for, its source and the ticks given by the time it starts.
+class AdvertStarts : public Tandem::Endpoint {
  public:
-  bool available = true;
-  struct Shown {
+  struct Start {
     std::string source;
-    int ticksAtShow;
+    int ticks;
   };
-  std::vector<Shown> shown;
-
-  bool IsRewardedAdAvailable() override { return available; }
-  void ShowRewardedAd(const std::string& source, std::function<void(bool)> rewarded, std::function<void()>) override {
-    shown.push_back({source, LightTick::Given()});
-    pending_.push_back(std::move(rewarded));
+  explicit AdvertStarts(std::vector<Start>* starts) : starts_(starts) {}
+  Tandem::EndpointType GetLoggerType() override { return Tandem::EndpointType::Bigquery; }
+  void Init() override {}
+  void Save() override {}
+  void LogStandardEvent(Tandem::StandardEventType type, const Tandem::EventParams& p) override {
+    if (type != Tandem::StandardEventType::AdStarting) return;
+    if (const auto* source = p.Find("ad_source"))
+      if (const auto* text = source->get_if<std::string>()) starts_->push_back({*text, LightTick::Given()});
   }
-  void End(bool watched) {
-    auto ending = std::move(pending_);
-    pending_.clear();
-    for (auto& callback : ending) callback(watched);
-  }
+  void LogCustomEvent(const std::string&, const Tandem::EventParams&) override {}
+  void Update(float) override {}
 
  private:
-  std::vector<std::function<void(bool)>> pending_;
+  std::vector<Start>* starts_;
 };
 
 class UpgradeBarTest : public HomeTest {
  protected:
-  void TearDown() override {
-    GameAdManager::SetProvider(nullptr);
-    HomeTest::TearDown();
+  // The test-advert network behind the advert manager, with adverts ready (watched or not).
+  void StartWithAdverts(int money, bool watched, const std::function<void(engine::Runtime&)>& before = {}) {
+    UseAdverts();
+    SetAdverts(true, watched);
+    StartHome(money, before);
+    SetAdverts(true, watched);
+    Tandem::Analytics::AddEndpoint(std::make_shared<AdvertStarts>(&starts));
   }
   // Map 0 with every object at its last look: the map button waits.
   static void MapZeroDone(engine::Runtime& rt) {
@@ -51,7 +54,7 @@ class UpgradeBarTest : public HomeTest {
     for (const auto& line : trace) n += line.rfind(prefix, 0) == 0;
     return n;
   }
-  HeldAdverts adverts;
+  std::vector<AdvertStarts::Start> starts;
 };
 
 TEST_F(UpgradeBarTest, TheMoneyFaceShowsAtExactlyThePriceAndTheAdvertFaceOneBelow) {
@@ -112,8 +115,7 @@ TEST_F(UpgradeBarTest, PayingRedrawsEveryButtonWithTheNewBalanceBeforeTheTapRetu
 }
 
 TEST_F(UpgradeBarTest, TheMapButtonAsksForTheAdvertAt199AndPays200At200) {
-  StartHome(199, &UpgradeBarTest::MapZeroDone);
-  GameAdManager::SetProvider(&adverts);  // the runtime's start forgot any earlier one
+  StartWithAdverts(199, false, &UpgradeBarTest::MapZeroDone);
   OpenHome();
   EXPECT_TRUE(Active("objBtnUpgradeMap"));
   EXPECT_FALSE(Active("objObjectUpgradeButtons"));
@@ -121,16 +123,15 @@ TEST_F(UpgradeBarTest, TheMapButtonAsksForTheAdvertAt199AndPays200At200) {
   trace.clear();
   const int ticks = LightTick::Given();
   Press("objBtnUpgradeMap");
-  ASSERT_EQ(adverts.shown.size(), 1u);
-  EXPECT_EQ(adverts.shown[0].source, "UpgradeMapButton");
-  EXPECT_EQ(Raised("BtnUpgradeMap."), 0) << "nothing before the advert ends";
-  adverts.End(false);
+  Run(0.1);
+  EXPECT_EQ(advertSources, std::vector<std::string>{"UpgradeMapButton"});
   EXPECT_EQ(Raised("BtnUpgradeMap."), 0) << "an advert not watched changes nothing";
   EXPECT_FALSE(HasKey("metaMapLevel"));
+  SetAdverts(true, true);
   Press("objBtnUpgradeMap");
-  adverts.End(true);
-  EXPECT_EQ(Raised("BtnUpgradeMap.OnUpgradedMapWithMoney"), 0) << "the advert pays";
+  ASSERT_TRUE(RunUntil([this] { return Saw("BtnUpgradeMap.OnUpgradeMapButtonPressed()"); }, 1)) << "no upgrade after the advert";
   EXPECT_EQ(Count("BtnUpgradeMap.OnUpgradeMapButtonPressed()"), 1);
+  EXPECT_EQ(Raised("BtnUpgradeMap.OnUpgradedMapWithMoney"), 0) << "the advert pays";
   EXPECT_EQ(Stored("metaMapLevel"), 1);
   EXPECT_EQ(Money().money, 199);
   EXPECT_EQ(LightTick::Given(), ticks) << "the map button gives no tick";
@@ -146,31 +147,34 @@ TEST_F(UpgradeBarTest, TheMapButtonAsksForTheAdvertAt199AndPays200At200) {
 }
 
 TEST_F(UpgradeBarTest, TheAdvertFaceTicksBeforeTheAdvertAndRaisesTheObjectOnlyWhenWatched) {
-  StartHome(0);
-  GameAdManager::SetProvider(&adverts);
+  StartWithAdverts(0, true);
   OpenHome();
   ASSERT_EQ(Face(1), "advert");
   trace.clear();
   const int ticks = LightTick::Given();
   Upgrade(1);
-  ASSERT_EQ(adverts.shown.size(), 1u);
-  EXPECT_EQ(adverts.shown[0].source, "UpgradeButton");
-  EXPECT_EQ(adverts.shown[0].ticksAtShow, ticks + 1) << "the tick comes before the advert";
-  adverts.End(true);
+  EXPECT_EQ(LightTick::Given(), ticks + 1) << "at once";
+  ASSERT_TRUE(RunUntil([this] { return Saw("BtnMetaUpgrade.OnUpgradeMetaObjectButtonPressed(1)"); }, 1)) << "no upgrade";
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].source, "UpgradeButton");
+  EXPECT_EQ(starts[0].ticks, ticks + 1) << "the tick came before the advert started";
   EXPECT_EQ(Count("BtnMetaUpgrade.OnUpgradeMetaObjectButtonPressed(1)"), 1);
   EXPECT_EQ(Raised("BtnMetaUpgrade.OnUpgradedWithMoney"), 0) << "nothing is paid";
   EXPECT_EQ(Stored("metaMapObjectParent01"), 0);
   EXPECT_EQ(Money().money, 0);
+  EXPECT_EQ(LightTick::Given(), ticks + 1) << "one tick";
 
+  SetAdverts(true, false);
   Upgrade(0);
-  adverts.End(false);
+  Run(0.5);
   EXPECT_FALSE(HasKey("metaMapObjectParent00")) << "an advert not watched changes nothing";
 
-  adverts.available = false;
-  const int shown = static_cast<int>(adverts.shown.size());
+  SetAdverts(false, true);
+  const std::size_t asked = advertSources.size();
   const int before = LightTick::Given();
   Upgrade(0);
-  EXPECT_EQ(static_cast<int>(adverts.shown.size()), shown) << "no advert ready: nothing asked, nothing happens";
+  Run(0.5);
+  EXPECT_EQ(advertSources.size(), asked) << "no advert ready: nothing shown, nothing happens";
   EXPECT_EQ(LightTick::Given(), before + 1);
   EXPECT_FALSE(HasKey("metaMapObjectParent00"));
 }
