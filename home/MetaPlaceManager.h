@@ -14,7 +14,9 @@
 // camera at the last map's placement. Upgrade raises that name no object, or come when every map is
 // done, change nothing.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Channel.h"
