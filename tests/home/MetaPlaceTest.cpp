@@ -239,6 +239,9 @@ TEST_F(MetaPlaceTest, TheFirstFrameReadsTheWornSkinAndTheBalance) {
   world().Clear();
   runtime.reset();
   runtime = MakeGameRuntime();
+  // Skin 1 worn, as the skin manager stores it; set on the manager too for as long as it loads nothing.
+  runtime->prefs.SetInt("SkinStatus0", 1);
+  runtime->prefs.SetInt("SkinStatus1", 2);
   app::BuildGameScene(world(), config);
   ASSERT_TRUE(SkinManager::instance);
   SkinManager::instance->currentOpenedSkin = 1;
