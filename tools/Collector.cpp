@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tools/BoundedHttpServer.h"
+#include "tools/StopSignals.h"
 
 namespace tools {
 
@@ -67,32 +68,7 @@ std::optional<long> WholeNumber(const std::string& text, long min, long max) {
   return value;
 }
 
-// A signal handler may only do async-signal-safe work: it writes one byte to this pipe.
-int gStopFd = -1;
-void OnStopSignal(int) {
-  if (gStopFd < 0) return;
-  char b = 1;
-  [[maybe_unused]] ssize_t n = write(gStopFd, &b, 1);
-}
 
-struct SignalScope {
-  struct sigaction oldTerm {}, oldInt {};
-  explicit SignalScope(int wakeFd) {
-    gStopFd = wakeFd;
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, &oldTerm);
-    sigaction(SIGINT, &sa, &oldInt);
-  }
-  ~SignalScope() {
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGINT, &oldInt, nullptr);
-    gStopFd = -1;
-  }
-  SignalScope(const SignalScope&) = delete;
-  SignalScope& operator=(const SignalScope&) = delete;
-};
 
 }  // namespace
 
@@ -365,7 +341,7 @@ int RunCollector(int port, const std::optional<std::filesystem::path>& ledger, i
     return 1;
   }
   {
-    SignalScope signals(stopPipe[1]);
+    StopSignals signals(stopPipe[1]);
     std::string pending;
     bool controlOpen = controlFd >= 0;
     for (;;) {

@@ -16,6 +16,7 @@
 
 #include "content/PackTable.h"
 #include "tools/BoundedHttpServer.h"
+#include "tools/StopSignals.h"
 
 namespace tools {
 
@@ -25,16 +26,6 @@ constexpr const char* kRemoteVersion = "34";
 // Packs are only ever fetched; no request needs a body.
 constexpr std::size_t kMaxBody = 64 * 1024;
 
-// A signal handler may only do async-signal-safe work: it writes one byte to this pipe, and a
-// watcher thread does the actual stopping.
-int g_wakeFd = -1;
-
-void OnStopSignal(int) {
-  if (g_wakeFd >= 0) {
-    char b = 1;
-    [[maybe_unused]] ssize_t n = write(g_wakeFd, &b, 1);
-  }
-}
 
 bool IsPlatform(const std::string& p) { return p == "android" || p == "ios" || p == "windows"; }
 
@@ -163,22 +154,6 @@ void ServePack(const std::filesystem::path& packsDir, const httplib::Request& re
   }
 }
 
-struct SignalScope {
-  struct sigaction oldTerm {}, oldInt {};
-  explicit SignalScope(int wakeFd) {
-    g_wakeFd = wakeFd;
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, &oldTerm);
-    sigaction(SIGINT, &sa, &oldInt);
-  }
-  ~SignalScope() {
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGINT, &oldInt, nullptr);
-    g_wakeFd = -1;
-  }
-};
 
 }  // namespace
 
@@ -230,7 +205,7 @@ int RunPackServer(const std::filesystem::path& packsDir, int port, std::ostream&
   });
   bool served = false;
   {
-    SignalScope signals(fds[1]);
+    StopSignals signals(fds[1]);
     logLine("listening on http://127.0.0.1:" + std::to_string(bound) + "/");
     served = server.Listen();
     char b = 0;

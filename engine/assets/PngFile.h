@@ -1,5 +1,5 @@
 #pragma once
-// PngFile: checks that bytes are a whole PNG file (the W3C PNG specification's layout) without
+// PngFile: checks that bytes are a whole PNG file (signature, chunk layout and CRCs of the PNG format) without
 // decoding its pixels, and gives its size, so content that carries a picture is refused when the
 // picture is broken or not the size the content declares, long before a decoder sees it.
 //
