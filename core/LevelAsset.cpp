@@ -65,6 +65,7 @@ std::shared_ptr<const void> ReadLevel(const json& data, const engine::ContentBun
   if (level->stages.empty()) r.Fail("stages", "a level needs at least one stage");
   r.Finish();
   level->findSprite = bundle.SpriteFinder();
+  level->findMesh = bundle.MeshFinder();
   return std::shared_ptr<const LevelSO>(std::move(level));
 }
 

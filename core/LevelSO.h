@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
 
@@ -34,8 +35,9 @@ struct Stage {
 struct LevelSO {
   std::string name;  // "Level N"
   std::vector<Stage> stages;
-  // Sprites the level's templates name, from the pack the level came from.
+  // Sprites and meshes the level's templates name, from the pack the level came from.
   std::function<engine::SpriteRef(const std::string&)> findSprite;
+  std::function<engine::MeshRef(const std::string&)> findMesh;
 };
 using LevelSORef = std::shared_ptr<const LevelSO>;
 

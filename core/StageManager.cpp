@@ -66,7 +66,7 @@ void StageManager::GenerateStage() {
   currentTimelinePlayer = {};
   if (chosen) {
     engine::GameObject* instance =
-        engine::ComponentRegistry::Instantiate(world(), *chosen, stageHolder.get(), currentLevelSO->findSprite);
+        engine::ComponentRegistry::Instantiate(world(), *chosen, stageHolder.get(), currentLevelSO->findSprite, currentLevelSO->findMesh);
     if (auto* player = instance->GetComponent<engine::TimelinePlayer>()) {
       currentTimelinePlayer = player->RefTo(player);
       player->Play();

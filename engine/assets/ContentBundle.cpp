@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/assets/PngFile.h"
+#include "engine/assets/MeshJson.h"
 #include "engine/assets/TemplateJson.h"
 #include "engine/base/Base64.h"
 #include "engine/base/FieldReader.h"
@@ -34,7 +35,11 @@ std::map<std::string, KindEntry>& Kinds() {
   return kinds;
 }
 
-bool IsBuiltInKind(const std::string& kind) { return kind == "template" || kind == "sprite"; }
+bool IsBuiltInKind(const std::string& kind) { return kind == "template" || kind == "sprite" || kind == "mesh"; }
+
+// The first format that knows the kind; a file of an older format that holds one was not written
+// by a writer of that format, so it is refused like any kind the format does not have.
+std::uint32_t FormatOfKind(const std::string& kind) { return kind == "mesh" ? 3 : 1; }
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
   std::array<std::uint32_t, 256> table{};
@@ -241,6 +246,8 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin, s
       name = ReadName(entry);
       std::string kind = entry.Text("kind");
       if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
+      if (IsBuiltInKind(kind) && version < FormatOfKind(kind))
+        entry.Fail("kind", "'" + kind + "' needs format " + std::to_string(FormatOfKind(kind)) + "; this file says format " + std::to_string(version));
       const json& assetData = entry.Require("data");
       if (!index_.emplace(name, entries_.size()).second) entry.Fail("name", "duplicate asset name '" + Shown(name) + "'");
       entries_.push_back({name, kind, typeid(void), nullptr});
@@ -252,6 +259,7 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin, s
     throw BundleError(origin, name.empty() ? "-" : Shown(name), PartOrDash(e.field), e.fault);
   }
   auto sprites = std::make_shared<SpriteTable>();
+  auto meshes = std::make_shared<MeshTable>();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.kind == "template") {
@@ -262,9 +270,15 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin, s
       (*sprites)[e.name] = sprite;
       e.value = sprite;
       e.type = typeid(Sprite);
+    } else if (e.kind == "mesh") {
+      auto mesh = InAsset(origin, e.name, [&] { return std::make_shared<const Mesh>(MeshFromJson(*data[i], e.name, origin)); });
+      (*meshes)[e.name] = mesh;
+      e.value = mesh;
+      e.type = typeid(Mesh);
     }
   }
   sprites_ = sprites;
+  meshes_ = meshes;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (IsBuiltInKind(e.kind)) continue;
@@ -313,6 +327,13 @@ ContentBundle::SpriteLookup ContentBundle::SpriteFinder() const {
   };
 }
 
+ContentBundle::MeshLookup ContentBundle::MeshFinder() const {
+  return [table = meshes_](const std::string& name) -> MeshRef {
+    auto it = table->find(name);
+    return it == table->end() ? nullptr : it->second;
+  };
+}
+
 std::vector<std::string> ContentBundle::AssetNames() const {
   std::vector<std::string> names;
   for (auto& e : entries_) names.push_back(e.name);
@@ -328,6 +349,7 @@ void ContentBundle::Unload() {
   entries_.clear();
   index_.clear();
   sprites_ = std::make_shared<const SpriteTable>();
+  meshes_ = std::make_shared<const MeshTable>();
   loaded_ = false;
 }
 

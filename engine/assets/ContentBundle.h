@@ -2,9 +2,10 @@
 // A content bundle (level pack): one file of named assets, read and checked as a whole before any
 // of it is used. The byte layout, the versioning rule and the JSON shapes are in docs/content-bundle.md.
 //
-// Kinds: "template" (a scene template, see TemplateJson.h) and "sprite" are built in; game code adds
-// its own kinds (the level asset) with RegisterKind before reading. Every reader runs inside Read,
-// so a bundle that Read returns holds only assets that passed their checks.
+// Kinds: "template" (a scene template, see TemplateJson.h), "sprite" and "mesh" (a skinned mesh, see
+// MeshJson.h; format 3 on) are built in; game code adds its own kinds (the level asset) with
+// RegisterKind before reading. Every reader runs inside Read, so a bundle that Read returns holds
+// only assets that passed their checks. Files of every format up to kFormatVersion are read.
 //
 // Every refusal is a BundleError whose text is "<file>: <asset>: <field>: <what>": the origin given
 // to Read, the asset's name, the field's path inside the asset's data ("stages[1].pdFail"), and what
@@ -22,6 +23,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
 #include "engine/base/ContentError.h"
@@ -44,8 +46,9 @@ struct BundleAsset {
 
 class ContentBundle {
  public:
-  // 2: a sprite may carry its picture's PNG bytes ("png"). Version 1 files are still read.
-  static constexpr std::uint32_t kFormatVersion = 2;
+  // 2: a sprite may carry its picture's PNG bytes ("png"). 3: skinned meshes (the "mesh" kind) and
+  // the components that show them. Files of every earlier format are still read.
+  static constexpr std::uint32_t kFormatVersion = 3;
   static constexpr std::size_t kHeaderSize = 20;
   static constexpr std::uint32_t kMaxPayload = 256u << 20;
   static constexpr std::size_t kMaxNameLength = 200;
@@ -53,6 +56,7 @@ class ContentBundle {
   static constexpr int kMaxJsonDepth = 256;
 
   using SpriteLookup = std::function<SpriteRef(const std::string&)>;
+  using MeshLookup = std::function<MeshRef(const std::string&)>;
 
   // Parses and checks a whole bundle; throws BundleError saying what and where (origin = file or url).
   static std::shared_ptr<ContentBundle> Read(std::string_view bytes, const std::string& origin);
@@ -72,9 +76,12 @@ class ContentBundle {
   }
   TemplateRef FindTemplate(const std::string& name) const { return LoadAsset<ObjectTemplate>(name); }
   SpriteRef FindSprite(const std::string& name) const { return LoadAsset<Sprite>(name); }
+  MeshRef FindMesh(const std::string& name) const { return LoadAsset<Mesh>(name); }
   // A lookup over this bundle's sprites that keeps only the sprite table alive, not the bundle: what
   // a level keeps so its templates can still find their pictures after the bundle is unloaded.
   SpriteLookup SpriteFinder() const;
+  // The same over this bundle's meshes.
+  MeshLookup MeshFinder() const;
   std::vector<std::string> AssetNames() const;  // in file order; empty once unloaded
   std::string KindOf(const std::string& name) const;  // "" if absent or unloaded
   // While a KindReader runs: the name of the asset it reads (the reader's arguments do not carry
@@ -103,6 +110,7 @@ class ContentBundle {
     std::shared_ptr<const void> value;
   };
   using SpriteTable = std::map<std::string, SpriteRef>;
+  using MeshTable = std::map<std::string, MeshRef>;
 
   const Entry* FindEntry(const std::string& name) const;
   void ReadAssets(const nlohmann::json& payload, const std::string& origin, std::uint32_t version);
@@ -110,6 +118,7 @@ class ContentBundle {
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;
   std::shared_ptr<const SpriteTable> sprites_ = std::make_shared<const SpriteTable>();
+  std::shared_ptr<const MeshTable> meshes_ = std::make_shared<const MeshTable>();
   std::string reading_;
   bool loaded_ = true;
 };

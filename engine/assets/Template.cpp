@@ -69,10 +69,11 @@ void ComponentRegistry::ValidateTemplate(const ObjectTemplate& root) {
 }
 
 GameObject* ComponentRegistry::Instantiate(World& world, const ObjectTemplate& t, GameObject* parent,
-                                           std::function<SpriteRef(const std::string&)> findSprite) {
+                                           std::function<SpriteRef(const std::string&)> findSprite,
+                                           std::function<MeshRef(const std::string&)> findMesh) {
   World::BuildScope scope(world);
   GameObject* root = BuildTree(world, t, parent);
-  InstanceContext ctx{root, std::move(findSprite)};
+  InstanceContext ctx{root, std::move(findSprite), std::move(findMesh), {}};
   // Components after the whole tree exists, so references inside the instance resolve.
   std::function<void(const ObjectTemplate&, GameObject&)> add = [&](const ObjectTemplate& node, GameObject& o) {
     for (auto& c : node.components) {
@@ -82,6 +83,7 @@ GameObject* ComponentRegistry::Instantiate(World& world, const ObjectTemplate& t
     for (size_t i = 0; i < node.children.size(); ++i) add(node.children[i], *o.child(i));
   };
   add(t, *root);
+  for (auto& then : ctx.deferred) then();
   return root;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/ContentError.h"
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Sprite.h"
 #include "engine/scene/Transform.h"
 
@@ -39,8 +40,13 @@ using TemplateRef = std::shared_ptr<const ObjectTemplate>;
 struct InstanceContext {
   GameObject* root = nullptr;
   std::function<SpriteRef(const std::string&)> findSprite;
+  std::function<MeshRef(const std::string&)> findMesh;
   // An object of the instance by path from the instance root ("" is the root itself).
   GameObject* Resolve(const std::string& path) const;
+  // Runs `then` once every component of the instance exists (before any of them wakes), for a
+  // field that refers to a component of another object of the instance.
+  void AfterComponents(std::function<void()> then) const { deferred.push_back(std::move(then)); }
+  mutable std::vector<std::function<void()>> deferred;
 };
 
 class ComponentRegistry {
@@ -60,7 +66,8 @@ class ComponentRegistry {
   // creates its components (Awake, OnEnable) as a scene load does. Never throws: a template that
   // fails validation should not reach here; unknown components are skipped.
   static GameObject* Instantiate(World& world, const ObjectTemplate& t, GameObject* parent,
-                                 std::function<SpriteRef(const std::string&)> findSprite = {});
+                                 std::function<SpriteRef(const std::string&)> findSprite = {},
+                                 std::function<MeshRef(const std::string&)> findMesh = {});
 
  private:
   struct Entry {

@@ -48,8 +48,12 @@ struct TextDraw {
 
 struct MeshDraw {
   MeshRef mesh;
-  // Local-to-world matrix of each bone of the renderer, in the renderer's bone order (the order
-  // the mesh's bone weights index); identity where a bone is unset or gone.
+  // The skinning matrix of each bone of the renderer, in the renderer's bone order (the order the
+  // mesh's bone weights index): from the mesh's own space to the renderer object's space, that is
+  // (renderer local-to-world)^-1 x (bone local-to-world) x (the mesh's bind pose of that bone).
+  // The identity where a bone slot is empty or its bone gone, so such a slot moves nothing. A
+  // vertex is the weighted sum of its bones' matrices applied to it; its x and y are offsets from
+  // the centre of the item's rectangle.
   std::vector<Matrix4> bones;
 };
 
@@ -67,7 +71,7 @@ struct DrawItem {
   GameObject* object = nullptr;
   Component* source = nullptr;  // the image, label or mesh renderer the item comes from
   Rect rect;                    // on screen, parents' layouts resolved
-  Color color;                  // the graphic's tint as set (white for a mesh)
+  Color color;                  // the graphic's tint as set (a mesh's own colour)
   float alpha = 1;              // effective opacity, see above
   std::variant<PlainDraw, ImageDraw, TextDraw, MeshDraw> content;
   HitFacts hit;

@@ -50,6 +50,36 @@ struct Matrix4 {
     return out;
   }
 
+  // The inverse of an affine matrix (the last row 0, 0, 0, 1); a singular one (a zero scale) gives
+  // the identity, so a collapsed transform draws its vertices unmoved instead of at infinity.
+  Matrix4 InverseAffine() const {
+    const float a = at(0, 0), b = at(0, 1), c = at(0, 2), d = at(1, 0), e = at(1, 1), f = at(1, 2), g = at(2, 0),
+                h = at(2, 1), i = at(2, 2);
+    const float co00 = e * i - f * h, co01 = f * g - d * i, co02 = d * h - e * g;
+    const float det = a * co00 + b * co01 + c * co02;
+    if (det == 0 || !std::isfinite(det)) return Identity();
+    const float inv = 1 / det;
+    Matrix4 out;
+    out.at(0, 0) = co00 * inv;
+    out.at(0, 1) = (c * h - b * i) * inv;
+    out.at(0, 2) = (b * f - c * e) * inv;
+    out.at(1, 0) = co01 * inv;
+    out.at(1, 1) = (a * i - c * g) * inv;
+    out.at(1, 2) = (c * d - a * f) * inv;
+    out.at(2, 0) = co02 * inv;
+    out.at(2, 1) = (b * g - a * h) * inv;
+    out.at(2, 2) = (a * e - b * d) * inv;
+    const float tx = at(0, 3), ty = at(1, 3), tz = at(2, 3);
+    for (int row = 0; row < 3; ++row) out.at(row, 3) = -(out.at(row, 0) * tx + out.at(row, 1) * ty + out.at(row, 2) * tz);
+    return out;
+  }
+
+  static Matrix4 FromColumns(const std::array<float, 16>& columns) {
+    Matrix4 out;
+    out.m = columns;
+    return out;
+  }
+
   Vec3 MultiplyPoint(Vec3 p) const {
     return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
             at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),

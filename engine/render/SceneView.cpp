@@ -68,7 +68,8 @@ class Walk {
       else if (auto* text = dynamic_cast<Text*>(graphic))
         item.content = TextDraw{text->text, text->fontSize};
     } else if (auto* mesh = dynamic_cast<SkinnedMeshRenderer*>(&component); mesh && mesh->sharedMesh) {
-      item.alpha = in.alpha;
+      item.color = mesh->sharedMesh->color;
+      item.alpha = in.alpha * item.color.a;
       item.content = MeshOf(*mesh);
     } else {
       return;
@@ -90,12 +91,22 @@ class Walk {
     return worldMatrices_.emplace(&object, m).first->second;
   }
 
+  // The renderer's own placement is taken out, so an item is drawn where its rectangle is and the
+  // bones only bend it; the bind pose puts each vertex into its bone's space first.
   MeshDraw MeshOf(const SkinnedMeshRenderer& renderer) {
     MeshDraw draw{renderer.sharedMesh, {}};
+    const Mesh& mesh = *renderer.sharedMesh;
+    const Matrix4 toRenderer = LocalToWorld(renderer.gameObject()).InverseAffine();
     draw.bones.reserve(renderer.bones.size());
-    for (const auto& ref : renderer.bones) {
-      const GameObject* bone = ref.get();
-      draw.bones.push_back(bone ? LocalToWorld(*bone) : Matrix4::Identity());
+    for (std::size_t i = 0; i < renderer.bones.size(); ++i) {
+      const GameObject* bone = renderer.bones[i].get();
+      if (!bone) {
+        draw.bones.push_back(Matrix4::Identity());
+        continue;
+      }
+      Matrix4 skin = toRenderer * LocalToWorld(*bone);
+      if (i < mesh.bindposes.size()) skin = skin * Matrix4::FromColumns(mesh.bindposes[i]);
+      draw.bones.push_back(skin);
     }
     return draw;
   }

@@ -1,5 +1,9 @@
 #include "engine/runtime/EngineComponents.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Template.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/GameObject.h"
@@ -90,6 +94,41 @@ CanvasGroupFields ReadCanvasGroup(const json& fields) {
   return f;
 }
 
+// Object paths of the template ("" is its root); with `paths`, each must be one of them.
+struct SkinnedMeshRendererFields {
+  std::string mesh;                               // empty: none
+  std::vector<std::optional<std::string>> bones;  // none: an empty slot
+  std::optional<std::string> rootBone;
+};
+SkinnedMeshRendererFields ReadSkinnedMeshRenderer(const json& fields, const Paths* paths) {
+  FieldReader r(fields, "fields");
+  SkinnedMeshRendererFields f;
+  auto known = [&](const std::string& p, const std::string& where) {
+    if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
+      throw FieldError("fields", where, "names '" + Excerpt(p) + "', which is not an object path of the template");
+  };
+  if (r.Has("mesh")) {
+    f.mesh = r.Text("mesh");
+    if (f.mesh.empty()) r.Fail("mesh", "must name a mesh (leave the field out for none)");
+  }
+  if (r.Has("bones"))
+    r.List("bones", [&](const json& v, const std::string& path) {
+      if (v.is_null()) {
+        f.bones.emplace_back();
+        return;
+      }
+      if (!v.is_string()) throw FieldError("fields", path, "must be an object path of the template, or null for an empty slot");
+      known(v.get<std::string>(), path);
+      f.bones.emplace_back(v.get<std::string>());
+    });
+  if (r.Has("rootBone")) {
+    f.rootBone = r.Text("rootBone");
+    known(*f.rootBone, "rootBone");
+  }
+  r.Finish();
+  return f;
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
@@ -133,6 +172,16 @@ void RegisterEngineComponents() {
         g->interactable = f.interactable;
       },
       [](const json& fields, const Paths&) { ReadCanvasGroup(fields); });
+  ComponentRegistry::Register(
+      "SkinnedMeshRenderer",
+      [](GameObject& o, const json& fields, const InstanceContext& ctx) {
+        SkinnedMeshRendererFields f = ReadSkinnedMeshRenderer(fields, nullptr);
+        auto* m = o.AddComponent<SkinnedMeshRenderer>();
+        if (!f.mesh.empty() && ctx.findMesh) m->sharedMesh = ctx.findMesh(f.mesh);
+        for (auto& bone : f.bones) m->bones.push_back(bone ? Ref<GameObject>(ctx.Resolve(*bone)) : Ref<GameObject>());
+        if (f.rootBone) m->rootBone = ctx.Resolve(*f.rootBone);
+      },
+      [](const json& fields, const Paths& paths) { ReadSkinnedMeshRenderer(fields, &paths); });
 }
 
 }  // namespace engine

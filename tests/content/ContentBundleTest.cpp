@@ -109,7 +109,7 @@ TEST_F(ContentBundleTest, Crc32MatchesZlibAndTheHeaderIsLaidOutAsDocumented) {
   std::string bytes = Pack(SmallPack());
   ASSERT_GT(bytes.size(), ContentBundle::kHeaderSize);
   EXPECT_EQ(bytes.substr(0, 8), std::string("TOBINPK", 8));
-  EXPECT_EQ(GetU32(bytes, 8), 2u);
+  EXPECT_EQ(GetU32(bytes, 8), 3u) << "writers write the newest format";
   EXPECT_EQ(GetU32(bytes, 12), bytes.size() - ContentBundle::kHeaderSize);
   std::string payload = bytes.substr(ContentBundle::kHeaderSize);
   EXPECT_EQ(GetU32(bytes, 16), ContentBundle::Crc32(payload));
@@ -286,8 +286,8 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   };
   auto timeline = [](json& intro) -> json& { return intro["components"][0]["fields"]["timeline"]; };
   auto heroImage = [](json& intro) -> json& { return intro["children"][0]["components"][0]["fields"]; };
-  std::string version3 = good;
-  PutU32(version3, 8, 3);
+  std::string version4 = good;
+  PutU32(version4, 8, 4);
   std::string flipped = good;
   flipped[ContentBundle::kHeaderSize + 40] ^= 0x01;
   const std::string payload = good.substr(ContentBundle::kHeaderSize);
@@ -301,7 +301,7 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   std::vector<Case> cases = {
       {"empty file", "", "-: -: too short to be a content bundle (0 bytes, the header alone is 20)"},
       {"bad magic", changed(0, 'X'), "-: -: not a content bundle (bad magic)"},
-      {"newer format", version3, "-: -: format 3 is newer than this app reads (2)"},
+      {"newer format", version4, "-: -: format 4 is newer than this app reads (3)"},
       {"truncated", good.substr(0, good.size() - 5), "-: -: truncated: the header gives a payload of " +
                                                          std::to_string(payload.size()) + " bytes, the file holds " +
                                                          std::to_string(payload.size() - 5)},
@@ -330,7 +330,7 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
       {"long name", Pack({{std::string(201, 'a'), "sprite", {{"width", 1}, {"height", 1}}}}), "-: assets[0].name: is longer than 200 bytes"},
       {"a line break in a name", Pack({{"Key\nforged: line", "sprite", {{"width", 0}, {"height", 1}}}}),
        "Key\\x0aforged: line: width: must be a whole number from 1 to 2147483647, not 0"},
-      {"unknown kind", Pack({{"Engine", "mesh", json::object()}}), "Engine: assets[0].kind: unknown kind 'mesh'"},
+      {"unknown kind", Pack({{"Engine", "model", json::object()}}), "Engine: assets[0].kind: unknown kind 'model'"},
       {"unknown component type", Pack({{"T", "template", {{"name", "T"}, {"components", {{{"type", "Rocket"}}}}}}}),
        "T: components[0].type: unknown component type 'Rocket'"},
       {"unregistered signal receiver",

@@ -212,14 +212,18 @@ TEST_F(SceneViewTest, HitFactsDecideWhatATapReaches) {
   }
 }
 
+// The matrices are in the renderer's own space: the skeleton moves under a renderer that stands
+// beside it, and moving the renderer (or what carries both) moves the item, not the bones.
 TEST_F(SceneViewTest, BoneMatricesFollowTheBonesTransforms) {
-  GameObject* figure = world.CreateObject("figure");
+  GameObject* scene = world.CreateObject("scene");
+  GameObject* figure = world.CreateObject("figure", scene);
   GameObject* hips = world.CreateObject("hips", figure);
   GameObject* arm = world.CreateObject("arm", hips);
   GameObject* hand = world.CreateObject("hand", arm);
+  GameObject* body = world.CreateObject("body", scene);
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "body";
-  auto* renderer = figure->AddComponent<SkinnedMeshRenderer>();
+  auto* renderer = body->AddComponent<SkinnedMeshRenderer>();
   renderer->sharedMesh = mesh;
   renderer->bones = {hips->ref(), arm->ref(), hand->ref(), {}};
   renderer->rootBone = hips->ref();
@@ -270,4 +274,50 @@ TEST_F(SceneViewTest, BoneMatricesFollowTheBonesTransforms) {
   ASSERT_EQ(gone.size(), 4u);
   EXPECT_TRUE(near(gone[2], {0, 0, 0})) << "a destroyed bone reads as the identity, never as freed memory";
   EXPECT_TRUE(near(gone[1], {12, 0, 0}));
+
+  // What carries both moves the item only; the renderer moved alone sees its bones the other way.
+  scene->transform.localPosition = {100, 50, 0};
+  EXPECT_TRUE(near(origins()[1], {12, 0, 0}));
+  body->transform.localPosition = {5, 0, 0};
+  EXPECT_TRUE(near(origins()[1], {7, 0, 0}));
+}
+
+// Bind poses take each vertex into its bone's space first, so a mesh at rest draws where it was
+// authored; an empty slot leaves its vertices there whatever the other bones do; the item takes
+// the mesh's colour.
+TEST_F(SceneViewTest, BindPosesPlaceTheMeshAtRestAndEmptySlotsMoveNothing) {
+  GameObject* figure = world.CreateObject("figure");
+  GameObject* hips = world.CreateObject("hips", figure);
+  GameObject* head = world.CreateObject("head", hips);
+  hips->transform.localPosition = {0, -20, 0};
+  head->transform.localPosition = {0, 120, 0};
+  auto mesh = std::make_shared<Mesh>();
+  mesh->color = {0.2f, 0.4f, 0.6f, 0.5f};
+  mesh->boneNames = {"hips", "head", "lost"};
+  for (Vec3 at : {Vec3{0, -20, 0}, Vec3{0, 100, 0}, Vec3{0, 0, 0}}) {
+    BindPose pose = kIdentityBindPose;
+    pose[12] = -at.x;
+    pose[13] = -at.y;
+    mesh->bindposes.push_back(pose);
+  }
+  auto* renderer = world.CreateObject("part", figure)->AddComponent<SkinnedMeshRenderer>();
+  renderer->sharedMesh = mesh;
+  renderer->bones = {hips->ref(), head->ref(), {}};
+  auto skinned = [&](std::size_t bone, Vec3 vertex) {
+    DrawList list = Build();
+    EXPECT_EQ(list.items.size(), 1u);
+    if (list.items.empty()) return Vec3{};
+    EXPECT_EQ(list.items[0].color, mesh->color);
+    EXPECT_FLOAT_EQ(list.items[0].alpha, 0.5f);
+    return std::get<MeshDraw>(list.items[0].content).bones.at(bone).MultiplyPoint(vertex);
+  };
+  auto near = [](Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f; };
+  EXPECT_TRUE(near(skinned(1, {10, 110, 0}), {10, 110, 0})) << "at rest the mesh stands as drawn";
+  EXPECT_TRUE(near(skinned(0, {5, -30, 0}), {5, -30, 0}));
+  head->transform.localEulerAngles = {0, 0, 90};
+  const Vec3 turned = skinned(1, {10, 110, 0});  // 10 right and 10 up of the head's joint at (0, 100)
+  EXPECT_TRUE(near(turned, {-10, 110, 0})) << turned.x << "," << turned.y;
+  hips->transform.localPosition = {30, -20, 0};
+  EXPECT_TRUE(near(skinned(0, {5, -30, 0}), {35, -30, 0}));
+  EXPECT_TRUE(near(skinned(2, {7, 8, 0}), {7, 8, 0})) << "an empty slot moves nothing";
 }
