@@ -2,6 +2,7 @@
 
 #include "ads/GameAdManager.h"
 #include "app/GameScenes.h"
+#include "app/scene/SkinsBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Channel.h"
 #include "core/ContentComponents.h"
@@ -19,6 +20,9 @@ std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(TOBIN_BI
 
 App::App(AppOptions options) : options_(std::move(options)) {
   config_ = GameConfig::Load(options_.assetsDir / "game.json");
+  // The skins' models are content: their templates are checked against the registered components.
+  RegisterContentComponents();
+  config_.skinModels = LoadSkinModels(options_.assetsDir, config_.skins);
   if (options_.packServer) {
     std::string url = *options_.packServer;
     if (url.empty() || url.back() != '/') url += '/';
@@ -32,7 +36,6 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ro.logToStderr = options_.logToStderr;
   ro.realClock = options_.realClock;
   ro.app.isDevelopmentBuild = options_.developmentBuild;
-  RegisterContentComponents();
   RegisterLevelAssetKind();
   // Starting the runtime puts every static back as a new process has it.
   runtime_ = std::make_unique<engine::Runtime>(std::move(ro));

@@ -18,6 +18,13 @@ void RequireAPackForEveryLevel(const GameConfig& c, const engine::FieldReader& g
     if (!c.levelPacks.PackOf(level)) game.Fail("LevelPackInfos", "level " + std::to_string(level) + " (fetched in advance) is in no pack");
 }
 
+// The packs the app ships and the skins' models share the built-in files folder.
+void RequireTheModelsFileToStandApart(const GameConfig& c, const engine::FieldReader& game) {
+  for (const LevelPackInfo& pack : c.levelPacks.LevelPackInfos)
+    if (pack.id == c.skins.modelsFile)
+      game.Fail("skins", "modelsFile '" + c.skins.modelsFile + "' is also the id of a pack; the two files would be one");
+}
+
 }  // namespace
 
 GameConfig GameConfig::Load(const std::filesystem::path& file) {
@@ -38,8 +45,10 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   c.ads = AdsConfig::Read(game);
   c.services = ServicesConfig::Read(game);
   c.home = HomeContent::Read(game);
+  c.skins = SkinCatalogue::Read(game);
   game.Finish();
   RequireAPackForEveryLevel(c, game);
+  RequireTheModelsFileToStandApart(c, game);
   return c;
 }
 

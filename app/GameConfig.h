@@ -7,9 +7,13 @@
 // through the one FieldReader of the file (its struct's Read) and copies them into the components
 // it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
 // LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's, the ad
-// gateway's, the player services' and the home's have a section each ("economy", "gameplayPanel",
-// "failPanels", "levelSelect", "ads", "playerServices", "home").
+// gateway's, the player services', the home's and the skins' have a section each ("economy",
+// "gameplayPanel", "failPanels", "levelSelect", "ads", "playerServices", "home", "skins", the last
+// also read by the content tool). The skins' models are a file of their own among the built-in
+// files, loaded by LoadSkinModels (app/scene/SkinsBuilder.h) into `skinModels`; the game scene
+// needs them.
 #include <filesystem>
+#include <memory>
 
 #include "app/scene/AdsBuilder.h"
 #include "app/scene/EconomyBuilder.h"
@@ -20,6 +24,8 @@
 #include "app/scene/LevelsBuilder.h"
 #include "app/scene/ServicesBuilder.h"
 #include "app/scene/StageBuilder.h"
+#include "economy/SkinCatalogue.h"
+#include "engine/assets/ContentBundle.h"
 #include "engine/base/FieldReader.h"
 #include "home/HomeContent.h"
 
@@ -39,6 +45,8 @@ struct GameConfig {
   AdsConfig ads;
   ServicesConfig services;
   HomeContent home;
+  SkinCatalogue skins;
+  std::shared_ptr<const engine::ContentBundle> skinModels;  // not in game.json: see above
 
   static GameConfig Load(const std::filesystem::path& file);
 };

@@ -11,6 +11,7 @@
 #include "app/scene/RateUsPanelBuilder.h"
 #include "app/scene/ScreenBuilder.h"
 #include "app/scene/ServicesBuilder.h"
+#include "app/scene/SkinsBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Loader.h"
@@ -26,12 +27,15 @@ void BuildLoaderScene(engine::World& world) {
 }
 
 // The order of the builders is the scene's order: components start and update in it, and the last
-// child of the canvas is drawn over the others.
+// child of the canvas is drawn over the others. Money and the skins come first: whatever reads the
+// balance or the worn skin on its creation or before its first frame finds them loaded.
 void BuildGameScene(engine::World& world, const GameConfig& config) {
+  if (!config.skinModels) throw engine::SceneBuildError("the game scene needs the skins' models (app::LoadSkinModels)");
   engine::SceneBuilder b(world);
+  BuildEconomy(b, config.economy);
+  BuildSkins(b, config.skins, *config.skinModels);
   BuildStage(b, config.stageFlow);
   BuildLevels(b, config.levels);
-  BuildEconomy(b, config.economy);
   BuildAds(b, config.ads);
   // After the economy, whose loaded balance and worn skin the home reads before its first frame;
   // before the canvas, so the screen draws over the place.

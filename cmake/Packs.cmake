@@ -56,6 +56,8 @@ endif()
 # is the app's built-in files folder: the source assets plus the packs the app ships.
 file(GLOB TOBIN_LEVEL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/story/sprites.json ${CMAKE_SOURCE_DIR}/story/levels/*.json)
+# The hero and the skins' models (written into the built-in files with the packs the app ships).
+file(GLOB TOBIN_HERO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/story/hero/*.json ${CMAKE_SOURCE_DIR}/story/hero/skins/*.json)
 file(GLOB_RECURSE TOBIN_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set(TOBIN_PACKS_STAMP ${CMAKE_BINARY_DIR}/packs/.built)
 
@@ -69,7 +71,7 @@ add_custom_command(
           --out ${CMAKE_BINARY_DIR}/packs
           --included-out ${CMAKE_BINARY_DIR}/assets
   COMMAND ${CMAKE_COMMAND} -E touch ${TOBIN_PACKS_STAMP}
-  DEPENDS tobin-pack ${TOBIN_LEVEL_SOURCES} ${TOBIN_ART_FILES} ${TOBIN_PICTURES} ${TOBIN_ASSET_FILES}
+  DEPENDS tobin-pack ${TOBIN_LEVEL_SOURCES} ${TOBIN_HERO_SOURCES} ${TOBIN_ART_FILES} ${TOBIN_PICTURES} ${TOBIN_ASSET_FILES}
   COMMENT "Building level packs"
   VERBATIM)
 add_custom_target(tobin_packs ALL DEPENDS ${TOBIN_PACKS_STAMP})

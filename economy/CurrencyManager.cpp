@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "economy/ButtonSkinChange.h"
 #include "engine/runtime/Runtime.h"
 #include "home/BtnMetaUpgrade.h"
 #include "home/BtnUpgradeMap.h"
@@ -24,12 +25,12 @@ std::int32_t Saturated(std::int64_t value) {
 
 void CurrencyManager::Awake() {
   world().SetService(this);
-  // The three priced spends join when their buttons' classes (home upgrades, skin buttons) exist.
   subscriptions_.Join<&CurrencyManager::OnGetNormalReward>(UIManager::OnGetNormalReward, this);
   subscriptions_.Join<&CurrencyManager::OnGet2XReward>(UIManager::OnGet2XReward, this);
   subscriptions_.Join<&CurrencyManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
   subscriptions_.Join<&CurrencyManager::OnUpgradedWithMoney>(BtnMetaUpgrade::OnUpgradedWithMoney, this);
   subscriptions_.Join<&CurrencyManager::OnUpgradedMapWithMoney>(BtnUpgradeMap::OnUpgradedMapWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnOpenSkinWithMoney>(ButtonSkinChange::OnOpenSkinWithMoney, this);
   money = runtime().prefs.GetInt(kMoneyKey, 0);
   totalMoneyEarned = runtime().prefs.GetInt(kTotalMoneyEarnedKey, 0);
 }

@@ -1,12 +1,30 @@
 #pragma once
-// The new-skin overlay that opens over the success panel when a level-reward skin is won. Deliberately
-// tiny: only shown and hidden; the box, the preview and the advert that grants the skin come with
-// the skins themselves.
+// The new-skin panel, opened over the success panel when the last level of a level-reward record
+// is passed: a box opens (the hero figure hidden meanwhile), the won skin shows, and the player
+// takes it with a rewarded advert ("FreeSkinPanel") or leaves it. Keeps no state: each OpenPanel
+// starts a new opening. An advert not watched, or none to show, leaves the panel open.
+#include "core/Box.h"
+#include "core/Channel.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Routine.h"
 
 class PanelNewSkinUnlock : public engine::Component {
  public:
-  void OpenPanel() { gameObject().SetActive(true); }
-  void ClosePanel() { gameObject().SetActive(false); }
+  static inline core::Channel<> OnOpenNewSkinFromRewardPanel{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel"};
+
+  engine::Ref<Box> box;
+  engine::Ref<engine::GameObject> drifterObj;
+
+  static constexpr float kBoxOpeningSeconds = 1.5f;
+
+  void OpenPanel();
+  void ClosePanel();
+  void BtnGetNewSkin();
+  void BtnLoseIt();
+  void OpenNewSkinFromSkinRewardPanel();
+
+ private:
+  engine::Co CoStartOpenPanel();
 };

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "content/PackTable.h"
@@ -55,6 +56,8 @@ json Component(const std::string& type, json fields = json::object()) { return {
 struct Scene {
   const SpriteTable& sprites;
   std::set<std::string>& usedSprites;
+  const HeroFigure* hero;
+  bool& usesHero;
   double duration = 0;
   json children = json::array();
   json activations = json::array();
@@ -114,19 +117,30 @@ void AddHero(FieldReader& scene, Scene& s) {
   }
   json none = json::object();
   FieldReader hero = scene.Has("hero") ? scene.Object("hero") : FieldReader(none, scene.origin(), scene.PathOf("hero"));
-  std::string sprite = hero.Text("sprite", "hero");
-  json size = s.UseSprite(hero, "sprite", sprite);
   json from = hero.Has("from") ? Point(hero, "from") : json::array({0, -250});
   json to = hero.Has("to") ? Point(hero, "to") : from;
   hero.Finish();
+  if (!s.hero) {
+    // His sources are at fault and say so; a stand-in keeps the scene's tracks on him from faulting too.
+    s.Add("Hero", Node("Hero", Rect({0.5, 0.5}, {0.5, 0.5}, from, {140, 320}), json::array()));
+    return;
+  }
+  s.usesHero = true;
   // The walk spans the whole scene, so the end signal comes as he arrives.
   for (int axis = 0; axis < 2; ++axis)
     if (from[axis] != to[axis])
       s.curves.push_back({{"target", "Hero"},
                           {"property", axis == 0 ? "anchoredPosition.x" : "anchoredPosition.y"},
                           {"keys", json::array({json::array({0, from[axis]}), json::array({s.duration, to[axis]})})}});
-  json image = Component("Image", {{"sprite", sprite}, {"color", {1, 1, 1, 1}}});
-  s.Add("Hero", Node("Hero", Rect({0.5, 0.5}, {0.5, 0.5}, from, size), json::array({image})));
+  // His bones swing as he walks, or sway while he stands; the skinned figure is the skin loader's.
+  for (auto& curve : s.hero->Curves(from != to, s.duration, "Hero/")) s.curves.push_back(curve);
+  json figure = s.hero->Node(from, "Hero/");
+  s.Add("Hero", figure);
+  std::function<void(const json&, const std::string&)> name = [&](const json& node, const std::string& path) {
+    s.names.insert(path);
+    for (auto& child : node.value("children", json::array())) name(child, path + "/" + child.at("name").get<std::string>());
+  };
+  name(figure, "Hero");
 }
 
 void AddCaption(FieldReader& scene, Scene& s) {
@@ -173,7 +187,11 @@ void AddExplicitTracks(FieldReader& scene, Scene& s, json& signals) {
         throw FieldError(tracks.origin(), tracks.PathOf("signals[" + std::to_string(i) + "]"),
                          "the end signal is added by the tool; do not write it");
   for (auto& t : own.value("activations", json::array())) s.activations.push_back(t);
-  for (auto& t : own.value("curves", json::array())) s.curves.push_back(t);
+  // The hero is a figure of meshes, not a picture: his opacity is his group's.
+  for (auto& t : own.value("curves", json::array())) {
+    if (s.hero && s.names.count("Hero") && t.at("target") == "Hero" && t.at("property") == "color.a") t["property"] = "alpha";
+    s.curves.push_back(t);
+  }
   for (auto& t : own.value("signals", json::array())) signals.push_back(t);
 }
 
@@ -186,8 +204,9 @@ json Timeline(Scene& s, json signals, bool endSignal) {
   return t;
 }
 
-json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, std::set<std::string>& used) {
-  Scene s{sprites, used, 0, json::array(), json::array(), json::array(), {}};
+json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, std::set<std::string>& used,
+                  const HeroFigure* hero, bool& usesHero) {
+  Scene s{sprites, used, hero, usesHero, 0, json::array(), json::array(), json::array(), {}};
   scene.Text("about", "");
   s.duration = Seconds(scene, "duration");
   if (s.duration <= 0) scene.Fail("duration", "must be more than 0 seconds");
@@ -215,6 +234,7 @@ json CompileScene(FieldReader scene, const std::string& name, bool endSignal, co
 struct LevelBuild {
   int number;
   const SpriteTable& sprites;
+  const HeroFigure* hero;
   CompiledLevel out;
 
   // Adds the scene as a template asset and returns its name, or null when the source has none.
@@ -224,7 +244,7 @@ struct LevelBuild {
       return nullptr;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + (stageNo ? " stage " + std::to_string(stageNo) + " " : " ") + key;
-    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites)});
+    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites, hero, out.hero)});
     return name;
   }
   json Stage(FieldReader& r, std::size_t index);
@@ -263,7 +283,7 @@ json LevelBuild::Stage(FieldReader& r, std::size_t index) {
       st["rewardedAnswerSprite"] = sprite;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + " stage " + std::to_string(no) + " rewarded";
-    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites)});
+    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites, hero, out.hero)});
     st["pdRewardedAnswer"] = name;
     rw.Finish();
   }
@@ -325,9 +345,10 @@ std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) 
 
 }  // namespace
 
-CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites, const std::string& origin) {
+CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites, const std::string& origin,
+                                                const HeroFigure* hero) {
   FieldReader r(source, origin);
-  LevelBuild b{static_cast<int>(r.Int("level", 1, PackTable::kMaxLevel)), sprites, {}};
+  LevelBuild b{static_cast<int>(r.Int("level", 1, PackTable::kMaxLevel)), sprites, hero, {}};
   b.out.number = b.number;
   r.Text("title", "");
   r.Text("about", "");
@@ -342,6 +363,7 @@ CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const Sprite
 LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults) {
   LevelSources result;
   result.sprites = ReadSprites(dir / "sprites.json", faults);
+  result.hero = HeroCompiler::CompileDirectory(dir, faults);
   auto files = LevelFiles(dir / "levels");
   if (files.empty()) faults.push_back({(dir / "levels").string(), "-", "-", "holds no level sources (*.json)"});
   for (auto& file : files) {
@@ -355,7 +377,7 @@ LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& 
         } catch (const FieldError&) {
         }
       }
-      CompiledLevel level = CompileLevel(source, result.sprites, file.string());
+      CompiledLevel level = CompileLevel(source, result.sprites, file.string(), result.hero.hero ? &*result.hero.hero : nullptr);
       level.sourceFile = file.string();
       if (auto it = result.levels.find(level.number); it != result.levels.end())
         throw FieldError(file.string(), "level", "level " + std::to_string(level.number) + " is also written in " + it->second.sourceFile);

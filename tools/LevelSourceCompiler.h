@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/assets/ContentBundle.h"
+#include "tools/HeroCompiler.h"
 #include "tools/PackFault.h"
 
 namespace tools {
@@ -28,22 +29,26 @@ struct CompiledLevel {
   std::string sourceFile;
   std::vector<engine::BundleAsset> assets;  // the level's templates in stage order, then "Level N"
   std::set<std::string> sprites;            // names of the sprites those assets use
+  bool hero = false;                        // a scene shows the hero (the pack carries his meshes)
 };
 
 struct LevelSources {
   std::map<int, CompiledLevel> levels;
   SpriteTable sprites;
   std::map<std::string, std::string> pictures;  // sprite name -> PNG bytes (SpritePictures::Load)
+  HeroSources hero;  // dir/hero: the hero every scene may show, and the skins' models
 };
 
 class LevelSourceCompiler {
  public:
-  // Reads dir/sprites.json and every dir/levels/*.json (in file-name order). Each fault names its
-  // file; a level source with a fault is left out of the result.
+  // Reads dir/sprites.json, the hero's sources under dir/hero (HeroCompiler) and every
+  // dir/levels/*.json (in file-name order). Each fault names its file; a level source with a fault
+  // is left out of the result.
   static LevelSources CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults);
   // One parsed level source. Throws engine::FieldError with `origin` and the path inside the source.
+  // Without `hero` (his sources are faulty) the scenes are compiled without him.
   static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites,
-                                    const std::string& origin = "level source");
+                                    const std::string& origin = "level source", const HeroFigure* hero = nullptr);
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
 };
 

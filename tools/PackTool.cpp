@@ -13,6 +13,8 @@
 #include "core/LevelSO.h"
 #include "engine/base/Base64.h"
 #include "tools/HomeCheck.h"
+#include "economy/SkinModels.h"
+#include "engine/assets/MeshJson.h"
 #include "tools/PackValidator.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
@@ -51,6 +53,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
     p.Add("--included-out", "DIR", "also put the packs the app ships (isIncludedInBuilt) here", P::Path(o.includedOut));
   } else {
     p.Add("--packs", "DIR", "the folder of the packs to check, one file per pack id (required)", P::Path(o.packs));
+    p.Add("--skins", "FILE", "also check this skins' models file against the table's skin catalogue", P::Path(o.skins));
   }
   p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
         count(o.levels));
@@ -73,6 +76,31 @@ std::optional<PackTable> ReadTable(const fs::path& file, std::vector<PackFault>&
     faults.push_back(PackFault::OfTable(e));
     return std::nullopt;
   }
+}
+
+// The table's "skins" section, read as the game reads it.
+std::optional<SkinCatalogue> ReadCatalogue(const fs::path& file, std::vector<PackFault>& faults) {
+  try {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;  // the table's own reading says so
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json root = engine::ParseStrictJson(text.str(), file.string());
+    engine::FieldReader game(root, file.string());
+    return SkinCatalogue::Read(game);
+  } catch (const engine::FieldError& e) {
+    faults.push_back(PackFault::OfTable(e));
+    return std::nullopt;
+  }
+}
+
+bool ReadBytes(const fs::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  bytes = s.str();
+  return true;
 }
 
 // A folder next to `target` that receives the files first. Commit moves them into `target`, one
@@ -174,6 +202,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
   CheckHome(*o.table, faults);
+  auto catalogue = table ? ReadCatalogue(*o.table, faults) : std::nullopt;
   if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
     LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
@@ -182,12 +211,19 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
       PrintFaults(faults, err);
       return kFaults;
     }
-    return Build(o, *table, sources, out, err);
+    return Build(o, *table, *catalogue, sources, out, err);
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
+  std::vector<PackFault> skinFaults;
+  if (o.skins && catalogue) {
+    std::string bytes;
+    skinFaults = ReadBytes(*o.skins, bytes) ? CheckSkinModels(bytes, o.skins->string(), *catalogue, nullptr)
+                                            : std::vector<PackFault>{{o.skins->string(), "-", "-", "cannot be read"}};
+  }
   const int packs = Validate(o, *table, *o.packs, {}, out, err);
-  return faults.empty() ? packs : kFaults;
+  PrintFaults(skinFaults, err);
+  return faults.empty() && skinFaults.empty() ? packs : kFaults;
 }
 
 std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack, const LevelSources& sources, const std::string& tableFile,
@@ -216,13 +252,50 @@ std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack,
     sprite["png"] = engine::Base64::Encode(picture->second);
     assets.push_back({name, "sprite", std::move(sprite)});
   }
+  // The hero's meshes once, for every scene of the pack that shows him.
+  if (sources.hero.hero && std::any_of(levels.begin(), levels.end(), [](const CompiledLevel* l) { return l->hero; }))
+    for (auto& mesh : sources.hero.hero->Meshes()) assets.push_back(std::move(mesh));
   for (auto* level : levels) assets.insert(assets.end(), level->assets.begin(), level->assets.end());
   return assets;
 }
 
-int PackTool::Build(const Options& o, const PackTable& table, const LevelSources& sources, std::ostream& out, std::ostream& err) {
+std::vector<PackFault> PackTool::CheckSkinModels(const std::string& bytes, const std::string& file, const SkinCatalogue& catalogue,
+                                                 const HeroFigure* hero) {
+  std::shared_ptr<engine::ContentBundle> models;
+  try {
+    models = engine::ContentBundle::Read(bytes, file);
+  } catch (const engine::BundleError& e) {
+    return {PackFault::Of(e)};
+  }
+  std::optional<engine::ObjectTemplate> heroTemplate;
+  std::map<std::string, engine::MeshRef> heroMeshes;
+  if (hero) {
+    heroTemplate = HeroCompiler::HeroTemplate(*hero);
+    for (auto& a : hero->Meshes()) heroMeshes[a.name] = std::make_shared<const engine::Mesh>(engine::MeshFromJson(a.data, a.name, file));
+  }
+  std::vector<PackFault> faults;
+  auto found = SkinModels::Check(*models, catalogue.skins, heroTemplate ? &*heroTemplate : nullptr, [&](const std::string& name) {
+    auto it = heroMeshes.find(name);
+    return it == heroMeshes.end() ? nullptr : it->second;
+  });
+  for (auto& f : found) faults.push_back({file, f.asset, f.field, f.what});
+  return faults;
+}
+
+int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
+                    std::ostream& out, std::ostream& err) {
   std::vector<PackFault> faults;
   std::vector<std::string> bytes;
+  // The skins' models go with the app's built-in files; checked whether or not they are written.
+  std::string models;
+  const std::string modelsShown = ((o.includedOut ? *o.includedOut : *o.sources / "hero") / catalogue.modelsFile).string();
+  try {
+    models = engine::ContentBundle::Write(sources.hero.skinAssets);
+  } catch (const engine::ContentError& e) {
+    faults.push_back({modelsShown, "-", "-", e.what()});
+  }
+  if (faults.empty())
+    for (auto& f : CheckSkinModels(models, modelsShown, catalogue, sources.hero.hero ? &*sources.hero.hero : nullptr)) faults.push_back(f);
   for (auto& pack : table.packs) {
     auto assets = PackAssets(pack, sources, o.table->string(), faults);
     try {
@@ -253,6 +326,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const LevelSources
     if (written && included && pack.isIncludedInBuilt) written = included->Put(pack.id, bytes[i]);
     if (!written) faults.push_back({(*o.out / pack.id).string(), "-", "-", "cannot be written"});
   }
+  if (included && !included->Put(catalogue.modelsFile, models)) faults.push_back({modelsShown, "-", "-", "cannot be written"});
   if (!faults.empty()) {
     PrintFaults(faults, err);
     return kFaults;

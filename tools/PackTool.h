@@ -3,13 +3,16 @@
 //   tobin-pack build --sources DIR --pictures DIR --table FILE --out DIR [--included-out DIR] [--levels N] [--stage-marks M]
 //     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, each
 //     carrying the pictures of its sprites (PICTURES/<sprite>.png, see SpritePictures), and
-//     validates them; --included-out also copies the packs the app ships into that folder. The
-//     packs are written into a staging folder next to each destination and moved into place only
-//     when every one is sound, so a fault leaves the destinations as they were.
-//   tobin-pack validate --table FILE --packs DIR [--levels N] [--stage-marks M]
-//     reads every pack of the table back from DIR and checks it (see PackValidator).
-//   Both commands also check the table file's "home" section, when it has one (see HomeCheck); a
-//   build with a home fault writes nothing.
+//     validates them; --included-out also copies the packs the app ships into that folder, with
+//     the skins' models file (the table's skins.modelsFile) compiled from DIR/hero. The files are
+//     written into a staging folder next to each destination and moved into place only when every
+//     one is sound, so a fault leaves the destinations as they were. The skins' models are checked
+//     against the table's skin catalogue and bound to the hero as the game will bind them.
+//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--levels N] [--stage-marks M]
+//     reads every pack of the table back from DIR and checks it (see PackValidator), and with
+//     --skins a skins' models file against the table's skin catalogue.
+//   Both commands also check the table file's "home" section, when it has one (see HomeCheck), and
+//   its skin catalogue ("skins"); a build with such a fault writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
 // The command line is read by app::OptionParser, as every tobin command's is. Faults go to the
 // error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command line is one line
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "content/PackTable.h"
+#include "economy/SkinCatalogue.h"
 #include "engine/assets/ContentBundle.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
@@ -37,7 +41,7 @@ class PackTool {
 
   struct Options {
     std::string command;
-    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs;
+    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs, skins;
     std::optional<int> levels, stageMarks;
   };
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed
@@ -46,13 +50,17 @@ class PackTool {
                                                      const std::string& tableFile, std::vector<PackFault>& faults);
   // The component, signal and asset kinds content may use; idempotent.
   static void RegisterContentKinds();
+  // The faults of a skins' models file (its bytes, named `file`) against the catalogue; with the
+  // hero's sources, also of the binding of each skin to the hero.
+  static std::vector<PackFault> CheckSkinModels(const std::string& bytes, const std::string& file, const SkinCatalogue& catalogue,
+                                                const HeroFigure* hero);
 
  private:
   // Fills `o`; nothing when the command may run, otherwise the exit status (help printed, or a
   // wrong command line).
   static std::optional<int> Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err);
-  static int Build(const Options& o, const PackTable& table, const LevelSources& sources, std::ostream& out,
-                   std::ostream& err);
+  static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
+                   std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
                       const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);

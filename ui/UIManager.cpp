@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -43,10 +44,13 @@ std::string MinutesAndSeconds(std::int64_t seconds) {
 
 std::string WholePercent(float fraction) { return Decimal(static_cast<std::int64_t>(fraction * 100)) + "%"; }
 
+// "46.7%": a '.' whatever the process's locale says.
 std::string OneDecimalPercent(float value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value));
-  return text;
+  auto [end, fault] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 1);
+  if (fault != std::errc()) return "0.0%";
+  *end++ = '%';
+  return std::string(text, end);
 }
 
 // The gift is hidden up to and including this share, and the new skin is won from the other one on.

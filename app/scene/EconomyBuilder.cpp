@@ -2,7 +2,6 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/EnergyManager.h"
-#include "economy/SkinManager.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -23,7 +22,6 @@ void BuildEconomy(engine::SceneBuilder& b, const EconomyConfig& config) {
     m.moneyAmountForContinueButton = config.moneyAmountForContinueButton;
   });
   b.Object("energyManager").With<EnergyManager>();
-  b.Object("skinManager").With<SkinManager>();
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// Money, energy and the skin catalogue: one manager each.
+// Money and energy: one manager each (the skin catalogue has its own builder, SkinsBuilder).
 namespace engine {
 class FieldReader;
 class SceneBuilder;

@@ -41,7 +41,7 @@ UIManager* BuildScreen(engine::SceneBuilder& b, engine::GameObject* canvas, cons
   BuildSuccessPanel(b, safeArea, *ui);
   BuildFailPanels(b, safeArea, *ui, config.failPanels);
   BuildNoEnergyPanel(b, safeArea, *ui);
-  BuildSkinPanels(b, safeArea, *ui);
+  BuildSkinPanels(b, safeArea, *ui, config.skins, *config.skinModels);
   BuildSettingsPanel(b, safeArea, *ui);
   BuildLevelSelect(b, safeArea, config.levelSelect, *levelsOpener);
   return ui;

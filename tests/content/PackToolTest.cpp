@@ -70,7 +70,8 @@ TEST(PackToolTest, ShippedContentBuildsIntoSoundPacks) {
   // Only the pack the app ships goes into its built-in files.
   std::vector<std::string> included;
   for (auto& e : fs::directory_iterator(tmp.path() / "assets")) included.push_back(e.path().filename().string());
-  EXPECT_EQ(included, std::vector<std::string>{"pack-01"});
+  std::sort(included.begin(), included.end());
+  EXPECT_EQ(included, (std::vector<std::string>{"pack-01", "skins"})) << "and the skins' models";
 
   auto checked = Tool({"validate", "--table", (kSource / "assets/game.json").string(), "--packs", (tmp.path() / "packs").string()});
   EXPECT_EQ(checked.status, 0) << checked.err;
@@ -289,10 +290,11 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
          fields["txet"] = fields["text"];
          fields.erase("text");
        }, {}, {where + "children[4].components[0].fields: unknown field 'txet'"}},
-      {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
-       {where + "children[3].components[0].fields: unknown field 'tint'"}},
-      {"an image naming a sprite not in the pack", [&](PackToolFaults& t) { Child(intro(t), "Hero")["components"][0]["fields"]["sprite"] = "moon"; },
-       {}, {where + "children[3].components[0].fields.sprite: no sprite 'moon' in the pack"}},
+      {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
+       {where + "children[0].components[0].fields: unknown field 'tint'"}},
+      {"an image naming a sprite not in the pack",
+       [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["sprite"] = "moon"; }, {},
+       {where + "children[0].components[0].fields.sprite: no sprite 'moon' in the pack"}},
       {"font size beyond float range", [&](PackToolFaults& t) { Child(intro(t), "Caption")["components"][0]["fields"]["fontSize"] = 1e39; }, {},
        {where + "children[4].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
       {"misspelt timeline player field", [&](PackToolFaults& t) { intro(t)["components"][0]["fields"]["playOnAwakee"] = true; }, {},
@@ -582,6 +584,7 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     testing_support::TempDir tmp;
     fs::copy(kSource / "story/levels", tmp.path() / "levels");
     fs::copy(kSource / "story/art", tmp.path() / "art");
+    fs::copy(kSource / "story/hero", tmp.path() / "hero", fs::copy_options::recursive);
     fs::copy_file(kSource / "story/sprites.json", tmp.path() / "sprites.json");
     fs::path file = tmp.path() / "levels/level-05.json";
     json level = json::parse(ReadAll(file));
@@ -687,10 +690,9 @@ TEST(PackToolTest, PacksCarryEachSpritesPicture) {
     EXPECT_TRUE(sprite->file.empty());
   }
   EXPECT_GE(sprites, 10) << "backgrounds, people and props";
-  auto hero = pack->FindSprite("hero");
-  ASSERT_TRUE(hero);
-  EXPECT_EQ(hero->width, 140);
-  EXPECT_EQ(hero->height, 320);
+  // The hero is no picture but a figure of meshes (docs/hero-sources.md), which the pack carries.
+  EXPECT_FALSE(pack->FindSprite("hero"));
+  for (const char* part : {"Hero cap", "Hero head", "Hero body", "Hero trousers", "Hero shoes"}) EXPECT_TRUE(pack->FindMesh(part)) << part;
 }
 
 // Fails when someone unbalances the shipped story: the figures `tobin-pack validate` prints are all

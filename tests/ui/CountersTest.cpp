@@ -2,7 +2,7 @@
 // the success panel's skin reward gift; and the level select grid built from game.json.
 #include <chrono>
 
-#include "economy/SkinManager.h"
+#include "economy/SkinLevelRewardStruct.h"
 #include "ui/ButtonLevel.h"
 #include "ui/GameSceneFixture.h"
 
@@ -98,32 +98,37 @@ TEST_F(CountersTest, MoneyLabelsFollowTheirOwnMomentsOfWriting) {
   EXPECT_EQ(TextOf("txtCurrencySuccess"), "40");
 }
 
-// A catalogue that awards a skin for this level, with fixed fractions.
-class FixedGift : public SkinManager {
- public:
-  float after = 0, before = 0;
-  float GetRewardGiftPersentage() override { return after; }
-  float GetPreviousRewardGitPersentage() override { return before; }
-};
+// The shipped catalogue with one level reward: level 1 (the level played) is entry `position` of a
+// record of `length` levels, so passing it fills the gift from position / length to
+// (position + 1) / length, as 32-bit divisions.
+void LevelOneCounts(app::GameConfig& config, int position, int length, int skin = 5) {
+  SkinLevelRewardStruct reward{skin, {}};
+  for (int k = 0; k < length; ++k) reward.skinLevelIndexes.push_back(k == position ? 1 : 100 + k);
+  config.skins.skinLevelRewards = {reward};
+}
 
 TEST_F(CountersTest, TheGiftShowsAboveFivePercentCountsUpAndOpensTheNewSkinPanelFromNinetyFive) {
   struct Case {
-    float before, after;
+    int position, length;
     bool gift;
+    const char* before;  // the label as the panel opens
+    const char* after;   // and once the fill is done
     bool newSkin;
-  } cases[] = {{0, 0.05f, false, false}, {0, 0.06f, true, false}, {0.4f, 0.6f, true, false},
-               {0.8f, 0.94f, true, false}, {0.8f, 0.95f, true, true}};
+  } cases[] = {{0, 20, false, "", "", false},       // p = 0.05: hidden, the bound is inclusive
+               {2, 50, true, "4%", "6%", false},     // p = 0.06
+               {2, 5, true, "40%", "60%", false},    // q = 0.4, p = 0.6
+               {6, 10, true, "60%", "70%", false},   // 7 of 10
+               {46, 50, true, "92%", "94%", false},  // p = 0.94
+               {18, 20, true, "90%", "95%", true}};  // 19 of 20
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after));
+    SCOPED_TRACE(std::to_string(c.position + 1) + " of " + std::to_string(c.length));
+    LevelOneCounts(config, c.position, c.length);
     StartGame();
-    auto* gift = world().CreateObject("testCatalogue")->AddComponent<FixedGift>();
-    gift->before = c.before;
-    gift->after = c.after;
-    SkinManager::instance = gift;
     StartLevel();
     Answer(1);
     ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, kTimeline + 0.2));
     EXPECT_EQ(Active("objGiftParent"), c.gift);
+    EXPECT_TRUE(Object("newSkinPreview/skins5")->activeSelf()) << "the gift shows the skin it counts towards";
     if (!c.gift) {
       EXPECT_TRUE(Active("btn4XMoney"));
       EXPECT_FALSE(Active("btnNoThanks"));
@@ -140,8 +145,9 @@ TEST_F(CountersTest, TheGiftShowsAboveFivePercentCountsUpAndOpensTheNewSkinPanel
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels.front().back(), '%');
     EXPECT_NE(labels[1].find('.'), std::string::npos) << "one decimal while counting: " << labels[1];
-    EXPECT_EQ(TextOf("txtGiftPercentage"), std::to_string(static_cast<int>(c.after * 100)) + "%");
-    EXPECT_FLOAT_EQ(FillOf("imgGift"), c.after);
+    EXPECT_EQ(TextOf("txtGiftPercentage"), c.after);
+    const float p = static_cast<float>(c.position + 1) / static_cast<float>(c.length);
+    EXPECT_FLOAT_EQ(FillOf("imgGift"), p);
     EXPECT_NEAR(static_cast<double>(labels.size()) * kStep, 1.0, 2 * kStep) << "the buttons come back after the 1 s fill";
     for (const char* button : {"btnNoThanks", "btnMenuSuccessPanel", "btn4XMoney"}) EXPECT_TRUE(Active(button)) << button;
     EXPECT_EQ(Active("panelNewSkinUnlock"), c.newSkin);
@@ -149,11 +155,8 @@ TEST_F(CountersTest, TheGiftShowsAboveFivePercentCountsUpAndOpensTheNewSkinPanel
 }
 
 TEST_F(CountersTest, TheGiftCountsFromTheWholePercentBeforeToTheOneAfter) {
+  LevelOneCounts(config, 2, 5);  // q = 0.4, p = 0.6
   StartGame();
-  auto* gift = world().CreateObject("testCatalogue")->AddComponent<FixedGift>();
-  gift->before = 0.4f;
-  gift->after = 0.6f;
-  SkinManager::instance = gift;
   StartLevel();
   Answer(1);
   ASSERT_TRUE(RunUntil([this] { return Saw("StageManager.OnLevelPass()"); }, kTimeline + 0.2));

@@ -4,7 +4,8 @@
 // by taps through the input path at a fixed step of 0.02 s; every channel raise is traced as
 // "Owner.Channel(args)". A test that shows adverts asks for the phone's test-advert network behind
 // the SDK's advert manager (UseAdverts), set to be quick: an advert is ready a frame or two after a
-// load and ends the frame after it is shown, watched to its reward or failing to display.
+// load and ends the frame after it is shown, watched to its reward or failing to display. The skins
+// are the shipped ones (game.json's catalogue, the models built from story/hero).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "sdk/Endpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"
+#include "support/TestSkins.h"
 #include "ui/LightTick.h"
 #include "ui/UIManager.h"
 
@@ -74,7 +76,7 @@ class GameSceneTest : public RuntimeFixture {
   static constexpr double kSlide = 0.4;     // the question's slide, from game.json
 
   TempDir appFiles;
-  app::GameConfig config = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
+  app::GameConfig config = LoadConfig();
   std::vector<std::string> trace;
   UIManager* ui = nullptr;
   std::unique_ptr<TestAdverts> adverts;    // the phone of the current start, when UseAdverts was asked
@@ -84,6 +86,12 @@ class GameSceneTest : public RuntimeFixture {
   static void SetUpTestSuite() {
     RegisterContentComponents();
     RegisterLevelAssetKind();
+  }
+  // game.json as shipped, with the skins' models the content tool makes of the shipped sources.
+  static app::GameConfig LoadConfig() {
+    app::GameConfig c = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
+    c.skinModels = ShippedSkinModels();
+    return c;
   }
   void TearDown() override {
     core::SetChannelTrace({});

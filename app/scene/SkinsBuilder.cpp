@@ -1,0 +1,57 @@
+#include "app/scene/SkinsBuilder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "economy/AnimationSkinLoader.h"
+#include "economy/SkinManager.h"
+#include "economy/SkinModels.h"
+#include "engine/assets/Template.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace app {
+
+std::shared_ptr<const engine::ContentBundle> LoadSkinModels(const std::filesystem::path& assetsDir, const SkinCatalogue& catalogue) {
+  const std::filesystem::path file = assetsDir / catalogue.modelsFile;
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    throw engine::ContentError(file.string() + ": -: -: cannot be read (the skins' models, built by tobin-pack build --included-out)");
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  auto models = engine::ContentBundle::Read(bytes.str(), file.string());
+  auto faults = SkinModels::Check(*models, catalogue.skins);
+  if (!faults.empty())
+    throw engine::ContentError(file.string() + ": " + faults.front().asset + ": " + faults.front().field + ": " + faults.front().what);
+  return models;
+}
+
+std::vector<engine::Ref<engine::GameObject>> PlaceSkinModels(engine::GameObject& holder, const SkinCatalogue& catalogue,
+                                                            const engine::ContentBundle& models, float scale) {
+  std::vector<engine::Ref<engine::GameObject>> placed;
+  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) {
+    engine::TemplateRef model = models.FindTemplate(catalogue.skins[i]);
+    if (!model) continue;  // LoadSkinModels refuses such a file
+    engine::GameObject* copy =
+        engine::ComponentRegistry::Instantiate(holder.world(), *model, &holder, models.SpriteFinder(), models.MeshFinder());
+    copy->SetName(engine::SceneBuilder::Indexed("skins", i));
+    // The rig's root carries every bone, so the whole figure grows about it.
+    if (copy->childCount() > 0) copy->child(0)->transform.localScale = {scale, scale, scale};
+    placed.push_back(copy->ref());
+  }
+  return placed;
+}
+
+SkinManager* BuildSkins(engine::SceneBuilder& b, const SkinCatalogue& catalogue, const engine::ContentBundle& models) {
+  auto* manager = b.Object("skinManager").Add<SkinManager>();
+  // The sources are never drawn: only their meshes and bone names are read.
+  engine::GameObject* sources = b.Object("skinModels").Active(false);
+  for (auto& model : PlaceSkinModels(*sources, catalogue, models, 1)) {
+    SkinStruct parts;
+    AnimationSkinLoader::FindPartMeshes(model.get(), {&parts.cap, &parts.head, &parts.body, &parts.trousers, &parts.shoes});
+    manager->skins.push_back(parts);
+  }
+  manager->skinLevelRewards = catalogue.skinLevelRewards;
+  return manager;
+}
+
+}  // namespace app

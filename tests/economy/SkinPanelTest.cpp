@@ -1,0 +1,320 @@
+// The skin shop and the new-skin panel on the real game scene, played by taps through the input
+// path: the buttons' looks and offers from the shipped catalogue, buying, unlocking by advert,
+// wearing an owned skin, the shop's events; the gift's box, taking and leaving the won skin.
+#include <gtest/gtest.h>
+
+#include "economy/AnimationSkinLoader.h"
+#include "economy/PanelNewSkinUnlock.h"
+#include "economy/SkinManager.h"
+#include "sdk/Analytics.h"
+#include "support/RecordingEndpoint.h"
+#include "tools/PackTool.h"
+#include "tools/SpritePictures.h"
+#include "ui/GameSceneFixture.h"
+
+namespace {
+
+using testing_support::GameSceneTest;
+using testing_support::StageShape;
+using Lines = std::vector<std::string>;
+
+constexpr engine::Color kWhite{1, 1, 1, 1}, kGrey{0.5f, 0.5f, 0.5f, 1}, kBlack{0, 0, 0, 1};
+
+class SkinPanelTest : public GameSceneTest {
+ protected:
+  std::shared_ptr<testing_support::RecordingEndpoint> endpoint;
+
+  void SetUp() override { Levels(std::vector<std::vector<StageShape>>(12, {StageShape{1}})); }
+
+  // A start on a fresh install with these preferences, then the shop opened from the menu.
+  void OpenShop(const std::function<void(engine::Runtime&)>& before = {}) {
+    StartGame([&](engine::Runtime& rt) {
+      if (before) before(rt);
+      endpoint = std::make_shared<testing_support::RecordingEndpoint>();
+      Tandem::Analytics::AddEndpoint(endpoint);
+    });
+    Press("btnSkins");
+  }
+  std::string Button(int i) const { return "buttonSkinChanges" + std::to_string(i); }
+  // What a button shows: "worn", "owned", "price 300", "advert", "LVL 5", with its picture's tint.
+  std::string Look(int i) const {
+    const std::string b = Button(i);
+    if (!Active(b + "/buttonBar")) return Active(b + "/yellowBackground") ? "worn" : "owned";
+    // The offers sit on the bar, so hiding the bar hides whichever one it shows.
+    if (Active(b + "/buttonBar/priceParent")) return "price " + TextOf(b + "/buttonBar/priceParent/txtPrice");
+    if (Active(b + "/buttonBar/watchAdParent")) return "advert";
+    if (Active(b + "/buttonBar/lockedLevelParent")) return TextOf(b + "/buttonBar/lockedLevelParent/txtNeededLevel");
+    return "?";
+  }
+  engine::Color Tint(int i) const { return Object(Button(i) + "/imgSkinpreview")->GetComponent<engine::Image>()->color; }
+  int Status(int skin) const { return runtime->prefs.GetInt("SkinStatus" + std::to_string(skin), -1); }
+  std::string WornPreview() const {
+    std::string shown;
+    for (int i = 0; i < 6; ++i)
+      if (Active("skinPreview/skins" + std::to_string(i))) shown += std::to_string(i);
+    return shown;
+  }
+  int Events(const std::string& name) const {
+    int n = 0;
+    for (auto& [event, p] : endpoint->custom) n += event == name;
+    return n;
+  }
+  // The trace from the first line that starts with `from`, keeping only lines that start with one of `prefixes`.
+  Lines Only(std::initializer_list<std::string> prefixes) const {
+    Lines out;
+    for (const auto& line : trace)
+      for (const auto& p : prefixes)
+        if (line.starts_with(p)) {
+          out.push_back(line);
+          break;
+        }
+    return out;
+  }
+};
+
+// Level counter 0: the highest level reached is level 1. Skin 2 is gated at level 5 and sold;
+// skin 4 is gated at level 10 and unlocked by an advert afterwards.
+TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer) {
+  OpenShop();
+  EXPECT_TRUE(Active("panelSkins"));
+  EXPECT_EQ(Look(0), "worn");
+  EXPECT_EQ(Tint(0), kWhite);
+  EXPECT_EQ(Look(1), "price 300");
+  EXPECT_EQ(Tint(1), kGrey);
+  EXPECT_EQ(Look(2), "LVL 5");
+  EXPECT_EQ(Tint(2), kBlack);
+  EXPECT_EQ(Look(3), "advert");
+  EXPECT_EQ(Tint(3), kGrey);
+  EXPECT_EQ(Look(4), "LVL 10");
+  EXPECT_EQ(Look(5), "price 2000");
+  EXPECT_EQ(WornPreview(), "0");
+  // Built, written, shown, then the channel, then the event.
+  EXPECT_EQ(Only({"UIManager.OnSkinsButtonPressed", "PanelSkins."}), (Lines{"PanelSkins.OnPanelSkinsOpen()", "UIManager.OnSkinsButtonPressed()"}));
+  EXPECT_EQ(Events("SkinPanelOpen"), 1);
+  ASSERT_EQ(endpoint->custom.back().first, "SkinPanelOpen");
+  EXPECT_TRUE(endpoint->custom.back().second.empty()) << "no parameters";
+  Press("btnCloseSkinPanel");
+  EXPECT_FALSE(Active("panelSkins"));
+  EXPECT_TRUE(Saw("PanelSkins.OnPanelSkinsClose()"));
+}
+
+// "level" counts the levels passed: 4 passed means level 5 is reached, and a gate at 5 is lifted.
+TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
+  struct Case {
+    int passed;
+    const char* skin2;
+    const char* skin4;
+  } cases[] = {{3, "LVL 5", "LVL 10"}, {4, "price 600", "LVL 10"}, {9, "price 600", "advert"}, {11, "price 600", "advert"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
+    OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
+    EXPECT_EQ(Look(2), c.skin2);
+    EXPECT_EQ(Look(4), c.skin4);
+    EXPECT_EQ(Tint(2), std::string(c.skin2).starts_with("LVL") ? kBlack : kGrey);
+  }
+}
+
+// Exactly the price: the money goes first, then the skin; the shop's label, the highlight and the
+// preview follow; no tap in the shop gives a tick.
+TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
+  OpenShop([](engine::Runtime& rt) { rt.prefs.SetInt("money", 300); });
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "300");
+  const int ticks = LightTick::Given();
+  trace.clear();
+  Press(Button(1));
+  EXPECT_EQ(Money().money, 0);
+  EXPECT_EQ(runtime->prefs.GetInt("money", -1), 0);
+  EXPECT_EQ(Status(0), 1);
+  EXPECT_EQ(Status(1), 2);
+  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(300)", "CurrencyManager.OnMoneyAmountUpdated(0)",
+                          "ButtonSkinChange.OnSkinButtonPressed(1)", "SkinManager.OnNewSkinSelected()"}));
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "0");
+  EXPECT_EQ(Look(1), "worn");
+  EXPECT_EQ(Tint(1), kWhite);
+  EXPECT_EQ(Look(0), "owned");
+  EXPECT_EQ(WornPreview(), "1");
+  EXPECT_EQ(Events("SkinChange"), 1);
+
+  // Not enough for the next one, a locked one, the worn one: nothing at all.
+  trace.clear();
+  for (int b : {5, 2, 1}) Press(Button(b));
+  EXPECT_TRUE(trace.empty()) << trace.front();
+  EXPECT_EQ(Status(5), -1);
+  EXPECT_EQ(LightTick::Given(), ticks);
+
+  // An owned skin is worn again by a tap.
+  Press(Button(0));
+  EXPECT_EQ(Status(0), 2);
+  EXPECT_EQ(Status(1), 1);
+  EXPECT_EQ(Look(0), "worn");
+  EXPECT_EQ(Money().money, 0);
+}
+
+TEST_F(SkinPanelTest, AStatusOfAnyOtherValueShowsTheSkinOwnedAndATapWearsIt) {
+  OpenShop([](engine::Runtime& rt) { rt.prefs.SetInt("SkinStatus3", 7); });
+  EXPECT_EQ(Look(3), "owned");
+  EXPECT_EQ(Tint(3), kWhite);
+  Press(Button(3));
+  EXPECT_EQ(Status(3), 2);
+  EXPECT_EQ(Look(3), "worn");
+}
+
+TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenWatched) {
+  UseAdverts();
+  struct Case {
+    const char* label;
+    bool available, watched;
+    int status;
+  } cases[] = {{"failing to display", true, false, -1}, {"none to show", false, true, -1}, {"watched", true, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OpenShop();
+    SetAdverts(c.available, c.watched);
+    advertSources.clear();
+    Press(Button(3));
+    Run(0.5);  // the advert shows and ends
+    EXPECT_EQ(advertSources, c.available ? Lines{"OpenSkin"} : Lines{});
+    EXPECT_EQ(Status(3), c.status);
+    EXPECT_EQ(Look(3), c.status == 2 ? "worn" : "advert");
+    EXPECT_EQ(Money().money, 0);
+  }
+}
+
+// Level 1 is the last of its record: the gift fills to 100% and the new-skin panel opens over the
+// success panel, the won skin already chosen; the box opens for 1.5 s with the figure hidden.
+class NewSkinPanelTest : public SkinPanelTest {
+ protected:
+  void WinSkinFive(const std::function<void(engine::Runtime&)>& before = {}) {
+    config.skins.skinLevelRewards = {{5, {1}}};
+    StartGame([&](engine::Runtime& rt) {
+      if (before) before(rt);
+      endpoint = std::make_shared<testing_support::RecordingEndpoint>();
+      Tandem::Analytics::AddEndpoint(endpoint);
+    });
+    StartLevel();
+    Answer(1);
+    ASSERT_TRUE(RunUntil([this] { return Active("panelNewSkinUnlock"); }, kTimeline + 1.5)) << "no new-skin panel";
+  }
+};
+
+TEST_F(NewSkinPanelTest, TheBoxOpensWithTheFigureHiddenForOneAndAHalfSeconds) {
+  WinSkinFive();
+  EXPECT_EQ(OpenPanel(), "panelSuccess") << "over the success panel";
+  EXPECT_TRUE(Object("newSkinPreview/skins5")->activeSelf()) << "chosen when the gift's fraction was asked for";
+  EXPECT_FALSE(Object("newSkinPreview/skins0")->activeSelf());
+  EXPECT_FALSE(Active("drifterObj"));
+  EXPECT_TRUE(Active("box"));
+  Run(1.4);
+  EXPECT_FALSE(Active("drifterObj"));
+  EXPECT_TRUE(Active("box"));
+  Run(0.12);
+  EXPECT_TRUE(Active("drifterObj"));
+  EXPECT_FALSE(Active("box"));
+  EXPECT_TRUE(Active("newSkinPreview/skins5"));
+}
+
+// Taking the skin: the advert, then the grant, then the screen does what the next button does.
+TEST_F(NewSkinPanelTest, TakingTheWonSkinWearsItPaysTheLevelAndGoesOn) {
+  UseAdverts();
+  WinSkinFive([](engine::Runtime& rt) { rt.prefs.SetInt("money", 10); });
+  Run(1.6);
+  SetAdverts(true, true);
+  advertSources.clear();
+  trace.clear();
+  Press("btnGetNewSkin");
+  EXPECT_TRUE(Active("panelNewSkinUnlock")) << "until the advert is over";
+  ASSERT_TRUE(RunUntil([this] { return !Active("panelNewSkinUnlock"); }, 2));
+  EXPECT_EQ(advertSources, Lines{"FreeSkinPanel"});
+  EXPECT_EQ(Status(5), 2);
+  EXPECT_EQ(Status(0), 1);
+  EXPECT_EQ(Money().money, 10 + config.economy.earningMoneyAmountForLevelPass);
+  const Lines expected{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnNewSkinSelected()",
+                       "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()", "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"};
+  EXPECT_EQ(Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."}), expected);
+  ASSERT_TRUE(RunUntil([this] { return Saw("LevelManager.OnLevelSelected(\"Level 2\",1,true)"); }, 3)) << "the next level starts";
+}
+
+TEST_F(NewSkinPanelTest, AnAdvertNotWatchedOrNoneToShowLeavesThePanelOpenAndTheSkinUnopened) {
+  UseAdverts();
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "failing to display" : "none to show");
+    WinSkinFive();
+    SetAdverts(available, false);
+    advertSources.clear();
+    Press("btnGetNewSkin");
+    Run(0.5);
+    EXPECT_EQ(advertSources, available ? Lines{"FreeSkinPanel"} : Lines{});
+    EXPECT_TRUE(Active("panelNewSkinUnlock"));
+    EXPECT_EQ(Status(5), -1);
+    EXPECT_FALSE(Saw("UIManager.OnNextButtonPressed()"));
+  }
+}
+
+TEST_F(NewSkinPanelTest, LeavingTheWonSkinClosesThePanelAndKeepsTheSkinsAsTheyWere) {
+  WinSkinFive();
+  Press("btnLoseIt");
+  EXPECT_FALSE(Active("panelNewSkinUnlock"));
+  EXPECT_EQ(OpenPanel(), "panelSuccess");
+  EXPECT_EQ(Status(5), -1);
+  EXPECT_FALSE(Saw("PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()"));
+  Run(1.1);
+  EXPECT_TRUE(Alive("btnNoThanks")) << "the success panel goes on as before";
+}
+
+// A grant for a level in no record changes no skin, and the screen still moves on.
+TEST_F(SkinPanelTest, AGrantForALevelInNoRecordStillActsAsTheNextButton) {
+  StartGame();
+  StartLevel();
+  Answer(1);
+  ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, kTimeline + 0.2));
+  trace.clear();
+  PanelNewSkinUnlock::OnOpenNewSkinFromRewardPanel.Raise();
+  EXPECT_EQ(Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."}),
+            (Lines{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()",
+                   "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"}));
+  EXPECT_EQ(Status(0), -1);
+}
+
+// The shipped first pack as the app carries it: the hero of the idle scene and of every scene the
+// stage flow plays wears the worn skin; a skin bought meanwhile dresses him at once.
+TEST_F(SkinPanelTest, TheHeroOfTheShippedScenesWearsTheSkinBoughtInTheShop) {
+  tools::PackTool::RegisterContentKinds();
+  std::vector<tools::PackFault> faults;
+  auto sources = tools::LevelSourceCompiler::CompileDirectory(std::filesystem::path(TOBIN_SOURCE_DIR) / "story", faults);
+  tools::SpritePictures::Load(sources, std::filesystem::path(TOBIN_SOURCE_DIR) / "story", std::filesystem::path(TOBIN_BINARY_DIR) / "pictures",
+                              faults);
+  const LevelPackInfo first{"pack-01", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+  std::ofstream(appFiles.path() / "pack-01", std::ios::binary) << engine::ContentBundle::Write(tools::PackTool::PackAssets(first, sources, "game.json", faults));
+  ASSERT_TRUE(faults.empty()) << faults.front().Line();
+  config.levelPacks.LevelPackInfos = {first};
+  config.levels.totalNumberOfLevels = 10;
+
+  auto hero = [this]() -> AnimationSkinLoader* {
+    engine::GameObject* holder = Object("stageHolder");
+    for (std::size_t i = 0; holder && i < holder->childCount(); ++i)
+      if (engine::GameObject* h = holder->child(i)->Find("Hero"); h && !holder->child(i)->IsDestroyRequested())
+        return h->GetComponent<AnimationSkinLoader>();
+    return nullptr;
+  };
+  auto wears = [&](const std::string& skin) {
+    AnimationSkinLoader* h = hero();
+    if (!h) return std::string("no hero");
+    return h->bodySkinnedMeshRenderer->sharedMesh->name == skin + " body" && h->trousersSkinnedMeshRenderer->sharedMesh->name == skin + " trousers"
+               ? skin
+               : h->bodySkinnedMeshRenderer->sharedMesh->name;
+  };
+  OpenShop([](engine::Runtime& rt) { rt.prefs.SetInt("money", 300); });
+  Step();  // the idle scene, made as the menu opened, has its first frame
+  EXPECT_EQ(wears("Skin 0"), "Skin 0") << "the idle scene behind the shop";
+  Press(Button(1));
+  EXPECT_EQ(wears("Skin 1"), "Skin 1") << "dressed again at once";
+  Press("btnCloseSkinPanel");
+  Press("btnTapToStart");
+  ASSERT_TRUE(RunUntil([&] { return Saw("StageManager.OnLevelStart()") && hero() && hero()->gameObject().activeInHierarchy(); }, 2));
+  Step();
+  EXPECT_EQ(wears("Skin 1"), "Skin 1") << "the intro's hero, new in this scene, wears it from his first frame";
+  EXPECT_TRUE(hero()->capSkinnedMeshRenderer->gameObject().activeSelf());
+  EXPECT_EQ(hero()->shoesSkinnedMeshRenderer->sharedMesh->name, "Hero shoes");
+}
+
+}  // namespace

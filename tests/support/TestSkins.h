@@ -1,0 +1,39 @@
+#pragma once
+// The skins' models file and the hero as the content tool builds them from the shipped sources
+// (story/hero), compiled in the test's own process: what the app reads from its built-in files and
+// what every pack's scenes carry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ContentComponents.h"
+#include "engine/assets/ContentBundle.h"
+#include "tools/HeroCompiler.h"
+
+namespace testing_support {
+
+inline const tools::HeroSources& ShippedHeroSources() {
+  static const tools::HeroSources sources = [] {
+    RegisterContentComponents();
+    std::vector<tools::PackFault> faults;
+    tools::HeroSources s = tools::HeroCompiler::CompileDirectory(std::filesystem::path(TOBIN_SOURCE_DIR) / "story", faults);
+    for (auto& f : faults) ADD_FAILURE() << f.Line();
+    return s;
+  }();
+  return sources;
+}
+
+// The bytes of the models file.
+inline std::string ShippedSkinModelsFile() { return engine::ContentBundle::Write(ShippedHeroSources().skinAssets); }
+
+inline std::shared_ptr<const engine::ContentBundle> ShippedSkinModels() {
+  static const std::shared_ptr<const engine::ContentBundle> models = [] {
+    RegisterContentComponents();
+    return std::shared_ptr<const engine::ContentBundle>(engine::ContentBundle::Read(ShippedSkinModelsFile(), "skins"));
+  }();
+  return models;
+}
+
+}  // namespace testing_support

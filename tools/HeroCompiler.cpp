@@ -1,0 +1,387 @@
+#include "tools/HeroCompiler.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "economy/AnimationSkinLoader.h"
+#include "engine/assets/MeshJson.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TemplateJson.h"
+#include "engine/base/FieldReader.h"
+#include "engine/scene/World.h"
+
+namespace tools {
+
+namespace {
+
+using engine::FieldError;
+using engine::FieldReader;
+using nlohmann::json;
+
+constexpr std::size_t kMaxBones = 64;
+constexpr std::size_t kMaxPoints = 64;
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw FieldError(file.string(), "", "cannot be opened");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::pair<float, float> Point(const json& v, const std::string& origin, const std::string& path) {
+  if (!v.is_array() || v.size() != 2) throw FieldError(origin, path, "must be a point [x, y]");
+  return {static_cast<float>(FieldReader::RangedNumber(v[0], -FLT_MAX, FLT_MAX, origin, path + "[0]")),
+          static_cast<float>(FieldReader::RangedNumber(v[1], -FLT_MAX, FLT_MAX, origin, path + "[1]"))};
+}
+
+engine::Color ReadColor(FieldReader& r) {
+  auto c = r.Numbers("color", 4, 0, 1);
+  return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
+}
+
+int BoneIndex(const std::vector<HeroBone>& rig, const std::string& name) {
+  for (std::size_t i = 0; i < rig.size(); ++i)
+    if (rig[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// Fanned from its first point, so the points must go round a convex outline in one direction.
+bool IsConvex(const std::vector<std::pair<float, float>>& p) {
+  int sign = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % p.size()];
+    const auto& c = p[(i + 2) % p.size()];
+    const float cross = (b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first);
+    if (cross == 0) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign && s != sign) return false;
+    sign = s;
+  }
+  return sign != 0;
+}
+
+HeroPart ReadPart(FieldReader& r, const std::vector<HeroBone>& rig) {
+  HeroPart part;
+  part.color = ReadColor(r);
+  r.Objects("pieces", [&](FieldReader& piece, std::size_t) {
+    HeroPiece p;
+    const std::string bone = piece.Text("bone");
+    p.bone = BoneIndex(rig, bone);
+    if (p.bone < 0) piece.Fail("bone", "no bone '" + engine::Excerpt(bone) + "' in the hero's rig");
+    piece.List("points", [&](const json& v, const std::string& path) { p.points.push_back(Point(v, piece.origin(), path)); });
+    if (p.points.size() < 3 || p.points.size() > kMaxPoints)
+      piece.Fail("points", "must be 3 to " + std::to_string(kMaxPoints) + " points round a convex outline");
+    if (!IsConvex(p.points)) piece.Fail("points", "must go round a convex outline, in one direction (split a concave shape into pieces)");
+    part.pieces.push_back(std::move(p));
+  });
+  if (part.pieces.empty()) r.Fail("pieces", "must list at least one piece");
+  return part;
+}
+
+HeroMotion ReadMotion(FieldReader r, const std::vector<HeroBone>& rig) {
+  HeroMotion m;
+  m.period = r.Number("period", 0.05, 3600);
+  r.Objects("swings", [&](FieldReader& s, std::size_t) {
+    HeroSwing swing;
+    const std::string bone = s.Text("bone");
+    swing.bone = BoneIndex(rig, bone);
+    if (swing.bone < 0) s.Fail("bone", "no bone '" + engine::Excerpt(bone) + "' in the hero's rig");
+    swing.angle = static_cast<float>(s.Number("angle", -180, 180));
+    m.swings.push_back(swing);
+  });
+  r.Finish();
+  return m;
+}
+
+// The mesh of one part on a rig named by `boneName`: every vertex moved by its piece's bone alone;
+// bind poses undo the bones' rest positions, so at rest the mesh stands where it was drawn.
+engine::Mesh PartMesh(const HeroPart& part, const std::vector<HeroBone>& rig, const std::function<std::string(int)>& boneName,
+                      const std::string& name) {
+  engine::Mesh m;
+  m.name = name;
+  m.color = part.color;
+  std::vector<int> used;  // rig index of each mesh bone
+  for (const HeroPiece& piece : part.pieces) {
+    auto at = std::find(used.begin(), used.end(), piece.bone);
+    const int bone = static_cast<int>(at - used.begin());
+    if (at == used.end()) used.push_back(piece.bone);
+    const int first = static_cast<int>(m.vertices.size());
+    for (const auto& [x, y] : piece.points) {
+      m.vertices.push_back({x, y, 0});
+      m.boneWeights.push_back({{bone, 0, 0, 0}, {1, 0, 0, 0}});
+    }
+    for (std::size_t k = 1; k + 1 < piece.points.size(); ++k) {
+      m.triangles.push_back(first);
+      m.triangles.push_back(first + static_cast<int>(k));
+      m.triangles.push_back(first + static_cast<int>(k) + 1);
+    }
+  }
+  for (int b : used) {
+    m.boneNames.push_back(boneName(b));
+    engine::BindPose pose = engine::kIdentityBindPose;
+    pose[12] = -rig[static_cast<std::size_t>(b)].modelX;
+    pose[13] = -rig[static_cast<std::size_t>(b)].modelY;
+    m.bindposes.push_back(pose);
+  }
+  return m;
+}
+
+// Object paths of the rig's bones below the figure's root: "Hips/Spine/Chest".
+std::vector<std::string> BonePaths(const std::vector<HeroBone>& rig, const std::function<std::string(int)>& boneName) {
+  std::vector<std::string> paths(rig.size());
+  for (std::size_t i = 0; i < rig.size(); ++i)
+    paths[i] = rig[i].parent < 0 ? boneName(static_cast<int>(i)) : paths[static_cast<std::size_t>(rig[i].parent)] + "/" + boneName(static_cast<int>(i));
+  return paths;
+}
+
+json BoneTree(const std::vector<HeroBone>& rig, int bone, const std::function<std::string(int)>& boneName) {
+  json children = json::array();
+  for (std::size_t i = 0; i < rig.size(); ++i)
+    if (rig[i].parent == bone) children.push_back(BoneTree(rig, static_cast<int>(i), boneName));
+  const HeroBone& b = rig[static_cast<std::size_t>(bone)];
+  return {{"name", boneName(bone)}, {"position", {b.x, b.y, 0}}, {"children", std::move(children)}};
+}
+
+// A whole figure: the rig, then one object per part, each showing its mesh on the rig.
+struct FigureShape {
+  const std::vector<HeroBone>& rig;
+  std::function<std::string(int)> boneName;
+  std::string meshPrefix;                       // "Hero " or "Skin 3 "
+  const std::optional<HeroPart>* parts;         // five
+};
+
+json FigureChildren(const FigureShape& f, const std::string& prefix, std::vector<engine::BundleAsset>* meshes) {
+  json children = json::array();
+  children.push_back(BoneTree(f.rig, 0, f.boneName));
+  const std::vector<std::string> paths = BonePaths(f.rig, f.boneName);
+  for (std::size_t p = 0; p < 5; ++p) {
+    if (!f.parts[p]) continue;
+    const std::string meshName = f.meshPrefix + HeroFigure::kParts[p];
+    engine::Mesh mesh = PartMesh(*f.parts[p], f.rig, f.boneName, meshName);
+    json bones = json::array();
+    for (const std::string& bone : mesh.boneNames) {
+      int index = 0;
+      for (std::size_t i = 0; i < f.rig.size(); ++i)
+        if (f.boneName(static_cast<int>(i)) == bone) index = static_cast<int>(i);
+      bones.push_back(prefix + paths[static_cast<std::size_t>(index)]);
+    }
+    json renderer = {{"type", "SkinnedMeshRenderer"},
+                     {"fields", {{"mesh", meshName}, {"bones", std::move(bones)}, {"rootBone", prefix + paths[0]}}}};
+    children.push_back({{"name", HeroFigure::kPartObjects[p]}, {"components", json::array({std::move(renderer)})}});
+    if (meshes) meshes->push_back({meshName, "mesh", engine::MeshToJson(mesh)});
+  }
+  return children;
+}
+
+json Rect(const json& at, float width, float height) {
+  return {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"anchoredPosition", at}, {"sizeDelta", {width, height}}, {"pivot", {0.5, 0.5}}};
+}
+
+std::string Own(const HeroFigure& hero, int bone) { return hero.rig[static_cast<std::size_t>(bone)].name; }
+
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+std::vector<engine::BundleAsset> HeroFigure::Meshes() const {
+  std::vector<engine::BundleAsset> meshes;
+  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts};
+  FigureChildren(shape, "", &meshes);
+  return meshes;
+}
+
+json HeroFigure::Node(const json& at, const std::string& prefix) const {
+  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts};
+  json loader = json::object();
+  static constexpr const char* kFields[5] = {"capSkinnedMeshRenderer", "headSkinnedMeshRenderer", "bodySkinnedMeshRenderer",
+                                             "trousersSkinnedMeshRenderer", "shoesSkinnedMeshRenderer"};
+  for (std::size_t p = 0; p < 5; ++p)
+    if (!targets[p].empty()) loader[kFields[p]] = prefix + targets[p];
+  loader["drifterTransform"] = prefix.empty() ? "" : prefix.substr(0, prefix.size() - 1);
+  // The group lets a scene fade the whole figure; it takes no taps.
+  json components = json::array({{{"type", "CanvasGroup"}, {"fields", {{"alpha", 1}}}},
+                                  {{"type", "AnimationSkinLoader"}, {"fields", std::move(loader)}}});
+  return {{"name", "Hero"}, {"rect", Rect(at, width, height)}, {"components", std::move(components)},
+          {"children", FigureChildren(shape, prefix, nullptr)}};
+}
+
+json HeroFigure::Curves(bool walking, double duration, const std::string& prefix) const {
+  const HeroMotion& motion = walking ? walk : idle;
+  const std::vector<std::string> paths = BonePaths(rig, [this](int b) { return Own(*this, b); });
+  json curves = json::array();
+  for (const HeroSwing& swing : motion.swings) {
+    json keys = json::array();
+    // Quarter periods: rest, one way, rest, the other way, until the scene is over.
+    const double quarter = motion.period / 4;
+    for (int k = 0;; ++k) {
+      const double t = std::min(duration, k * quarter);
+      const int phase = k % 4;
+      keys.push_back({t, phase == 1 ? swing.angle : phase == 3 ? -swing.angle : 0.0f});
+      if (t >= duration) break;
+    }
+    curves.push_back({{"target", prefix + paths[static_cast<std::size_t>(swing.bone)]}, {"property", "localEulerAngles.z"}, {"keys", std::move(keys)}});
+  }
+  return curves;
+}
+
+HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& origin) {
+  FieldReader r(source, origin);
+  HeroFigure hero;
+  hero.sourceFile = origin;
+  r.Text("about", "");
+  auto size = r.Numbers("size", 2, 1, 10000);
+  hero.width = static_cast<float>(size[0]);
+  hero.height = static_cast<float>(size[1]);
+  std::set<std::string> names;
+  r.Objects("bones", [&](FieldReader& b, std::size_t i) {
+    HeroBone bone;
+    bone.name = b.Text("name");
+    if (bone.name.empty() || bone.name.find_first_of("/:") != std::string::npos)
+      b.Fail("name", "must be a name without '/' or ':' (a skin's rig may put a prefix before it)");
+    if (!names.insert(bone.name).second) b.Fail("name", "'" + engine::Excerpt(bone.name) + "' names an earlier bone too");
+    if (b.Has("parent")) {
+      const std::string parent = b.Text("parent");
+      bone.parent = BoneIndex(hero.rig, parent);
+      if (bone.parent < 0) b.Fail("parent", "no earlier bone '" + engine::Excerpt(parent) + "' (parents come before their children)");
+    } else if (i > 0) {
+      b.Fail("parent", "is missing: only the first bone, the root, has none");
+    }
+    auto at = b.Numbers("at", 2, -10000, 10000);
+    bone.x = static_cast<float>(at[0]);
+    bone.y = static_cast<float>(at[1]);
+    const HeroBone* up = bone.parent < 0 ? nullptr : &hero.rig[static_cast<std::size_t>(bone.parent)];
+    bone.modelX = bone.x + (up ? up->modelX : 0);
+    bone.modelY = bone.y + (up ? up->modelY : 0);
+    hero.rig.push_back(std::move(bone));
+  });
+  if (hero.rig.empty() || hero.rig.size() > kMaxBones) r.Fail("bones", "must list 1 to " + std::to_string(kMaxBones) + " bones, the root first");
+  FieldReader parts = r.Object("parts");
+  for (std::size_t p = 0; p < 5; ++p) {
+    const json& v = parts.Require(HeroFigure::kParts[p]);
+    if (v.is_null()) continue;
+    FieldReader part = parts.Object(HeroFigure::kParts[p]);
+    hero.parts[p] = ReadPart(part, hero.rig);
+    part.Finish();
+  }
+  parts.Finish();
+  hero.walk = ReadMotion(r.Object("walk"), hero.rig);
+  hero.idle = ReadMotion(r.Object("idle"), hero.rig);
+  r.Finish();
+
+  // The authoring step, on a copy of what was compiled: its finds are what the packs carry.
+  std::map<std::string, engine::MeshRef> meshes;
+  for (auto& a : hero.Meshes()) meshes[a.name] = std::make_shared<const engine::Mesh>(engine::MeshFromJson(a.data, a.name, origin));
+  engine::ObjectTemplate bare = engine::TemplateFromJson(hero.Node(json::array({0, 0}), ""), origin);
+  for (auto& c : bare.components)
+    if (c.type == "AnimationSkinLoader") c.fields = {{"drifterTransform", ""}};
+  engine::World scratch;
+  engine::GameObject* root = engine::ComponentRegistry::Instantiate(scratch, bare, nullptr, {}, [&](const std::string& name) {
+    auto it = meshes.find(name);
+    return it == meshes.end() ? nullptr : it->second;
+  });
+  auto* loader = root->GetComponent<AnimationSkinLoader>();
+  if (!loader) throw FieldError(origin, "", "the hero's template lacks its AnimationSkinLoader (are the content components registered?)");
+  loader->LoadSkinnedMeshes();
+  const engine::Ref<engine::SkinnedMeshRenderer>* found[] = {&loader->capSkinnedMeshRenderer, &loader->headSkinnedMeshRenderer,
+                                                              &loader->bodySkinnedMeshRenderer, &loader->trousersSkinnedMeshRenderer,
+                                                              &loader->shoesSkinnedMeshRenderer};
+  for (std::size_t p = 0; p < 5; ++p) {
+    const engine::SkinnedMeshRenderer* target = found[p]->get();
+    if (!target)
+      throw FieldError(origin, "parts." + std::string(HeroFigure::kParts[p]),
+                       "LoadSkinnedMeshes finds no " + std::string(HeroFigure::kParts[p]) +
+                           " mesh on the hero (a missing target): give the hero his own " + HeroFigure::kParts[p]);
+    std::string path;
+    for (const engine::GameObject* o = &target->gameObject(); o && o != root; o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+    hero.targets[p] = path;
+  }
+  return hero;
+}
+
+engine::ObjectTemplate HeroCompiler::HeroTemplate(const HeroFigure& hero) {
+  return engine::TemplateFromJson(hero.Node(json::array({0, 0}), ""), hero.sourceFile);
+}
+
+std::vector<engine::BundleAsset> HeroCompiler::CompileSkin(const json& source, const HeroFigure& hero, const std::string& origin,
+                                                           std::string& name) {
+  FieldReader r(source, origin);
+  name = r.Text("name");
+  if (name.empty() || name.size() > engine::ContentBundle::kMaxNameLength || name.find('/') != std::string::npos)
+    r.Fail("name", "must be a model name of 1 to 200 bytes without '/'");
+  r.Text("about", "");
+  const std::string prefix = r.Text("rigPrefix", "");
+  if (!prefix.empty() && (prefix.back() != ':' || prefix.find('/') != std::string::npos))
+    r.Fail("rigPrefix", "must end with ':' and hold no '/' (\"mixamorig:\")");
+  const bool lower = r.Bool("lowerCaseRig", false);
+  auto boneName = [&](int b) {
+    std::string n = hero.rig[static_cast<std::size_t>(b)].name;
+    if (lower)
+      for (char& c : n)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return prefix + n;
+  };
+  std::optional<HeroPart> parts[5];
+  FieldReader partsReader = r.Object("parts");
+  for (std::size_t p = 0; p < 5; ++p) {
+    const char* key = HeroFigure::kParts[p];
+    const json& v = partsReader.Require(key);
+    if (v.is_null()) continue;
+    if (v.is_string()) {
+      if (v != "hero") partsReader.Fail(key, "must be a part, null for none, or \"hero\" for the hero's own");
+      if (!hero.parts[p]) partsReader.Fail(key, "is \"hero\", but the hero has no " + std::string(key));
+      parts[p] = hero.parts[p];
+      continue;
+    }
+    FieldReader part = partsReader.Object(key);
+    parts[p] = ReadPart(part, hero.rig);
+    part.Finish();
+  }
+  partsReader.Finish();
+  r.Finish();
+  std::vector<engine::BundleAsset> assets;
+  FigureShape shape{hero.rig, boneName, name + " ", parts};
+  json model = {{"name", name}, {"rect", Rect(json::array({0, 0}), hero.width, hero.height)}, {"children", FigureChildren(shape, "", &assets)}};
+  assets.push_back({name, "template", std::move(model)});
+  return assets;
+}
+
+HeroSources HeroCompiler::CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults) {
+  HeroSources out;
+  const std::filesystem::path heroFile = dir / "hero" / "hero.json";
+  try {
+    out.hero = CompileHero(engine::ParseStrictJson(ReadFile(heroFile), heroFile.string()), heroFile.string());
+  } catch (const FieldError& e) {
+    faults.push_back(PackFault::Of(e, "hero"));
+    return out;
+  }
+  std::set<std::string> names;
+  for (const auto& file : JsonFiles(dir / "hero" / "skins")) {
+    try {
+      std::string name;
+      auto assets = CompileSkin(engine::ParseStrictJson(ReadFile(file), file.string()), *out.hero, file.string(), name);
+      if (!names.insert(name).second) throw FieldError(file.string(), "name", "'" + engine::Excerpt(name) + "' is the name of another skin's model");
+      out.skins.push_back(name);
+      out.skinAssets.insert(out.skinAssets.end(), assets.begin(), assets.end());
+    } catch (const FieldError& e) {
+      faults.push_back(PackFault::Of(e, "-"));
+    }
+  }
+  if (out.skins.empty() && faults.empty()) faults.push_back({(dir / "hero" / "skins").string(), "-", "-", "holds no skin models (*.json)"});
+  return out;
+}
+
+}  // namespace tools
