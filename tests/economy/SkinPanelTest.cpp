@@ -5,6 +5,7 @@
 
 #include "economy/AnimationSkinLoader.h"
 #include "economy/PanelNewSkinUnlock.h"
+#include "economy/PanelSkins.h"
 #include "economy/SkinManager.h"
 #include "sdk/Analytics.h"
 #include "support/RecordingEndpoint.h"
@@ -74,6 +75,36 @@ class SkinPanelTest : public GameSceneTest {
 
 // Level counter 0: the highest level reached is level 1. Skin 2 is gated at level 5 and sold;
 // skin 4 is gated at level 10 and unlocked by an advert afterwards.
+// What the shop's two channels find when they are raised: the panel shown and its buttons built,
+// before the event; still shown as it closes.
+struct ShopWatcher {
+  std::function<bool()> shown;
+  const testing_support::RecordingEndpoint* endpoint = nullptr;
+  std::vector<std::string> seen;
+  void OnPanelSkinsOpen() {
+    seen.push_back(std::string("open: shown ") + (shown() ? "yes" : "no") + ", events " + std::to_string(endpoint->custom.size()));
+  }
+  void OnPanelSkinsClose() { seen.push_back(std::string("close: shown ") + (shown() ? "yes" : "no")); }
+};
+
+using SkinShopOrderTest = GameSceneTest;
+
+TEST_F(SkinShopOrderTest, TheShopIsBuiltAndShownBeforeItsOpeningIsToldAndToldBeforeItIsHidden) {
+  Levels({{{1}}});
+  auto endpoint = std::make_shared<testing_support::RecordingEndpoint>();
+  StartGame([&](engine::Runtime&) { Tandem::Analytics::AddEndpoint(endpoint); });
+  ShopWatcher watcher{[this] { return Active("panelSkins") && Active("buttonSkinChanges1/buttonBar/priceParent"); }, endpoint.get(), {}};
+  PanelSkins::OnPanelSkinsOpen.Join<&ShopWatcher::OnPanelSkinsOpen>(&watcher);
+  PanelSkins::OnPanelSkinsClose.Join<&ShopWatcher::OnPanelSkinsClose>(&watcher);
+  const std::size_t before = endpoint->custom.size();
+  Press("btnSkins");
+  Press("btnCloseSkinPanel");
+  PanelSkins::OnPanelSkinsOpen.Leave<&ShopWatcher::OnPanelSkinsOpen>(&watcher);
+  PanelSkins::OnPanelSkinsClose.Leave<&ShopWatcher::OnPanelSkinsClose>(&watcher);
+  EXPECT_EQ(watcher.seen, (Lines{"open: shown yes, events " + std::to_string(before), "close: shown yes"}));
+  EXPECT_EQ(endpoint->custom.size(), before + 1) << "SkinPanelOpen after the channel";
+}
+
 TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer) {
   OpenShop();
   EXPECT_TRUE(Active("panelSkins"));
