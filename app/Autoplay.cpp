@@ -247,7 +247,13 @@ class Bot {
     ++passed_;
     levelBegan_ = app_.world().clock().time();
     out_ << "level " << LevelNumber() << " passed (" << passed_ << "/" << o_.levels << ")\n";
-    Intend(0.6, passed_ >= o_.levels ? "btnMenuSuccessPanel" : "btnNoThanks");
+    const std::string next = passed_ >= o_.levels ? "btnMenuSuccessPanel" : "btnNoThanks";
+    // A skin won by this level opens its panel over the success panel: the bot leaves the skin.
+    Intend(0.6, [this, next]() -> std::string { return Tappable("btnLoseIt") ? "btnLoseIt" : next; }, [this, next](const std::string& name) {
+      if (name != "btnLoseIt") return;
+      out_ << "  a skin was won; the bot leaves it\n";
+      Intend(0.3, next);
+    });
   }
 
   // The level manager stores the progress in this same raise; the run loop stops after it.
