@@ -123,16 +123,26 @@ TEST(PackToolTest, BuildIsDeterministic) {
 // Packs built from the shipped sources, held as assets so a case can break one thing before writing.
 class PackToolFaults : public ::testing::Test {
  public:
-  void SetUp() override {
+  // Compiling the sources is the slow part, so the suite does it once and each case starts from a copy.
+  static void SetUpTestSuite() {
     PackTool::RegisterContentKinds();
     std::vector<tools::PackFault> faults;
     auto sources = tools::LevelSourceCompiler::CompileDirectory(kSource / "story", faults);
     tools::SpritePictures::Load(sources, kSource / "story", kPictures, faults);
-    table_ = json::parse(ReadAll(kSource / "assets/game.json"));
     auto parsed = PackTable::Read(kSource / "assets/game.json");
-    packs_.clear();
-    for (auto& p : parsed.packs) packs_[p.id] = PackTool::PackAssets(p, sources, "game.json", faults);
-    ASSERT_TRUE(faults.empty()) << faults.front().Line();
+    pristine_ = new Pristine{json::parse(ReadAll(kSource / "assets/game.json")), {}, {}, {}};
+    for (auto& p : parsed.packs) pristine_->packs[p.id] = PackTool::PackAssets(p, sources, "game.json", faults);
+    if (!faults.empty()) pristine_->fault = faults.front().Line();
+    for (auto& [id, assets] : pristine_->packs) pristine_->bytes[id] = engine::ContentBundle::Write(assets);
+  }
+  static void TearDownTestSuite() {
+    delete pristine_;
+    pristine_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(pristine_->fault.empty()) << pristine_->fault;
+    table_ = pristine_->table;
+    packs_ = pristine_->packs;
     editPayload_ = nullptr;
   }
   json& Asset(const std::string& pack, const std::string& name) {
@@ -143,13 +153,21 @@ class PackToolFaults : public ::testing::Test {
   Result Validate(const std::vector<std::string>& extra) {
     WriteAll(tmp_.path() / "game.json", table_.dump());
     for (auto& [id, assets] : packs_) {
-      std::string bytes = engine::ContentBundle::Write(assets);
+      std::string bytes = Unchanged(id) ? pristine_->bytes.at(id) : engine::ContentBundle::Write(assets);
       if (id == "pack-02" && editPayload_) bytes = Frame(editPayload_(bytes.substr(engine::ContentBundle::kHeaderSize)));
       WriteAll(tmp_.path() / "packs" / id, bytes);
     }
     std::vector<std::string> args{"validate", "--table", Table(), "--packs", (tmp_.path() / "packs").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return Tool(args);
+  }
+  // Most cases break one pack; the others are written as the suite first wrote them.
+  bool Unchanged(const std::string& id) const {
+    auto& now = packs_.at(id);
+    auto& was = pristine_->packs.at(id);
+    return now.size() == was.size() && std::equal(now.begin(), now.end(), was.begin(), [](auto& a, auto& b) {
+             return a.name == b.name && a.kind == b.kind && a.data == b.data;
+           });
   }
   std::string Table() const { return (tmp_.path() / "game.json").string(); }
   std::string Pack(const std::string& id) const { return (tmp_.path() / "packs" / id).string(); }
@@ -161,6 +179,14 @@ class PackToolFaults : public ::testing::Test {
       for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     return bytes + payload;
   }
+
+  struct Pristine {
+    json table;
+    std::map<std::string, std::vector<engine::BundleAsset>> packs;
+    std::map<std::string, std::string> bytes;
+    std::string fault;
+  };
+  static inline Pristine* pristine_ = nullptr;
 
   testing_support::TempDir tmp_;
   json table_;
@@ -186,8 +212,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The table below runs in a few shards so each stays quick under the sanitizers.
+class PackToolFaultShard : public PackToolFaults, public ::testing::WithParamInterface<int> {
+ public:
+  static constexpr int kShards = 4;
+};
+
 // One table of mutations of the real packs, each with the lines the validator prints for it.
-TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
+TEST_P(PackToolFaultShard, EachFaultIsReportedWhereItIs) {
   struct Case {
     const char* name;
     std::function<void(PackToolFaults&)> breakIt;
@@ -328,7 +360,8 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
       {"a 100,000-digit number", edit([](std::string p) { return Replaced(p, "\"fontSize\":44", "\"fontSize\":" + std::string(100000, '9')); }), {},
        {"pack-02: -: -: a number too large to read at byte "}},
   };
-  for (auto& c : cases) {
+  for (std::size_t n = GetParam(); n < cases.size(); n += kShards) {
+    auto& c = cases[n];
     SCOPED_TRACE(c.name);
     SetUp();
     c.breakIt(*this);
@@ -349,6 +382,8 @@ TEST_F(PackToolFaults, EachFaultIsReportedWhereItIs) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, PackToolFaultShard, ::testing::Range(0, PackToolFaultShard::kShards));
 
 TEST_F(PackToolFaults, UnreadablePackIsAFault) {
   Validate({});
