@@ -16,6 +16,9 @@
 //   inactive object alike; it sticks until the next assignment (activation changes nothing).
 // - `rootBone` names the top of the skeleton the bones are searched in (skin code re-binds by
 //   name under it); swapping meshes never changes it.
+// - A renderer with a `picture` shows that picture across its mesh, each vertex taking the point
+//   of the picture its `uv` names: (0, 0) the picture's lower left corner, (1, 1) its upper right.
+//   Without a picture, or for a mesh without one uv per vertex, the mesh shows its flat colour.
 // Data only: the scene view turns a renderer into bone matrices (engine/render/SceneView.h), the
 // window draws it. Main thread only.
 #include <array>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Sprite.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
@@ -47,6 +51,7 @@ struct Mesh {
   std::vector<std::string> boneNames;   // the bones the weights index, in order
   std::vector<BindPose> bindposes;      // one per bone name, or none (identity for every bone)
   Color color;                          // the mesh's flat colour
+  std::vector<Vec2> uv;                 // one per vertex, or none (the mesh takes no picture)
 };
 using MeshRef = std::shared_ptr<const Mesh>;
 
@@ -55,6 +60,7 @@ class SkinnedMeshRenderer : public Component {
   MeshRef sharedMesh;
   std::vector<Ref<GameObject>> bones;  // transforms the mesh's bone indices refer to; slots may be empty
   Ref<GameObject> rootBone;
+  SpriteRef picture;  // drawn across the mesh by its uv; none: the mesh's flat colour
 };
 
 }  // namespace engine

@@ -55,6 +55,9 @@ struct MeshDraw {
   // vertex is the weighted sum of its bones' matrices applied to it; its x and y are offsets from
   // the centre of the item's rectangle.
   std::vector<Matrix4> bones;
+  // The renderer's picture, drawn across the triangles by the mesh's uv (one per vertex, (0, 0) the
+  // picture's lower left corner); none, or a mesh without uv: the mesh's flat colour.
+  SpriteRef picture;
 };
 
 // A graphic of a kind the view does not know how to draw; it still takes taps.

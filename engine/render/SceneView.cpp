@@ -94,7 +94,7 @@ class Walk {
   // The renderer's own placement is taken out, so an item is drawn where its rectangle is and the
   // bones only bend it; the bind pose puts each vertex into its bone's space first.
   MeshDraw MeshOf(const SkinnedMeshRenderer& renderer) {
-    MeshDraw draw{renderer.sharedMesh, {}};
+    MeshDraw draw{renderer.sharedMesh, {}, renderer.picture};
     const Mesh& mesh = *renderer.sharedMesh;
     const Matrix4 toRenderer = LocalToWorld(renderer.gameObject()).InverseAffine();
     draw.bones.reserve(renderer.bones.size());
