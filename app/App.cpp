@@ -2,6 +2,7 @@
 
 #include "ads/GameAdManager.h"
 #include "app/GameScenes.h"
+#include "app/scene/HomeBuilder.h"
 #include "app/scene/SkinsBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Channel.h"
@@ -23,6 +24,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   // The skins' models are content: their templates are checked against the registered components.
   RegisterContentComponents();
   config_.skinModels = LoadSkinModels(options_.assetsDir, config_.skins);
+  LoadHomePictures(options_.assetsDir, config_.home);
   if (options_.packServer) {
     std::string url = *options_.packServer;
     if (url.empty() || url.back() != '/') url += '/';

@@ -11,7 +11,8 @@
 // "gameplayPanel", "failPanels", "levelSelect", "ads", "playerServices", "home", "skins", the last
 // also read by the content tool). The skins' models are a file of their own among the built-in
 // files, loaded by LoadSkinModels (app/scene/SkinsBuilder.h) into `skinModels`; the game scene
-// needs them.
+// needs them. So are the home's pictures, which LoadHomePictures (app/scene/HomeBuilder.h) puts
+// into `home`.
 #include <filesystem>
 #include <memory>
 

@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/OptionParser.h"
 #include "core/Channel.h"
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -273,6 +274,7 @@ class Driver {
       j["fill"] = Rounded(i->fillAmount);
       j["sprite"] = i->sprite ? json(i->sprite->name) : json();
     }
+    if (auto* m = o->GetComponent<engine::SkinnedMeshRenderer>(); m && m->picture) j["picture"] = m->picture->name;
     auto& tr = o->transform;
     j["pos"] = {tr.localPosition.x, tr.localPosition.y, tr.localPosition.z};
     j["rot"] = {tr.localEulerAngles.x, tr.localEulerAngles.y, tr.localEulerAngles.z};

@@ -8,13 +8,6 @@ using engine::FieldError;
 using engine::FieldReader;
 using nlohmann::json;
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name.front() == '.') return false;
-  for (char c : name)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')) return false;
-  return true;
-}
-
 // A value with no use without its flag is refused, so a designer never sets a price that shows nowhere.
 SkinButtonTerms ReadTerms(FieldReader& r) {
   SkinButtonTerms t;
@@ -37,7 +30,7 @@ SkinCatalogue SkinCatalogue::Read(FieldReader& game) {
   FieldReader section = game.Object("skins");
   SkinCatalogue c;
   c.modelsFile = section.Text("modelsFile");
-  if (!IsPlainFileName(c.modelsFile))
+  if (!engine::IsPlainFileName(c.modelsFile))
     section.Fail("modelsFile", "'" + engine::Excerpt(c.modelsFile) + "' is not a plain file name ([A-Za-z0-9._-]+, not starting with '.')");
   std::set<std::string> seen;
   section.List("skins", [&](const json& v, const std::string& path) {

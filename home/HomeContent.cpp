@@ -19,27 +19,23 @@ std::string NonEmptyText(engine::FieldReader& r, const std::string& key) {
   return text;
 }
 
-engine::Sprite ReadSprite(engine::FieldReader& parent, const std::string& key) {
-  engine::FieldReader r = parent.Object(key);
+// A picture by name; its size, colour and pixels come with TakePictures.
+engine::Sprite ReadPicture(engine::FieldReader& r, const std::string& key) {
   engine::Sprite sprite;
-  sprite.name = NonEmptyText(r, "name");
-  auto c = r.Numbers("color", 4, 0, 1);
-  sprite.color = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
-  sprite.width = sprite.height = 200;
-  r.Finish();
+  sprite.name = NonEmptyText(r, key);
   return sprite;
 }
 
 HomeContent::Object ReadObject(engine::FieldReader& r) {
   HomeContent::Object object;
   object.name = NonEmptyText(r, "name");
-  object.icon = ReadSprite(r, "icon");
-  object.maxIcon = ReadSprite(r, "maxIcon");
+  object.icon = ReadPicture(r, "icon");
+  object.maxIcon = ReadPicture(r, "maxIcon");
   object.position = ReadVec3(r, "position");
   r.Objects("looks", [&](engine::FieldReader& look, std::size_t) {
     HomeContent::Look l;
     l.price = static_cast<int>(look.Int("price", 0, 1000000));
-    l.size = static_cast<float>(look.Number("size", 1, 10000));
+    l.picture = ReadPicture(look, "picture");
     object.looks.push_back(l);
   });
   return object;
@@ -54,10 +50,13 @@ HomeContent HomeContent::ReadShape(engine::FieldReader& game) {
   engine::FieldReader home = game.Object("home");
   HomeContent c;
   c.buttons = static_cast<int>(home.Int("buttons", 1, kMostButtons));
+  c.picturesFile = home.Text("picturesFile");
+  if (!engine::IsPlainFileName(c.picturesFile))
+    home.Fail("picturesFile", "'" + engine::Excerpt(c.picturesFile) + "' is not a plain file name ([A-Za-z0-9._-]+, not starting with '.')");
   {
     engine::FieldReader mapButton = home.Object("mapButton");
-    c.upgradeWithMoney = ReadSprite(mapButton, "upgradeWithMoney");
-    c.upgradeWithAd = ReadSprite(mapButton, "upgradeWithAd");
+    c.upgradeWithMoney = ReadPicture(mapButton, "upgradeWithMoney");
+    c.upgradeWithAd = ReadPicture(mapButton, "upgradeWithAd");
     mapButton.Finish();
   }
   home.List("figures", [&](const nlohmann::json& v, const std::string& path) {
@@ -82,6 +81,44 @@ HomeContent HomeContent::Read(engine::FieldReader& game) {
   HomeContent c = ReadShape(game);
   if (auto faults = c.Faults(); !faults.empty()) throw engine::FieldError(game.origin(), faults[0].field, faults[0].what);
   return c;
+}
+
+namespace {
+
+// Every picture field of the content, with its field name, in file order.
+template <class Home, class Visit>
+void EachPicture(Home& home, Visit visit) {
+  visit(home.upgradeWithMoney, "home.mapButton.upgradeWithMoney");
+  visit(home.upgradeWithAd, "home.mapButton.upgradeWithAd");
+  for (std::size_t m = 0; m < home.maps.size(); ++m)
+    for (std::size_t i = 0; i < home.maps[m].objects.size(); ++i) {
+      auto& object = home.maps[m].objects[i];
+      const std::string field = ObjectField(m, i);
+      visit(object.icon, field + ".icon");
+      visit(object.maxIcon, field + ".maxIcon");
+      for (std::size_t k = 0; k < object.looks.size(); ++k)
+        visit(object.looks[k].picture, field + ".looks[" + std::to_string(k) + "].picture");
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> HomeContent::PicturesNamed() const {
+  std::vector<std::pair<std::string, std::string>> named;
+  EachPicture(*this, [&](const engine::Sprite& s, const std::string& field) { named.emplace_back(s.name, field); });
+  return named;
+}
+
+std::vector<HomeContent::Fault> HomeContent::TakePictures(const std::function<engine::SpriteRef(const std::string&)>& find,
+                                                          const std::string& source) {
+  std::vector<Fault> faults;
+  EachPicture(*this, [&](engine::Sprite& s, const std::string& field) {
+    if (engine::SpriteRef found = find(s.name))
+      s = *found;
+    else
+      faults.push_back({field, "names the picture '" + engine::Excerpt(s.name) + "', which " + source + " does not hold"});
+  });
+  return faults;
 }
 
 std::size_t HomeContent::LargestMap() const {

@@ -306,7 +306,18 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults) {
+std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());  // a stable order, whatever the file system lists
+  return files;
+}
+
+}  // namespace
+
+SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults) {
   SpriteTable table;
   json root;
   try {
@@ -333,17 +344,6 @@ SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault
   }
   return table;
 }
-
-std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());  // a stable order, whatever the file system lists
-  return files;
-}
-
-}  // namespace
 
 CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites, const std::string& origin,
                                                 const HeroFigure* hero) {

@@ -50,6 +50,9 @@ class LevelSourceCompiler {
   static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites,
                                     const std::string& origin = "level source", const HeroFigure* hero = nullptr);
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
+  // A sprites file (name -> width, height, color), each sprite checked on its own: one fault per
+  // bad entry, the good ones kept.
+  static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults);
 };
 
 }  // namespace tools

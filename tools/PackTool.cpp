@@ -43,8 +43,8 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
                                        "destination folders as they were."
                                      : "Reads every pack of the table back and checks it as the game would read it.");
   if (build) {
-    p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and DIR/art/*.svg (required)", P::Path(o.sources));
-    p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size (required)",
+    p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and DIR/art/*.svg; the home's pictures: DIR/home/sprites.json and DIR/home/art/*.svg (required)", P::Path(o.sources));
+    p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size, and the home's in DIR/home (required)",
           P::Path(o.pictures));
   }
   p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos, and its home section is checked too (required)", P::Path(o.table));
@@ -201,17 +201,19 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   RegisterContentKinds();
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
-  CheckHome(*o.table, faults);
+  auto home = CheckHome(*o.table, faults);
   auto catalogue = table ? ReadCatalogue(*o.table, faults) : std::nullopt;
   if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
     LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
     SpritePictures::Load(sources, *o.sources, *o.pictures, faults);
+    std::vector<engine::BundleAsset> homePictures;
+    if (home) homePictures = HomePictureAssets(*home, *o.table, *o.sources / "home", *o.pictures / "home", faults);
     if (!faults.empty()) {
       PrintFaults(faults, err);
       return kFaults;
     }
-    return Build(o, *table, *catalogue, sources, out, err);
+    return Build(o, *table, *catalogue, sources, home ? &*home : nullptr, homePictures, out, err);
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
@@ -283,7 +285,7 @@ std::vector<PackFault> PackTool::CheckSkinModels(const std::string& bytes, const
 }
 
 int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                    std::ostream& out, std::ostream& err) {
+                    const HomeContent* home, const std::vector<engine::BundleAsset>& homePictures, std::ostream& out, std::ostream& err) {
   std::vector<PackFault> faults;
   std::vector<std::string> bytes;
   // The skins' models go with the app's built-in files; checked whether or not they are written.
@@ -296,6 +298,17 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
   }
   if (faults.empty())
     for (auto& f : CheckSkinModels(models, modelsShown, catalogue, sources.hero.hero ? &*sources.hero.hero : nullptr)) faults.push_back(f);
+  // The home's pictures go there too, read back as the game reads them.
+  std::string pictures;
+  const std::string picturesShown = home ? ((o.includedOut ? *o.includedOut : *o.sources / "home") / home->picturesFile).string() : "";
+  if (home) {
+    try {
+      pictures = engine::ContentBundle::Write(homePictures);
+      for (auto& f : CheckHomePictures(pictures, picturesShown, *home)) faults.push_back(f);
+    } catch (const engine::ContentError& e) {
+      faults.push_back({picturesShown, "-", "-", e.what()});
+    }
+  }
   for (auto& pack : table.packs) {
     auto assets = PackAssets(pack, sources, o.table->string(), faults);
     try {
@@ -327,6 +340,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
     if (!written) faults.push_back({(*o.out / pack.id).string(), "-", "-", "cannot be written"});
   }
   if (included && !included->Put(catalogue.modelsFile, models)) faults.push_back({modelsShown, "-", "-", "cannot be written"});
+  if (included && home && !included->Put(home->picturesFile, pictures)) faults.push_back({picturesShown, "-", "-", "cannot be written"});
   if (!faults.empty()) {
     PrintFaults(faults, err);
     return kFaults;

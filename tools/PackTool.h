@@ -4,7 +4,8 @@
 //     compiles the level sources of DIR into one pack file per table entry, OUT/<pack id>, each
 //     carrying the pictures of its sprites (PICTURES/<sprite>.png, see SpritePictures), and
 //     validates them; --included-out also copies the packs the app ships into that folder, with
-//     the skins' models file (the table's skins.modelsFile) compiled from DIR/hero. The files are
+//     the skins' models file (the table's skins.modelsFile) compiled from DIR/hero and the home's
+//     pictures file (home.picturesFile) of DIR/home (see HomeCheck). The files are
 //     written into a staging folder next to each destination and moved into place only when every
 //     one is sound, so a fault leaves the destinations as they were. The skins' models are checked
 //     against the table's skin catalogue and bound to the hero as the game will bind them.
@@ -27,6 +28,7 @@
 #include "content/PackTable.h"
 #include "economy/SkinCatalogue.h"
 #include "engine/assets/ContentBundle.h"
+#include "home/HomeContent.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
 
@@ -59,8 +61,10 @@ class PackTool {
   // Fills `o`; nothing when the command may run, otherwise the exit status (help printed, or a
   // wrong command line).
   static std::optional<int> Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err);
+  // `home` (none for a table without one) gets its pictures file, of `homePictures`, among the
+  // built-in files.
   static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                   std::ostream& out, std::ostream& err);
+                   const HomeContent* home, const std::vector<engine::BundleAsset>& homePictures, std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
                       const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);

@@ -64,7 +64,13 @@ std::optional<std::pair<int, int>> SpritePictures::SvgSize(const std::string& te
 }
 
 void SpritePictures::Load(LevelSources& sources, const fs::path& sourcesDir, const fs::path& picturesDir, std::vector<PackFault>& faults) {
-  for (auto& [name, data] : sources.sprites) {
+  sources.pictures = Load(sources.sprites, sourcesDir, picturesDir, faults);
+}
+
+std::map<std::string, std::string> SpritePictures::Load(const SpriteTable& sprites, const fs::path& sourcesDir, const fs::path& picturesDir,
+                                                        std::vector<PackFault>& faults) {
+  std::map<std::string, std::string> pictures;
+  for (auto& [name, data] : sprites) {
     const std::string shown = engine::Excerpt(name, engine::ContentBundle::kMaxNameLength);
     const int width = data.at("width").get<int>(), height = data.at("height").get<int>();
     const fs::path svg = sourcesDir / "art" / (name + ".svg"), png = picturesDir / (name + ".png");
@@ -100,8 +106,9 @@ void SpritePictures::Load(LevelSources& sources, const fs::path& sourcesDir, con
                                                       Size(width, height)});
       continue;
     }
-    sources.pictures[name] = std::move(*picture);
+    pictures[name] = std::move(*picture);
   }
+  return pictures;
 }
 
 }  // namespace tools

@@ -1,10 +1,13 @@
 #include "app/scene/HomeBuilder.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
+#include "engine/assets/ContentBundle.h"
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneBuilder.h"
@@ -35,19 +38,23 @@ constexpr engine::Vec2 kBarSize{1040, 560}, kBarPlace{0, 560}, kButtonSize{320, 
 
 engine::SpriteRef SpriteOf(const engine::Sprite& sprite) { return std::make_shared<engine::Sprite>(sprite); }
 
-// A flat square model of `size`, weighted whole to one bone: the object that wears it.
-void Model(engine::GameObject& object, const std::string& name, float size) {
+// A flat card of `width` x `height` about the object's place, weighted whole to one bone (the
+// object that wears it), its corners at the corners of a picture.
+engine::SkinnedMeshRenderer* Card(engine::GameObject& object, const std::string& name, float width, float height, engine::Color color) {
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->name = name;
-  const float h = size / 2;
-  mesh->vertices = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const float w = width / 2, h = height / 2;
+  mesh->vertices = {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
+  mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   mesh->triangles = {0, 1, 2, 0, 2, 3};
   mesh->boneWeights.assign(4, engine::BoneWeight{});
   mesh->boneNames = {name};
+  mesh->color = color;
   auto* renderer = object.AddComponent<engine::SkinnedMeshRenderer>();
   renderer->sharedMesh = std::move(mesh);
   renderer->bones = {object.ref()};
   renderer->rootBone = object.ref();
+  return renderer;
 }
 
 MetaMapObjectParent* BuildObject(SceneBuilder& b, engine::GameObject* map, std::size_t index, const HomeContent::Object& content) {
@@ -60,7 +67,10 @@ MetaMapObjectParent* BuildObject(SceneBuilder& b, engine::GameObject* map, std::
   for (std::size_t k = 0; k < content.looks.size(); ++k) {
     auto look = b.Object(SceneBuilder::Indexed("metaMapObjects", k), o).Active(false);
     look.With<MetaMapObject>([&](MetaMapObject& m) { m.needForUpgrade = content.looks[k].price; });
-    Model(*look.object(), content.name + " " + std::to_string(k + 1), content.looks[k].size);
+    const engine::Sprite& picture = content.looks[k].picture;
+    Card(*look.object(), content.name + " " + std::to_string(k + 1), static_cast<float>(picture.width), static_cast<float>(picture.height),
+         picture.color)
+        ->picture = SpriteOf(picture);
     object->metaMapObjects.emplace_back(look.object()->GetComponent<MetaMapObject>());
   }
   return object;
@@ -138,6 +148,18 @@ engine::GameObject* Badge(SceneBuilder& b, const char* name, engine::GameObject*
 
 }  // namespace
 
+void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home) {
+  const std::filesystem::path file = assetsDir / home.picturesFile;
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    throw engine::ContentError(file.string() + ": -: -: cannot be read (the home's pictures, built by tobin-pack build --included-out)");
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  auto pictures = engine::ContentBundle::Read(bytes.str(), file.string());
+  auto faults = home.TakePictures(pictures->SpriteFinder(), file.string());
+  if (!faults.empty()) throw engine::ContentError(file.string() + ": -: " + faults.front().field + ": " + faults.front().what);
+}
+
 MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home) {
   auto place = b.Object("metaPlace").Active(false);
   auto camera = b.Object("metaMapCam", place).Active(false);
@@ -154,7 +176,7 @@ MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home) {
   for (std::size_t s = 0; s < home.figures.size(); ++s) {
     auto figure = b.Object(SceneBuilder::Indexed("metaDrifterSkins", s), place).Active(false);
     figure.object()->transform.localPosition = {0, -120, 0};
-    Model(*figure.object(), home.figures[s], 160);
+    Card(*figure.object(), home.figures[s], 160, 160, engine::Color{});
     figures.emplace_back(figure.object());
   }
   auto* manager = b.Object("metaPlaceManager").Add<MetaPlaceManager>();

@@ -3,7 +3,8 @@
 // and its manager, built before the canvas so the screen draws over the place; then its controls,
 // once the screen exists: the upgrade bar in the home panel, the menu's badge on the home button
 // and the success panel's badge on its menu button. The content is game.json's "home" section
-// (home/HomeContent).
+// (home/HomeContent); each look is a flat card showing its picture at the picture's size, the
+// pictures taken by LoadHomePictures from the built-in files.
 //
 // Names: the place's arrays are elements reached by path (metaMaps1/metaMapObjectParents2/
 // metaMapObjects0), the bar's buttons too (btnMetaUpgrades0/objWatchReward). The two badges are
@@ -11,6 +12,8 @@
 // successHomeMarkImage. The menu's badge component sits outside the menu panel ("homeMark"), so it
 // wakes with the scene and sees the first publication; the success panel's ("successHomeMark")
 // sits in its panel and wakes, and joins, when the panel first opens.
+#include <filesystem>
+
 struct HomeContent;
 class MetaPlaceManager;
 class UIManager;
@@ -21,6 +24,10 @@ class SceneBuilder;
 
 namespace app {
 
+// Fills every picture `home` names from its pictures file among the built-in files; throws
+// engine::ContentError naming the file (and the field) for a missing or unreadable file or a
+// picture it does not carry.
+void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home);
 MetaPlaceManager* BuildHomePlace(engine::SceneBuilder& b, const HomeContent& home);
 void BuildHomeControls(engine::SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home);
 

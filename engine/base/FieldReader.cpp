@@ -72,6 +72,13 @@ struct OverflowAt : json::json_sax_t {
 FieldError::FieldError(std::string o, std::string f, std::string w)
     : std::runtime_error(Describe(o, f, w)), origin(std::move(o)), field(std::move(f)), fault(std::move(w)) {}
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')) return false;
+  return true;
+}
+
 std::string Excerpt(std::string_view text, std::size_t max) {
   std::string out;
   for (std::size_t i = 0; i < text.size() && i < max; ++i) {

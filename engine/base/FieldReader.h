@@ -40,6 +40,8 @@ nlohmann::json ParseStrictJson(std::string_view text, const std::string& origin,
 
 // A piece of outside text short enough for a message: at most `max` bytes, control bytes escaped.
 std::string Excerpt(std::string_view text, std::size_t max = 40);
+// A name that stays one file inside a folder: [A-Za-z0-9._-]+, not starting with '.'.
+bool IsPlainFileName(std::string_view name);
 
 class FieldReader {
  public:

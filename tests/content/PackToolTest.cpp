@@ -71,7 +71,7 @@ TEST(PackToolTest, ShippedContentBuildsIntoSoundPacks) {
   std::vector<std::string> included;
   for (auto& e : fs::directory_iterator(tmp.path() / "assets")) included.push_back(e.path().filename().string());
   std::sort(included.begin(), included.end());
-  EXPECT_EQ(included, (std::vector<std::string>{"pack-01", "skins"})) << "and the skins' models";
+  EXPECT_EQ(included, (std::vector<std::string>{"home", "pack-01", "skins"})) << "and the home's pictures and the skins' models";
 
   auto checked = Tool({"validate", "--table", (kSource / "assets/game.json").string(), "--packs", (tmp.path() / "packs").string()});
   EXPECT_EQ(checked.status, 0) << checked.err;
@@ -620,6 +620,7 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     fs::copy(kSource / "story/levels", tmp.path() / "levels");
     fs::copy(kSource / "story/art", tmp.path() / "art");
     fs::copy(kSource / "story/hero", tmp.path() / "hero", fs::copy_options::recursive);
+    fs::copy(kSource / "story/home", tmp.path() / "home", fs::copy_options::recursive);
     fs::copy_file(kSource / "story/sprites.json", tmp.path() / "sprites.json");
     fs::path file = tmp.path() / "levels/level-05.json";
     json level = json::parse(ReadAll(file));
@@ -697,7 +698,7 @@ TEST(PackToolTest, ASpriteWithoutItsPictureOrOfAnotherSizeIsRefused) {
     testing_support::TempDir tmp;
     const fs::path story = tmp.path() / "story", pictures = tmp.path() / "pictures";
     fs::copy(kSource / "story", story, fs::copy_options::recursive);
-    fs::copy(kPictures, pictures);
+    fs::copy(kPictures, pictures, fs::copy_options::recursive);
     c.breakIt(story, pictures);
     auto r = Tool({"build", "--sources", story.string(), "--pictures", pictures.string(), "--table",
                    (kSource / "assets/game.json").string(), "--out", (tmp.path() / "out").string()});

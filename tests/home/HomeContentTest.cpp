@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/GameConfig.h"
+#include "app/scene/HomeBuilder.h"
+#include "engine/assets/PngFile.h"
 #include "support/TempDir.h"
 #include "tools/PackTool.h"
 
@@ -74,6 +76,46 @@ TEST(HomeContent, TheShippedHomeHasThreeMapsOrMorePricedToTheEconomy) {
   }
   for (const auto& object : home.maps[0].objects)
     EXPECT_LE(object.looks[0].price, reward) << object.name << ": affordable after the first level";
+}
+
+// Every look, icon and map button face names a picture, and the app's built-in files carry each one
+// as a sound PNG of its declared size; an object's looks are pictures of their own.
+TEST(HomeContent, TheShippedHomeNamesAPictureForEveryLookAndIconAndTheBuiltInFilesCarryThem) {
+  app::GameConfig config = app::GameConfig::Load(kGameJson);
+  HomeContent& home = config.home;
+  ASSERT_NO_THROW(app::LoadHomePictures(fs::path(TOBIN_BINARY_DIR) / "assets", home));
+  std::size_t looks = 0;
+  for (const auto& map : home.maps)
+    for (const auto& object : map.objects) {
+      std::set<std::string> own;
+      for (const auto& look : object.looks) own.insert(look.picture.name);
+      EXPECT_EQ(own.size(), object.looks.size()) << object.name << ": one picture per look";
+      own.insert({object.icon.name, object.maxIcon.name});
+      EXPECT_EQ(own.size(), object.looks.size() + 2) << object.name << ": the icons are pictures of their own";
+      looks += object.looks.size();
+    }
+  const auto named = home.PicturesNamed();
+  EXPECT_GE(named.size(), 2 + looks) << "the map button's two faces, and every look and icon";
+  // The sprites as taken: each with its bytes, checked as a renderer will decode them.
+  std::vector<const engine::Sprite*> sprites{&home.upgradeWithMoney, &home.upgradeWithAd};
+  for (auto& map : home.maps)
+    for (auto& object : map.objects) {
+      sprites.insert(sprites.end(), {&object.icon, &object.maxIcon});
+      for (auto& look : object.looks) sprites.push_back(&look.picture);
+    }
+  ASSERT_EQ(sprites.size(), named.size());
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    const engine::Sprite& sprite = *sprites[i];
+    SCOPED_TRACE(named[i].second + " " + named[i].first);
+    EXPECT_EQ(sprite.name, named[i].first);
+    ASSERT_TRUE(sprite.png) << "no picture bytes";
+    std::string fault;
+    auto info = engine::PngFile::Check(*sprite.png, fault);
+    ASSERT_TRUE(info) << fault;
+    EXPECT_EQ(info->width, sprite.width);
+    EXPECT_EQ(info->height, sprite.height);
+    EXPECT_GT(sprite.width, 0);
+  }
 }
 
 TEST(HomeContent, TheKeysRunTheMapAndObjectNumbersTogether) {
@@ -191,6 +233,44 @@ TEST_F(HomeRules, ABuildWithAHomeFaultWritesNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(table + ": home: maps[0].objects: holds 4 objects but the bar has 1 buttons"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// A look whose picture is not declared, or declared but not drawn, is refused by the build, which
+// then writes nothing; the game refuses a home naming a picture its pictures file lacks.
+TEST_F(HomeRules, ABuildRefusesAHomeLookWithoutItsPicture) {
+  const fs::path story = dir_.path() / "story";
+  fs::copy(fs::path(TOBIN_SOURCE_DIR) / "story", story, fs::copy_options::recursive);
+  const std::string undeclared = Write([](json& h) { h["maps"][1]["objects"][2]["looks"][1]["picture"] = "radio-gold"; });
+  struct Case {
+    const char* name;
+    std::string table;
+    std::function<void()> breakIt;
+    std::string line;
+  } cases[] = {
+      {"a picture no sprite declares", undeclared, [] {},
+       undeclared + ": home: maps[1].objects[2].looks[1].picture: names the picture 'radio-gold', which " +
+           (story / "home/sprites.json").string() + " does not hold"},
+      {"a declared picture never drawn", kGameJson.string(), [&] { fs::remove(story / "home/art/bench-2.svg"); },
+       (story / "home/art/bench-2.svg").string() + ": bench-2: -: missing: every sprite of sprites.json is drawn as art/<sprite>.svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.breakIt();
+    const fs::path out = dir_.path() / "out", included = dir_.path() / "assets";
+    auto run = Tool({"build", "--sources", story.string(), "--pictures", (fs::path(TOBIN_BINARY_DIR) / "pictures").string(), "--table",
+                     c.table, "--out", out.string(), "--included-out", included.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_FALSE(fs::exists(out) || fs::exists(included)) << "nothing is written";
+  }
+  app::GameConfig config = app::GameConfig::Load(undeclared);
+  try {
+    app::LoadHomePictures(fs::path(TOBIN_BINARY_DIR) / "assets", config.home);
+    ADD_FAILURE() << "the game accepted it";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("home.maps[1].objects[2].looks[1].picture: names the picture 'radio-gold'"), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_F(HomeRules, TheShippedHomeAndATableWithoutAHomePassTheTool) {

@@ -38,7 +38,12 @@ class HomeTest : public GameSceneTest {
       o.name = name;
       o.icon = {name + "Icon", 200, 200, "", {}};
       o.maxIcon = {name + "Max", 200, 200, "", {}};
-      for (int p : prices) o.looks.push_back({p, 100});
+      for (int p : prices) {
+        HomeContent::Look look;
+        look.price = p;
+        look.picture = {name + std::to_string(o.looks.size() + 1), 100, 80, "", {}};
+        o.looks.push_back(look);
+      }
       return o;
     };
     home.maps = {{{object("A", {10, 20}), object("B", {30}), object("C", {40, 50, 60})}},

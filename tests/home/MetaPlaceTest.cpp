@@ -1,6 +1,9 @@
 // The home manager on the real game scene: what a fresh install shows, how upgrades are stored and
 // shown, map completion and the last map, the camera per map, a restart, stored values beyond the
 // content, the figure in the worn skin, and the bar joined and left through the manager.
+#include <algorithm>
+
+#include "engine/render/SceneView.h"
 #include "engine/scene/Camera.h"
 #include "home/BtnMetaUpgrade.h"
 #include "home/BtnUpgradeMap.h"
@@ -81,6 +84,33 @@ TEST_F(MetaPlaceTest, TwoUpgradesOfObjectTwoWriteZeroThenOneAndShowItsFirstThenS
   EXPECT_EQ(LookShown(0, 0), -1) << "the other objects are independent";
   EXPECT_EQ(Money().money, 1000 - 40 - 50);
   EXPECT_EQ(Last().prices, (std::vector<int>{10, 30, 60}));
+}
+
+// What a renderer is handed for the home's looks: each shown look a card carrying its picture, at
+// the picture's size, in the place the camera sees.
+TEST_F(MetaPlaceTest, AnUpgradeShowsTheNextLooksPictureInTheDrawList) {
+  StartHome(1000);
+  OpenHome();
+  const auto pictures = [this] {
+    std::vector<std::string> shown;
+    for (const engine::DrawItem& item : engine::SceneView(world()).Build().items)
+      if (const auto* mesh = std::get_if<engine::MeshDraw>(&item.content); mesh && item.object->name().rfind("metaMapObjects", 0) == 0) {
+        EXPECT_TRUE(mesh->picture) << item.object->Path() << " shows no picture";
+        if (!mesh->picture) continue;
+        shown.push_back(mesh->picture->name);
+        EXPECT_EQ(mesh->mesh->uv.size(), mesh->mesh->vertices.size()) << mesh->picture->name;
+        float width = 0;
+        for (const engine::Vec3& v : mesh->mesh->vertices) width = std::max(width, 2 * v.x);
+        EXPECT_EQ(width, static_cast<float>(mesh->picture->width)) << mesh->picture->name << " drawn at its own size";
+      }
+    return shown;
+  };
+  EXPECT_EQ(pictures(), std::vector<std::string>{}) << "nothing built yet";
+  Upgrade(2);
+  EXPECT_EQ(pictures(), std::vector<std::string>{"C1"});
+  Upgrade(2);
+  Upgrade(0);
+  EXPECT_EQ(pictures(), (std::vector<std::string>{"A1", "C2"})) << "the current look of each object, the others not";
 }
 
 TEST_F(MetaPlaceTest, BuyingAtExactlyThePricePaysRaisesStoresPublishesThenTicks) {

@@ -19,6 +19,7 @@
 #include "ads/GameAdManager.h"
 #include "app/GameConfig.h"
 #include "app/GameScenes.h"
+#include "app/scene/HomeBuilder.h"
 #include "core/Channel.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
@@ -87,10 +88,12 @@ class GameSceneTest : public RuntimeFixture {
     RegisterContentComponents();
     RegisterLevelAssetKind();
   }
-  // game.json as shipped, with the skins' models the content tool makes of the shipped sources.
+  // game.json as shipped, with the skins' models the content tool makes of the shipped sources and
+  // the home's pictures the build put among the app's files.
   static app::GameConfig LoadConfig() {
     app::GameConfig c = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
     c.skinModels = ShippedSkinModels();
+    app::LoadHomePictures(std::filesystem::path(TOBIN_BINARY_DIR) / "assets", c.home);
     return c;
   }
   void TearDown() override {
