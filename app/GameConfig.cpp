@@ -30,6 +30,13 @@ void RequireTheModelsFileToStandApart(const GameConfig& c, const engine::FieldRe
     game.Fail("home", "picturesFile '" + c.home.picturesFile + "' is also the skins' modelsFile; the two files would be one");
 }
 
+// The home figure is dressed by the worn skin's index, so it shows one ready-made model per skin.
+void RequireAHomeFigurePerSkin(const GameConfig& c, const engine::FieldReader& game) {
+  if (c.home.figures.size() != c.skins.skins.size())
+    game.Fail("home", "figures names " + std::to_string(c.home.figures.size()) + " figures, the skins' catalogue holds " +
+                          std::to_string(c.skins.skins.size()) + " skins; the home shows one per skin");
+}
+
 }  // namespace
 
 GameConfig GameConfig::Load(const std::filesystem::path& file) {
@@ -54,6 +61,7 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
   game.Finish();
   RequireAPackForEveryLevel(c, game);
   RequireTheModelsFileToStandApart(c, game);
+  RequireAHomeFigurePerSkin(c, game);
   return c;
 }
 

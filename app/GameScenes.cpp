@@ -39,7 +39,7 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   BuildAds(b, config.ads);
   // After the economy, whose loaded balance and worn skin the home reads before its first frame;
   // before the canvas, so the screen draws over the place.
-  MetaPlaceManager* home = BuildHomePlace(b, config.home);
+  MetaPlaceManager* home = BuildHomePlace(b, config.home, config.skins, *config.skinModels);
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/assets/ContentBundle.h"
@@ -35,6 +36,8 @@ using engine::SceneBuilder;
 // The bar's grid in the home panel, clear of the back button below it.
 constexpr int kColumns = 3;
 constexpr engine::Vec2 kBarSize{1040, 560}, kBarPlace{0, 560}, kButtonSize{320, 260};
+// The hero model stands 330 units tall; on the map he stands about as tall as a bed is long.
+constexpr float kFigureScale = 0.6f;
 
 engine::SpriteRef SpriteOf(const engine::Sprite& sprite) { return std::make_shared<engine::Sprite>(sprite); }
 
@@ -160,7 +163,8 @@ void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home)
   if (!faults.empty()) throw engine::ContentError(file.string() + ": -: " + faults.front().field + ": " + faults.front().what);
 }
 
-MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home) {
+MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home, const SkinCatalogue& skins,
+                                 const engine::ContentBundle& skinModels) {
   auto place = b.Object("metaPlace").Active(false);
   auto camera = b.Object("metaMapCam", place).Active(false);
   camera.With<engine::Camera>();
@@ -176,7 +180,7 @@ MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home) {
   for (std::size_t s = 0; s < home.figures.size(); ++s) {
     auto figure = b.Object(SceneBuilder::Indexed("metaDrifterSkins", s), place).Active(false);
     figure.object()->transform.localPosition = {0, -120, 0};
-    Card(*figure.object(), home.figures[s], 160, 160, engine::Color{});
+    if (s < skins.skins.size()) PlaceSkinModel(*figure.object(), skins, skinModels, s, kFigureScale);
     figures.emplace_back(figure.object());
   }
   auto* manager = b.Object("metaPlaceManager").Add<MetaPlaceManager>();

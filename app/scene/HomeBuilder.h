@@ -15,10 +15,12 @@
 #include <filesystem>
 
 struct HomeContent;
+struct SkinCatalogue;
 class MetaPlaceManager;
 class UIManager;
 
 namespace engine {
+class ContentBundle;
 class SceneBuilder;
 }  // namespace engine
 
@@ -28,7 +30,10 @@ namespace app {
 // engine::ContentError naming the file (and the field) for a missing or unreadable file or a
 // picture it does not carry.
 void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home);
-MetaPlaceManager* BuildHomePlace(engine::SceneBuilder& b, const HomeContent& home);
+// The home figure is one ready-made copy of each skin's model (metaDrifterSkins3/skins3), shown as
+// the worn skin changes; nothing is re-bound there.
+MetaPlaceManager* BuildHomePlace(engine::SceneBuilder& b, const HomeContent& home, const SkinCatalogue& skins,
+                                 const engine::ContentBundle& skinModels);
 void BuildHomeControls(engine::SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home);
 
 }  // namespace app

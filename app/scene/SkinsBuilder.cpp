@@ -25,19 +25,23 @@ std::shared_ptr<const engine::ContentBundle> LoadSkinModels(const std::filesyste
   return models;
 }
 
+engine::GameObject* PlaceSkinModel(engine::GameObject& holder, const SkinCatalogue& catalogue, const engine::ContentBundle& models,
+                                   std::size_t skin, float scale) {
+  engine::TemplateRef model = models.FindTemplate(catalogue.skins.at(skin));
+  if (!model) return nullptr;
+  engine::GameObject* copy =
+      engine::ComponentRegistry::Instantiate(holder.world(), *model, &holder, models.SpriteFinder(), models.MeshFinder());
+  copy->SetName(engine::SceneBuilder::Indexed("skins", skin));
+  // The rig's root carries every bone, so the whole figure grows about it.
+  if (copy->childCount() > 0) copy->child(0)->transform.localScale = {scale, scale, scale};
+  return copy;
+}
+
 std::vector<engine::Ref<engine::GameObject>> PlaceSkinModels(engine::GameObject& holder, const SkinCatalogue& catalogue,
                                                             const engine::ContentBundle& models, float scale) {
   std::vector<engine::Ref<engine::GameObject>> placed;
-  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) {
-    engine::TemplateRef model = models.FindTemplate(catalogue.skins[i]);
-    if (!model) continue;  // LoadSkinModels refuses such a file
-    engine::GameObject* copy =
-        engine::ComponentRegistry::Instantiate(holder.world(), *model, &holder, models.SpriteFinder(), models.MeshFinder());
-    copy->SetName(engine::SceneBuilder::Indexed("skins", i));
-    // The rig's root carries every bone, so the whole figure grows about it.
-    if (copy->childCount() > 0) copy->child(0)->transform.localScale = {scale, scale, scale};
-    placed.push_back(copy->ref());
-  }
+  for (std::size_t i = 0; i < catalogue.skins.size(); ++i)
+    if (engine::GameObject* copy = PlaceSkinModel(holder, catalogue, models, i, scale)) placed.push_back(copy->ref());
   return placed;
 }
 

@@ -31,5 +31,9 @@ SkinManager* BuildSkins(engine::SceneBuilder& b, const SkinCatalogue& catalogue,
 // by path from the holder, "skinPreview/skins3"), their rigs grown by `scale` about the root bone.
 std::vector<engine::Ref<engine::GameObject>> PlaceSkinModels(engine::GameObject& holder, const SkinCatalogue& catalogue,
                                                             const engine::ContentBundle& models, float scale);
+// One skin's copy under `holder`, named as PlaceSkinModels names it; null for a skin the file lacks
+// (LoadSkinModels refuses such a file).
+engine::GameObject* PlaceSkinModel(engine::GameObject& holder, const SkinCatalogue& catalogue, const engine::ContentBundle& models,
+                                   std::size_t skin, float scale);
 
 }  // namespace app

@@ -415,6 +415,16 @@ TEST(SkinModelsAtStart, ABadModelsFileOrCatalogueStopsTheStartWithWhatIsWrong) {
   game["skins"]["modelsFile"] = "pack-01";
   WriteAll(assets.path() / "game.json", game.dump());
   EXPECT_THROW(app::GameConfig::Load(assets.path() / "game.json"), engine::FieldError) << "the models file and a pack would be one file";
+  game = json::parse(ReadAll(kSource / "assets/game.json"));
+  game["home"]["figures"].erase(0);
+  WriteAll(assets.path() / "game.json", game.dump());
+  try {
+    app::GameConfig::Load(assets.path() / "game.json");
+    ADD_FAILURE() << "a home with a figure short of the skins was accepted";
+  } catch (const engine::FieldError& e) {
+    EXPECT_EQ(e.field, "home");
+    EXPECT_NE(std::string(e.what()).find("figures names 5 figures, the skins' catalogue holds 6 skins"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // content, the figure in the worn skin, and the bar joined and left through the manager.
 #include <algorithm>
 
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/Camera.h"
 #include "home/BtnMetaUpgrade.h"
@@ -255,6 +256,13 @@ TEST_F(MetaPlaceTest, StoredValuesBeyondTheContentReadBoundsSafelyAndAreNotCorre
 TEST_F(MetaPlaceTest, ChangingTheWornSkinSwapsTheHomeFigureAtOnce) {
   StartHome();
   ASSERT_TRUE(SkinManager::instance);
+  // Each figure is a ready-made copy of its skin's model.
+  for (int s = 0; s < 3; ++s) {
+    engine::GameObject* figure = Object("metaDrifterSkins" + std::to_string(s));
+    ASSERT_EQ(figure->childCount(), 1u) << s;
+    EXPECT_EQ(figure->child(0)->name(), "skins" + std::to_string(s));
+    EXPECT_FALSE(figure->child(0)->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true).empty()) << s;
+  }
   SkinManager::instance->currentOpenedSkin = 2;
   SkinManager::OnNewSkinSelected.Raise();
   EXPECT_EQ(FiguresShown(), (std::vector<bool>{false, false, true}));
