@@ -208,4 +208,30 @@ TEST_F(SkinManagerTest, TheInstanceIsTheFirstManagerAndReadsEmptyOnceItIsGone) {
   EXPECT_EQ(ButtonSkinChange::OnSkinButtonPressed.ListenerCount(), listeners - 1);
 }
 
+// However the catalogue goes, `instance` reads empty from then on, and what reads the worn skin
+// afterwards finds no catalogue rather than a freed one: a hero keeps his own meshes.
+TEST_F(SkinManagerTest, TheInstanceReadsEmptyHoweverTheCatalogueGoes) {
+  enum class Gone { AtOnce, AtTheEndOfTheFrame, WithTheScene };
+  for (Gone gone : {Gone::AtOnce, Gone::AtTheEndOfTheFrame, Gone::WithTheScene}) {
+    SCOPED_TRACE(static_cast<int>(gone));
+    StartScene();
+    ASSERT_EQ(SkinManager::instance.get(), skins);
+    switch (gone) {
+      case Gone::AtOnce: world().DestroyImmediate(&skins->gameObject()); break;
+      case Gone::AtTheEndOfTheFrame:
+        world().Destroy(&skins->gameObject());
+        EXPECT_EQ(SkinManager::instance.get(), skins) << "still there until its frame ends";
+        Frames(1);
+        break;
+      case Gone::WithTheScene: world().Clear(); break;
+    }
+    EXPECT_EQ(SkinManager::instance.get(), nullptr);
+    EXPECT_FALSE(SkinManager::instance.IsAlive());
+    AnimationSkinLoader* hero = Hero("After");
+    Frames(1);  // dressed before his first frame, from no catalogue
+    EXPECT_EQ(hero->bodySkinnedMeshRenderer->sharedMesh->name, "After Body");
+    EXPECT_TRUE(hero->capSkinnedMeshRenderer->gameObject().activeSelf());
+  }
+}
+
 }  // namespace

@@ -60,6 +60,22 @@ class SkinPanelTest : public GameSceneTest {
     for (auto& [event, p] : endpoint->custom) n += event == name;
     return n;
   }
+  // The events that carry an advert's source, as "AdStarting OpenSkin", in order.
+  Lines AdvertEvents() const {
+    Lines out;
+    for (const auto& [name, p] : endpoint->events)
+      if (const auto* source = p.Find("ad_source"))
+        if (const auto* text = source->get_if<std::string>()) out.push_back(name + " " + *text);
+    return out;
+  }
+  std::vector<int> SkinChanges() const {
+    std::vector<int> out;
+    for (const auto& [name, p] : endpoint->custom)
+      if (name == "SkinChange")
+        if (const auto* v = p.Find("SkinIndex"))
+          if (const auto* i = v->get_if<int>()) out.push_back(*i);
+    return out;
+  }
   // The trace from the first line that starts with `from`, keeping only lines that start with one of `prefixes`.
   Lines Only(std::initializer_list<std::string> prefixes) const {
     Lines out;
@@ -72,6 +88,26 @@ class SkinPanelTest : public GameSceneTest {
     return out;
   }
 };
+
+// Every way a rewarded advert can end on the test-advert network, and the events that carry its
+// source: asked for, displayed, rewarded. Only a reward pays, also one that comes after the close.
+struct AdvertEnd {
+  const char* policy;
+  bool pays;
+  std::vector<const char*> events;
+};
+const AdvertEnd kAdvertEnds[] = {
+    {"watch", true, {"AdStarting", "AdStarted", "AdCompleted"}},
+    {"late-reward 0.5", true, {"AdStarting", "AdStarted", "AdCompleted"}},
+    {"close-early", false, {"AdStarting", "AdStarted"}},
+    {"fail", false, {"AdStarting"}},
+    {"none", false, {}},
+};
+Lines WithSource(const AdvertEnd& end, const std::string& source) {
+  Lines out;
+  for (const char* e : end.events) out.push_back(std::string(e) + " " + source);
+  return out;
+}
 
 // Level counter 0: the highest level reached is level 1. Skin 2 is gated at level 5 and sold;
 // skin 4 is gated at level 10 and unlocked by an advert afterwards.
@@ -190,24 +226,34 @@ TEST_F(SkinPanelTest, AStatusOfAnyOtherValueShowsTheSkinOwnedAndATapWearsIt) {
   EXPECT_EQ(Look(3), "worn");
 }
 
-TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenWatched) {
+// Skin 3 is unlocked by an advert: it opens and is worn only on the advert's reward, through the
+// catalogue's own path (event, keys, highlight); otherwise the shop stays as it was.
+TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenRewarded) {
   UseAdverts();
-  struct Case {
-    const char* label;
-    bool available, watched;
-    int status;
-  } cases[] = {{"failing to display", true, false, -1}, {"none to show", false, true, -1}, {"watched", true, true, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+  for (const AdvertEnd& end : kAdvertEnds) {
+    SCOPED_TRACE(end.policy);
     OpenShop();
-    SetAdverts(c.available, c.watched);
+    SetAdvertPolicy(end.policy);
     advertSources.clear();
+    trace.clear();
+    const int ticks = LightTick::Given();
     Press(Button(3));
-    Run(0.5);  // the advert shows and ends
-    EXPECT_EQ(advertSources, c.available ? Lines{"OpenSkin"} : Lines{});
-    EXPECT_EQ(Status(3), c.status);
-    EXPECT_EQ(Look(3), c.status == 2 ? "worn" : "advert");
+    ASSERT_TRUE(RunUntilAdvertOver());
+    Run(0.6);  // a late reward has come by now
+    EXPECT_EQ(AdvertEvents(), WithSource(end, "OpenSkin"));
+    EXPECT_EQ(Count("ButtonSkinChange.OnSkinButtonPressed(3)"), end.pays ? 1 : 0);
+    EXPECT_EQ(SkinChanges(), end.pays ? std::vector<int>{3} : std::vector<int>{});
+    EXPECT_EQ(Status(3), end.pays ? 2 : -1);
+    EXPECT_EQ(Status(0), end.pays ? 1 : -1);
+    EXPECT_EQ(Look(3), end.pays ? "worn" : "advert");
+    EXPECT_EQ(Look(0), end.pays ? "owned" : "worn");
+    EXPECT_EQ(WornPreview(), end.pays ? "3" : "0");
     EXPECT_EQ(Money().money, 0);
+    EXPECT_EQ(LightTick::Given(), ticks) << "the shop's buttons give no tick";
+    EXPECT_TRUE(Active("panelSkins"));
+    // The advert over, the shop answers taps again.
+    Press("btnCloseSkinPanel");
+    EXPECT_FALSE(Active("panelSkins"));
   }
 }
 
@@ -244,40 +290,43 @@ TEST_F(NewSkinPanelTest, TheBoxOpensWithTheFigureHiddenForOneAndAHalfSeconds) {
   EXPECT_TRUE(Active("newSkinPreview/skins5"));
 }
 
-// Taking the skin: the advert, then the grant, then the screen does what the next button does.
-TEST_F(NewSkinPanelTest, TakingTheWonSkinWearsItPaysTheLevelAndGoesOn) {
+// Taking the skin: the advert, then on its reward the grant, then the screen does what the next
+// button does. Without a reward the panel stays open over the success panel and can still be left.
+TEST_F(NewSkinPanelTest, TheWonSkinIsTakenOnlyOnTheAdvertsRewardAndThenTheScreenGoesOn) {
   UseAdverts();
-  WinSkinFive([](engine::Runtime& rt) { rt.prefs.SetInt("money", 10); });
-  Run(1.6);
-  SetAdverts(true, true);
-  advertSources.clear();
-  trace.clear();
-  Press("btnGetNewSkin");
-  EXPECT_TRUE(Active("panelNewSkinUnlock")) << "until the advert is over";
-  ASSERT_TRUE(RunUntil([this] { return !Active("panelNewSkinUnlock"); }, 2));
-  EXPECT_EQ(advertSources, Lines{"FreeSkinPanel"});
-  EXPECT_EQ(Status(5), 2);
-  EXPECT_EQ(Status(0), 1);
-  EXPECT_EQ(Money().money, 10 + config.economy.earningMoneyAmountForLevelPass);
-  const Lines expected{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnNewSkinSelected()",
-                       "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()", "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"};
-  EXPECT_EQ(Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."}), expected);
-  ASSERT_TRUE(RunUntil([this] { return Saw("LevelManager.OnLevelSelected(\"Level 2\",1,true)"); }, 3)) << "the next level starts";
-}
-
-TEST_F(NewSkinPanelTest, AnAdvertNotWatchedOrNoneToShowLeavesThePanelOpenAndTheSkinUnopened) {
-  UseAdverts();
-  for (bool available : {true, false}) {
-    SCOPED_TRACE(available ? "failing to display" : "none to show");
-    WinSkinFive();
-    SetAdverts(available, false);
+  for (const AdvertEnd& end : kAdvertEnds) {
+    SCOPED_TRACE(end.policy);
+    WinSkinFive([](engine::Runtime& rt) { rt.prefs.SetInt("money", 10); });
+    Run(1.6);  // the box is open
+    SetAdvertPolicy(end.policy);
     advertSources.clear();
+    trace.clear();
     Press("btnGetNewSkin");
-    Run(0.5);
-    EXPECT_EQ(advertSources, available ? Lines{"FreeSkinPanel"} : Lines{});
-    EXPECT_TRUE(Active("panelNewSkinUnlock"));
+    EXPECT_TRUE(Active("panelNewSkinUnlock")) << "until the advert is over";
+    ASSERT_TRUE(RunUntilAdvertOver());
+    Run(0.6);  // a late reward has come by now
+    EXPECT_EQ(AdvertEvents(), WithSource(end, "FreeSkinPanel"));
+    EXPECT_EQ(SkinChanges(), end.pays ? std::vector<int>{5} : std::vector<int>{});
+    EXPECT_EQ(Status(5), end.pays ? 2 : -1);
+    EXPECT_EQ(Status(0), end.pays ? 1 : -1);
+    EXPECT_EQ(Active("panelNewSkinUnlock"), !end.pays);
+    if (end.pays) {
+      EXPECT_EQ(Money().money, 10 + config.economy.earningMoneyAmountForLevelPass);
+      const Lines expected{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnNewSkinSelected()",
+                           "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()", "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"};
+      Lines chain = Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."});
+      chain.resize(std::min(chain.size(), expected.size()));  // the screen goes on after it
+      EXPECT_EQ(chain, expected);
+      ASSERT_TRUE(RunUntil([this] { return Saw("LevelManager.OnLevelSelected(\"Level 2\",1,true)"); }, 3)) << "the next level starts";
+      continue;
+    }
+    EXPECT_EQ(Money().money, 10);
+    EXPECT_EQ(Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."}), Lines{});
+    EXPECT_EQ(OpenPanel(), "panelSuccess");
+    EXPECT_TRUE(Active("newSkinPreview/skins5")) << "the won skin still shows";
+    Press("btnLoseIt");
+    EXPECT_FALSE(Active("panelNewSkinUnlock"));
     EXPECT_EQ(Status(5), -1);
-    EXPECT_FALSE(Saw("UIManager.OnNextButtonPressed()"));
   }
 }
 

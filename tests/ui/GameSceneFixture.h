@@ -4,8 +4,9 @@
 // by taps through the input path at a fixed step of 0.02 s; every channel raise is traced as
 // "Owner.Channel(args)". A test that shows adverts asks for the phone's test-advert network behind
 // the SDK's advert manager (UseAdverts), set to be quick: an advert is ready a frame or two after a
-// load and ends the frame after it is shown, watched to its reward or failing to display. The skins
-// are the shipped ones (game.json's catalogue, the models built from story/hero).
+// load and ends the frame after it is shown (watched to its reward, unless a test sets another of
+// the network's show policies). The skins are the shipped ones (game.json's catalogue, the models
+// built from story/hero).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,14 +156,20 @@ class GameSceneTest : public RuntimeFixture {
   void UseAdverts() { useAdverts_ = true; }
   // Whether the network has adverts, and whether the next ones are watched to their reward (or fail
   // to display). Runs frames until one is ready when there are adverts.
-  void SetAdverts(bool available, bool watched) {
-    available_ = available;
-    watched_ = watched;
+  void SetAdverts(bool available, bool watched) { SetAdvertPolicy(!available ? "none" : watched ? "watch" : "fail"); }
+  // The network's show policy in the driver's words ("close-early", "late-reward 0.5"); runs frames
+  // until an advert is ready unless the policy is "none".
+  void SetAdvertPolicy(const std::string& policy) {
+    policy_ = policy;
     if (!adverts) return;
     ApplyAdverts();
-    if (available) {
+    if (policy != "none") {
       ASSERT_TRUE(RunUntil([this] { return adverts->manager->IsRewardedAdAvailable(); }, 5)) << "no advert came";
     }
+  }
+  // Until no advert shows and the game runs again (the manager waits 1 s after a close without reward).
+  bool RunUntilAdvertOver() {
+    return RunUntil([this] { return !adverts->network().IsShowing() && runtime->world.clock().timeScale() == 1; }, 3);
   }
 
   // Frames until `done` holds, at most `seconds` of game time; false when it never did.
@@ -274,13 +281,14 @@ class GameSceneTest : public RuntimeFixture {
 
  private:
   static constexpr const char* kQuickAdverts =
-      R"({"ads": {"initDelay": 0, "onScreenSeconds": 0, "defaultUnit": {"loadDelay": 0}}})";
+      R"({"ads": {"initDelay": 0, "onScreenSeconds": 0, "closeEarlySeconds": 0, "defaultUnit": {"loadDelay": 0}}})";
   void ApplyAdverts() {
-    adverts->network().SetShowPolicy(*platform::AdShowPolicy::Parse(!available_ ? "none" : watched_ ? "watch" : "fail"));
+    const auto policy = platform::AdShowPolicy::Parse(policy_);
+    ASSERT_TRUE(policy) << "no advert policy '" << policy_ << "'";
+    adverts->network().SetShowPolicy(*policy);
   }
   bool useAdverts_ = false;
-  bool available_ = true;
-  bool watched_ = true;
+  std::string policy_ = "watch";
 };
 
 }  // namespace testing_support
