@@ -144,6 +144,11 @@ TEST_F(CountersTest, TheGiftShowsAboveFivePercentCountsUpAndOpensTheNewSkinPanel
     }
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels.front().back(), '%');
+    // The label was written at the whole percent before and the count's first step is under one point.
+    const double before = std::stod(c.before);
+    EXPECT_GE(std::stod(labels.front()), before) << labels.front();
+    EXPECT_LT(std::stod(labels.front()), before + 1) << labels.front();
+    for (std::size_t i = 1; i < labels.size(); ++i) EXPECT_GE(std::stod(labels[i]), std::stod(labels[i - 1])) << "counts up";
     EXPECT_NE(labels[1].find('.'), std::string::npos) << "one decimal while counting: " << labels[1];
     EXPECT_EQ(TextOf("txtGiftPercentage"), c.after);
     const float p = static_cast<float>(c.position + 1) / static_cast<float>(c.length);
