@@ -234,7 +234,6 @@ TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenRewarded) {
     SCOPED_TRACE(end.policy);
     OpenShop();
     SetAdvertPolicy(end.policy);
-    advertSources.clear();
     trace.clear();
     const int ticks = LightTick::Given();
     Press(Button(3));
@@ -242,6 +241,7 @@ TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenRewarded) {
     Run(0.6);  // a late reward has come by now
     EXPECT_EQ(AdvertEvents(), WithSource(end, "OpenSkin"));
     EXPECT_EQ(Count("ButtonSkinChange.OnSkinButtonPressed(3)"), end.pays ? 1 : 0);
+    EXPECT_EQ(Count("SkinManager.OnNewSkinSelected()"), end.pays ? 1 : 0);
     EXPECT_EQ(SkinChanges(), end.pays ? std::vector<int>{3} : std::vector<int>{});
     EXPECT_EQ(Status(3), end.pays ? 2 : -1);
     EXPECT_EQ(Status(0), end.pays ? 1 : -1);
@@ -299,7 +299,6 @@ TEST_F(NewSkinPanelTest, TheWonSkinIsTakenOnlyOnTheAdvertsRewardAndThenTheScreen
     WinSkinFive([](engine::Runtime& rt) { rt.prefs.SetInt("money", 10); });
     Run(1.6);  // the box is open
     SetAdvertPolicy(end.policy);
-    advertSources.clear();
     trace.clear();
     Press("btnGetNewSkin");
     EXPECT_TRUE(Active("panelNewSkinUnlock")) << "until the advert is over";
