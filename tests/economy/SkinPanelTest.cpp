@@ -90,7 +90,8 @@ class SkinPanelTest : public GameSceneTest {
 };
 
 // Every way a rewarded advert can end on the test-advert network, and the events that carry its
-// source: asked for, displayed, rewarded. Only a reward pays, also one that comes after the close.
+// source: asked for, displayed, rewarded. Only a reward pays, also one that comes after the close
+// (the game waits 1 s for it, and a later one still pays).
 struct AdvertEnd {
   const char* policy;
   bool pays;
@@ -98,7 +99,8 @@ struct AdvertEnd {
 };
 const AdvertEnd kAdvertEnds[] = {
     {"watch", true, {"AdStarting", "AdStarted", "AdCompleted"}},
-    {"late-reward 0.5", true, {"AdStarting", "AdStarted", "AdCompleted"}},
+    {"late-reward 0.5", true, {"AdStarting", "AdStarted", "AdCompleted"}},  // while the game still waits
+    {"late-reward 1.5", true, {"AdStarting", "AdStarted", "AdCompleted"}},  // after the game went on
     {"close-early", false, {"AdStarting", "AdStarted"}},
     {"fail", false, {"AdStarting"}},
     {"none", false, {}},
@@ -238,7 +240,7 @@ TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenRewarded) {
     const int ticks = LightTick::Given();
     Press(Button(3));
     ASSERT_TRUE(RunUntilAdvertOver());
-    Run(0.6);  // a late reward has come by now
+    Run(0.8);  // a late reward has come by now
     EXPECT_EQ(AdvertEvents(), WithSource(end, "OpenSkin"));
     EXPECT_EQ(Count("ButtonSkinChange.OnSkinButtonPressed(3)"), end.pays ? 1 : 0);
     EXPECT_EQ(Count("SkinManager.OnNewSkinSelected()"), end.pays ? 1 : 0);
@@ -303,7 +305,7 @@ TEST_F(NewSkinPanelTest, TheWonSkinIsTakenOnlyOnTheAdvertsRewardAndThenTheScreen
     Press("btnGetNewSkin");
     EXPECT_TRUE(Active("panelNewSkinUnlock")) << "until the advert is over";
     ASSERT_TRUE(RunUntilAdvertOver());
-    Run(0.6);  // a late reward has come by now
+    Run(0.8);  // a late reward has come by now
     EXPECT_EQ(AdvertEvents(), WithSource(end, "FreeSkinPanel"));
     EXPECT_EQ(SkinChanges(), end.pays ? std::vector<int>{5} : std::vector<int>{});
     EXPECT_EQ(Status(5), end.pays ? 2 : -1);
