@@ -54,6 +54,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
   } else {
     p.Add("--packs", "DIR", "the folder of the packs to check, one file per pack id (required)", P::Path(o.packs));
     p.Add("--skins", "FILE", "also check this skins' models file against the table's skin catalogue", P::Path(o.skins));
+    p.Add("--home", "FILE", "also check this home pictures file against the table's home section", P::Path(o.home));
   }
   p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
         count(o.levels));
@@ -217,11 +218,20 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
-  std::vector<PackFault> skinFaults;
+  std::vector<PackFault> skinFaults;  // and the home's
   if (o.skins && catalogue) {
     std::string bytes;
     skinFaults = ReadBytes(*o.skins, bytes) ? CheckSkinModels(bytes, o.skins->string(), *catalogue, nullptr)
                                             : std::vector<PackFault>{{o.skins->string(), "-", "-", "cannot be read"}};
+  }
+  if (o.home) {
+    std::string bytes;
+    if (!home && faults.empty())
+      skinFaults.push_back({o.table->string(), "-", "home", "no home section to check " + o.home->string() + " against"});
+    else if (home && !ReadBytes(*o.home, bytes))
+      skinFaults.push_back({o.home->string(), "-", "-", "cannot be read"});
+    else if (home)
+      for (auto& f : CheckHomePictures(bytes, o.home->string(), *home)) skinFaults.push_back(f);
   }
   const int packs = Validate(o, *table, *o.packs, {}, out, err);
   PrintFaults(skinFaults, err);

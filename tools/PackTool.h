@@ -9,9 +9,10 @@
 //     written into a staging folder next to each destination and moved into place only when every
 //     one is sound, so a fault leaves the destinations as they were. The skins' models are checked
 //     against the table's skin catalogue and bound to the hero as the game will bind them.
-//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--levels N] [--stage-marks M]
-//     reads every pack of the table back from DIR and checks it (see PackValidator), and with
-//     --skins a skins' models file against the table's skin catalogue.
+//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--home FILE] [--levels N] [--stage-marks M]
+//     reads every pack of the table back from DIR and checks it (see PackValidator), with --skins
+//     a skins' models file against the table's skin catalogue, and with --home a home pictures
+//     file against the table's home section.
 //   Both commands also check the table file's "home" section, when it has one (see HomeCheck), and
 //   its skin catalogue ("skins"); a build with such a fault writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
@@ -43,7 +44,7 @@ class PackTool {
 
   struct Options {
     std::string command;
-    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs, skins;
+    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs, skins, home;
     std::optional<int> levels, stageMarks;
   };
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed

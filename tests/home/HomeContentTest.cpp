@@ -284,4 +284,32 @@ TEST_F(HomeRules, TheShippedHomeAndATableWithoutAHomePassTheTool) {
   EXPECT_EQ(bare.status, 0) << bare.err;
 }
 
+// validate --home reads a built pictures file back as the game does: the shipped one passes; a file
+// without the pictures, a missing file and a table without a home each fail with one line naming it.
+TEST_F(HomeRules, ValidateChecksABuiltHomePicturesFile) {
+  const fs::path assets = fs::path(TOBIN_BINARY_DIR) / "assets";
+  auto run = [&](const fs::path& table, const fs::path& home) {
+    return Tool({"validate", "--table", table.string(), "--packs", kPacks.string(), "--home", home.string()});
+  };
+  auto shipped = run(kGameJson, assets / "home");
+  EXPECT_EQ(shipped.status, 0) << shipped.err;
+  EXPECT_EQ(shipped.err, "");
+
+  auto lacking = run(kGameJson, assets / "skins");
+  EXPECT_EQ(lacking.status, 1);
+  ASSERT_FALSE(Lines(lacking.err).empty());
+  EXPECT_EQ(Lines(lacking.err)[0].rfind((assets / "skins").string() + ": -: home.", 0), 0u) << lacking.err;
+
+  auto missing = run(kGameJson, assets / "no-such-file");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(Lines(missing.err), std::vector<std::string>{(assets / "no-such-file").string() + ": -: -: cannot be read"});
+
+  json config = ShippedConfig();
+  config.erase("home");
+  std::ofstream(file_) << config.dump();
+  auto bare = run(file_, assets / "home");
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(Lines(bare.err), std::vector<std::string>{file_.string() + ": -: home: no home section to check " + (assets / "home").string() + " against"});
+}
+
 }  // namespace
