@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <streambuf>
 #include <functional>
 #include <limits>
 #include <map>
@@ -9,9 +11,18 @@
 #include <thread>
 #include <utility>
 
+#include "app/EconomyTable.h"
 #include "content/AssetBundleManager.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
+#include "economy/ButtonSkinChange.h"
+#include "economy/CurrencyManager.h"
+#include "economy/SkinManager.h"
+#include "home/BtnMetaUpgrade.h"
+#include "home/BtnUpgradeMap.h"
+#include "home/MetaPlaceUpgradeButtons.h"
+#include "economy/PanelSkins.h"
+#include "ui/UIManager.h"
 #include "engine/render/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
@@ -24,14 +35,18 @@ namespace {
 
 class Bot {
  public:
-  Bot(const AutoplayOptions& o, App& app, std::shared_ptr<engine::ManualClock> realClock, std::ostream& out)
-      : o_(o), app_(app), realClock_(std::move(realClock)), out_(out),
+  // `snapshots`: where an economy run prints its snapshot lines.
+  Bot(const AutoplayOptions& o, App& app, std::shared_ptr<engine::ManualClock> realClock, std::ostream& out,
+      std::ostream& snapshots)
+      : o_(o), app_(app), realClock_(std::move(realClock)), out_(out), snapshots_(snapshots),
+        milestones_(o.economy ? EconomyMilestones(o.levels) : std::vector<int>{}),
         random_(static_cast<std::mt19937::result_type>(o.app.seed)) {
     LevelManager::OnLevelSelected.Join(this, [this](LevelSORef l, int index, bool start) { OnSelected(l, index, start); });
     StageManager::OnIntroAnimEnded.Join(this, [this](int stage) { OnQuestion(stage); });
     StageManager::OnLevelPass.Join(this, [this] { OnPass(); });
     StageManager::OnStageFail.Join(this, [this](bool canContinue, int stage) { OnFail(canContinue, stage); });
     StageManager::OnDoneWithLevel.Join(this, [this] { OnLeftToMenu(); });
+    if (o_.economy) CountSpending();
     logSink_ = app_.runtime().log.AddSink([this](engine::Severity s, std::string_view text) { OnLog(s, text); });
   }
   ~Bot() {
@@ -40,6 +55,10 @@ class Bot {
     StageManager::OnLevelPass.LeaveAll(this);
     StageManager::OnStageFail.LeaveAll(this);
     StageManager::OnDoneWithLevel.LeaveAll(this);
+    StageManager::OnStageFailForEnergySystem.LeaveAll(this);
+    StageManager::OnLevelRestarted.LeaveAll(this);
+    UIManager::OnContinueWithMoneyButtonPressed.LeaveAll(this);
+    BtnMetaUpgrade::OnUpgradeMetaObjectButtonPressed.LeaveAll(this);
     app_.runtime().log.RemoveSink(logSink_);
   }
 
@@ -203,22 +222,151 @@ class Bot {
     level_ = level;
     intents_.clear();  // whatever the last level's screen offered is gone
     if (waitBegan_ >= 0) levelBegan_ += app_.world().clock().time() - std::exchange(waitBegan_, -1.0);
-    if (start) return;
+    if (start) {
+      // A won skin taken with its advert goes on to the next level at once, with no visit to the shops.
+      if (snapshotOwed_) TakeSnapshot();
+      return;
+    }
     out_ << "level " << LevelNumber() << " (" << level->stages.size() << " stages) waits on the menu\n";
+    if (snapshotOwed_) {
+      VisitShops();
+      return;
+    }
     // With the meter empty the menu offers a refill instead; the bot declines it and waits for a unit.
     Intend(0.5, [this]() -> std::string {
-      if (Tappable("btnNoThanksPanelNoEnergyLeft")) return "btnNoThanksPanelNoEnergyLeft";
+      if (Tappable(kNoEnergy)) return kNoEnergy;
       return "btnTapToStart";
     }, [this](const std::string& name) {
       if (name == "btnTapToStart") return;
       out_ << "  out of energy, waiting on the menu for a refill\n";
-      // The wait is the game's, not the bot's being stuck: it does not count against the level.
-      waitBegan_ = app_.world().clock().time();
-      Intend(0, [] { return std::string("btnTapToStart"); }, [this](const std::string&) {
-        levelBegan_ += app_.world().clock().time() - waitBegan_;
-        waitBegan_ = -1;
-      });
+      WaitForRefill();
     });
+  }
+  // The wait is the game's, not the bot's being stuck: it does not count against the level.
+  void WaitForRefill() {
+    waitBegan_ = app_.world().clock().time();
+    Intend(0, [] { return std::string("btnTapToStart"); }, [this](const std::string&) {
+      levelBegan_ += app_.world().clock().time() - waitBegan_;
+      waitBegan_ = -1;
+    });
+  }
+
+  // ---- The spending player (economy runs) ----
+  //
+  // On the menu after each passed level the bot buys the cheapest thing on offer for money, a skin
+  // of the shop or a look or map of the home, as long as it can pay for it, and then starts the next
+  // level. It saves for the cheapest thing when it cannot pay: nothing dearer is bought first. It
+  // reads the offers from the shop's and the home's own buttons (their state and price), and opens
+  // the shop first on every visit, since a level gate is lifted only when the shop is built anew.
+  struct Offer {
+    std::string name;  // the object to tap
+    std::int32_t price = 0;
+    bool skin = false;
+  };
+  std::optional<Offer> CheapestOffer() const {
+    std::optional<Offer> best;
+    auto consider = [&best](const engine::Component& button, std::int32_t price, bool skin) {
+      if (!best || price < best->price) best = Offer{button.gameObject().name(), price, skin};
+    };
+    if (auto* shop = app_.world().FindObjectOfType<PanelSkins>(true))
+      for (const auto& b : shop->buttonSkinChanges)
+        if (b && b->skinButtonState == ESkinButtonState::NotOpened && b->notOpenedSkinButtonState == ENotOpenedSkinButtonState::Price)
+          consider(*b, b->price, true);
+    // The home's buttons were drawn with the balance of the last menu opening or purchase; money only
+    // goes down while the bot shops, so a button drawn with its advert face is still out of reach.
+    if (auto* bar = app_.world().FindObjectOfType<MetaPlaceUpgradeButtons>(true)) {
+      if (bar->objBtnUpgradeMap && bar->objBtnUpgradeMap->gameObject().activeSelf()) {
+        consider(*bar->objBtnUpgradeMap, bar->objBtnUpgradeMap->price, false);
+      } else if (bar->objObjectUpgradeButtons && bar->objObjectUpgradeButtons->activeSelf()) {
+        for (const auto& b : bar->btnMetaUpgrades)
+          if (b && b->gameObject().activeSelf() && b->buttonState != EMetaUpgradeButtonState::Max) consider(*b, b->price, false);
+      }
+    }
+    return best;
+  }
+  // The cheapest offer when the bot can pay for it and it lies in the shop (`skin`) or the home.
+  std::optional<Offer> AffordableOffer(bool skin) const {
+    auto offer = CheapestOffer();
+    if (!offer || offer->skin != skin || offer->price > Money()) return std::nullopt;
+    return offer;
+  }
+  std::int32_t Money() const {
+    auto* money = app_.world().FindObjectOfType<CurrencyManager>(true);
+    return money ? money->GetMoneyAmount() : 0;
+  }
+
+  void VisitShops() {
+    meterEmpty_ = false;
+    Intend(0.5, [this]() -> std::string { return Tappable(kNoEnergy) ? kNoEnergy : "btnSkins"; }, [this](const std::string& name) {
+      if (name != kNoEnergy) return ShopSkins();
+      out_ << "  out of energy; the bot shops, then waits on the menu for a refill\n";
+      meterEmpty_ = true;
+      Intend(0.3, [] { return std::string("btnSkins"); }, [this](const std::string&) { ShopSkins(); });
+    });
+  }
+  void ShopSkins() {
+    Intend(0.4, [this]() -> std::string {
+      auto offer = AffordableOffer(true);
+      return offer ? offer->name : "btnCloseSkinPanel";
+    }, [this](const std::string& name) {
+      if (name != "btnCloseSkinPanel") {
+        out_ << "  bought " << name << "\n";
+        return ShopSkins();
+      }
+      if (AffordableOffer(false))
+        Intend(0.4, [] { return std::string("btnHome"); }, [this](const std::string&) { ShopHome(); });
+      else
+        LeaveShops();
+    });
+  }
+  void ShopHome() {
+    Intend(0.4, [this]() -> std::string {
+      auto offer = AffordableOffer(false);
+      return offer ? offer->name : "btnBackToMenu";
+    }, [this](const std::string& name) {
+      if (name != "btnBackToMenu") {
+        out_ << "  bought " << name << "\n";
+        return ShopHome();
+      }
+      if (AffordableOffer(true))
+        Intend(0.6, [] { return std::string("btnSkins"); }, [this](const std::string&) { ShopSkins(); });
+      else
+        LeaveShops();
+    });
+  }
+  void LeaveShops() {
+    TakeSnapshot();
+    if (finished_) return;
+    if (meterEmpty_)
+      WaitForRefill();
+    else
+      Intend(0.3, "btnTapToStart");
+  }
+
+  // The counts the managers do not keep: joined only on economy runs.
+  void CountSpending() {
+    StageManager::OnStageFailForEnergySystem.Join(this, [this](bool, int) { ++energyTaken_; });
+    StageManager::OnLevelRestarted.Join(this, [this] { ++energyGivenBack_; });
+    UIManager::OnContinueWithMoneyButtonPressed.Join(this, [this] { ++moneyContinues_; });
+    BtnMetaUpgrade::OnUpgradeMetaObjectButtonPressed.Join(this, [this](int) { ++homeUpgrades_; });
+  }
+  // After a passed level, once its reward is paid and the shopping is done: one line at a milestone.
+  void TakeSnapshot() {
+    snapshotOwed_ = false;
+    if (std::find(milestones_.begin(), milestones_.end(), passed_) != milestones_.end()) {
+      EconomySnapshot s;
+      s.levels = passed_;
+      s.money = Money();
+      s.energySpent = energyTaken_ - energyGivenBack_;
+      s.continues = moneyContinues_;
+      if (auto* skins = SkinManager::instance.get()) {
+        const auto& statuses = skins->GetSkinStatuses();
+        s.skins = static_cast<std::int64_t>(std::count_if(statuses.begin(), statuses.end(), [](std::int32_t v) { return v != 0; })) - 1;
+      }
+      s.homeUpgrades = homeUpgrades_;
+      snapshots_ << FormatSnapshot(s) << "\n" << std::flush;
+    }
+    if (passed_ >= o_.levels) finished_ = true;
   }
 
   void OnQuestion(int stage) {
@@ -247,6 +395,7 @@ class Bot {
     ++passed_;
     levelBegan_ = app_.world().clock().time();
     out_ << "level " << LevelNumber() << " passed (" << passed_ << "/" << o_.levels << ")\n";
+    if (o_.economy) return LeaveForTheShops();
     const std::string next = passed_ >= o_.levels ? "btnMenuSuccessPanel" : "btnNoThanks";
     // A skin won by this level opens its panel over the success panel: the bot leaves the skin.
     Intend(0.6, [this, next]() -> std::string { return Tappable("btnLoseIt") ? "btnLoseIt" : next; }, [this, next](const std::string& name) {
@@ -256,9 +405,27 @@ class Bot {
     });
   }
 
-  // The level manager stores the progress in this same raise; the run loop stops after it.
+  // The spending player takes the normal reward to the menu, where it shops. A skin won by the level
+  // it takes with the advert; the game then goes on to the next level by itself. When no advert
+  // comes the panel stays: the bot leaves the skin and goes to the menu.
+  void LeaveForTheShops() {
+    snapshotOwed_ = true;
+    Intend(0.6, [this]() -> std::string { return Tappable("btnGetNewSkin") ? "btnGetNewSkin" : "btnMenuSuccessPanel"; },
+           [this](const std::string& name) {
+             if (name != "btnGetNewSkin") return;
+             out_ << "  a skin was won; the bot watches the advert for it\n";
+             Intend(kNoAdvertAfter, [this]() -> std::string { return Tappable("btnLoseIt") ? "btnLoseIt" : ""; },
+                    [this](const std::string&) {
+                      out_ << "  no advert came; the bot leaves the skin\n";
+                      Intend(0.3, "btnMenuSuccessPanel");
+                    });
+           });
+  }
+
+  // The level manager stores the progress in this same raise; the run loop stops after it. An
+  // economy run stops after its last snapshot instead.
   void OnLeftToMenu() {
-    if (passed_ >= o_.levels) finished_ = true;
+    if (passed_ >= o_.levels && !o_.economy) finished_ = true;
   }
 
   // A first-stage fail restarts by itself after its panel's delay. Otherwise the bot continues with
@@ -300,10 +467,19 @@ class Bot {
     double at;
     std::function<void()> action;
   };
+  static constexpr const char* kNoEnergy = "btnNoThanksPanelNoEnergyLeft";
+  // Game time after the tap on an advert offer by which the advert has surely come, if it comes.
+  static constexpr double kNoAdvertAfter = 10;
+
   const AutoplayOptions& o_;
   App& app_;
   std::shared_ptr<engine::ManualClock> realClock_;  // none: a clock the bot does not move
   std::ostream& out_;
+  std::ostream& snapshots_;
+  std::vector<int> milestones_;
+  bool snapshotOwed_ = false;  // a level was passed and its snapshot (if a milestone) not yet taken
+  bool meterEmpty_ = false;    // the shops were visited with the refill offer declined
+  std::int64_t energyTaken_ = 0, energyGivenBack_ = 0, moneyContinues_ = 0, homeUpgrades_ = 0;
   std::mt19937 random_;
   LevelSORef level_;
   std::vector<Due> due_;
@@ -342,22 +518,81 @@ void DrainCollector(const AutoplayOptions& o, App& app, engine::ManualClock* rea
 
 }  // namespace
 
+namespace {
+
+// A reader that also notes that its option was given.
+OptionParser::Reader Noting(bool& given, OptionParser::Reader read) {
+  return [&given, read = std::move(read)](const std::string& value) {
+    auto refused = read(value);
+    if (!refused) given = true;
+    return refused;
+  };
+}
+
+// A null stream: the per-stage lines of an economy run.
+class Discard : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+std::vector<int> EconomyMilestones(int levels) {
+  std::vector<int> milestones;
+  for (int m : {10, 25, 50})
+    if (m < levels) milestones.push_back(m);
+  milestones.push_back(levels);
+  return milestones;
+}
+
 OptionParser AutoplayCommandLine(AutoplayOptions& out) {
   OptionParser p("tobin autoplay", "A bot plays the game on a data folder and tells what happens.");
-  p.Add("--levels", "N", "levels to pass, from 1 to 10000 (default 12)", OptionParser::Whole(out.levels, 1, 10000));
-  p.Add("--seed", "N", "seed of the bot's and the app's random numbers (default 1)",
+  p.Add("--levels", "N", "levels to pass, from 1 to 10000 (default 12; 50 with --economy)",
+        Noting(out.levelsGiven, OptionParser::Whole(out.levels, 1, 10000)));
+  p.Add("--seed", "N", "seed of the bot's and the app's random numbers (default 1; with --economy, the first player's)",
         OptionParser::Whole<std::uint64_t>(out.app.seed, 0, std::numeric_limits<std::uint64_t>::max()));
   p.Add("--wrong", "RATE", "share of questions answered wrong, from 0 to 1 (default 0.2)",
         OptionParser::Real(out.wrongAnswerRate, 0, 1));
-  p.Add("--data-dir", "DIR", "the data folder (default " + engine::DefaultDataDir().string() + ")",
+  p.Add("--data-dir", "DIR",
+        "the data folder (default " + engine::DefaultDataDir().string() +
+            "); with --economy, a new folder that gets one data folder per player, kept (default: a temporary one)",
         OptionParser::Path(out.app.dataDir));
   p.Add("--assets", "DIR", "the built-in files folder (default " + DefaultAssetsDir().string() + ")",
         OptionParser::Path(out.app.assetsDir));
-  p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)",
+  p.Add("--pack-server", "URL",
+        "the level pack server's base address (default: the configured one; with --economy, a pack server of its own)",
         OptionParser::Address(out.app.packServer));
   p.Add("--collector", "URL", "the analytics event collector's base address (default: the SDK settings' one)",
         OptionParser::Address(out.app.collector));
+  p.Add("--economy", "", "plays fresh players as spending players and prints the economy curve as a table", OptionParser::Flag(out.economy));
+  p.Add("--players", "N", "with --economy: players, from 1 to 1000 (default 20)",
+        Noting(out.playersGiven, OptionParser::Whole(out.players, 1, 1000)));
+  p.Add("--jobs", "N", "with --economy: players played at once, from 1 to 256 (default: one per processor core)",
+        Noting(out.jobsGiven, OptionParser::Whole(out.jobs, 1, 256)));
+  p.Note(
+      "The economy curve: each player is a new data folder and seed (--seed, then one more per player), played\n"
+      "by a `tobin autoplay` child process. The player answers as the bot does (--wrong), continues a later-stage\n"
+      "fail with money half the time it can pay and otherwise restarts, watches no advert but the one for a skin\n"
+      "won by a level, and after each passed level goes to the menu and buys the cheapest thing on offer for\n"
+      "money (a skin of the shop, a look or the next map of the home) as long as it can pay for it, saving for it\n"
+      "otherwise. After 10, 25 and 50 levels (as far as --levels goes, and after the last) the table shows the\n"
+      "money, the energy spent (fails not given back by a continue), the continues bought, the skins won beyond\n"
+      "the first and the home looks raised, read from the game's own managers and channels.");
   return p;
+}
+
+std::optional<std::string> CheckAutoplayOptions(AutoplayOptions& o) {
+  if (!o.economy) {
+    if (o.playersGiven) return "--players is an option of --economy";
+    if (o.jobsGiven) return "--jobs is an option of --economy";
+    return std::nullopt;
+  }
+  if (!o.levelsGiven) o.levels = 50;
+  if (o.app.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(o.players - 1))
+    return "--seed: with " + std::to_string(o.players) + " players, at most " +
+           std::to_string(std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(o.players - 1));
+  return std::nullopt;
 }
 
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
@@ -374,10 +609,13 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     err << "tobin: " << e.what() << "\n";
     return 1;
   }
-  Bot bot(o, *app, realClock, out);
+  Discard discard;
+  std::ostream nowhere(&discard);
+  std::ostream& told = o.economy ? nowhere : out;
+  Bot bot(o, *app, realClock, told, out);
   std::optional<std::string> failure = bot.Run();
   bot.Summary();
-  DrainCollector(o, *app, realClock.get(), out);
+  DrainCollector(o, *app, realClock.get(), told);
   if (failure) err << "tobin autoplay: " << *failure << "\n";
   app->Quit();
   bool kept = app->runtime().prefs.AllChangesKept();  // if not, the store said what is lost

@@ -70,6 +70,11 @@ std::optional<int> OptionParser::Parse(const std::vector<std::string>& args, std
   return std::nullopt;
 }
 
+OptionParser& OptionParser::Note(std::string text) {
+  note_ = std::move(text);
+  return *this;
+}
+
 std::string OptionParser::Help() const {
   std::ostringstream help;
   help << "usage: " << command_ << (options_.empty() ? "" : " [options]") << "\n" << summary_ << "\n";
@@ -80,6 +85,7 @@ std::string OptionParser::Help() const {
   for (auto& [left, right] : rows) width = std::max(width, left.size());
   help << "options:\n";
   for (auto& [left, right] : rows) help << "  " << left << std::string(width - left.size() + 3, ' ') << right << "\n";
+  if (!note_.empty()) help << note_ << (note_.back() == '\n' ? "" : "\n");
   return help.str();
 }
 

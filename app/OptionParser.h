@@ -32,6 +32,8 @@ class OptionParser {
   // `value` names the value in the help ("DIR"); `help` is one line. An empty `value` makes a flag,
   // which takes no value (`--name` alone; `--name=VALUE` is refused) and whose reader gets "".
   OptionParser& Add(std::string name, std::string value, std::string help, Reader read);
+  // A paragraph the help prints after the options (what the options cannot say in a line each).
+  OptionParser& Note(std::string text);
 
   // Nothing when the command may run. Otherwise the exit status: 0 after the help was printed on
   // `out`, 2 after one error line on `err`.
@@ -107,7 +109,7 @@ class OptionParser {
   const Option* Find(std::string_view name) const;
   int Fail(std::ostream& err, const std::string& what, bool pointToHelp) const;
 
-  std::string command_, summary_;
+  std::string command_, summary_, note_;
   std::vector<Option> options_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/EconomyCurve.h"
 #include "app/EngineDemo.h"
 #include "app/HeadlessDriver.h"
 #include "app/NotificationsCommand.h"
@@ -60,6 +61,11 @@ int Headless(const std::vector<std::string>& args) {
 int Autoplay(const std::vector<std::string>& args) {
   app::AutoplayOptions o;
   if (auto status = app::AutoplayCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  if (auto refused = app::CheckAutoplayOptions(o)) {
+    std::cerr << "tobin autoplay: " << *refused << "\n";
+    return 2;
+  }
+  if (o.economy) return app::RunEconomyCurve(o, std::cout, std::cerr);
   return app::RunAutoplay(o, std::cout, std::cerr);
 }
 
