@@ -253,42 +253,43 @@ class Bot {
 
   // ---- The spending player (economy runs) ----
   //
-  // On the menu after each passed level the bot buys the cheapest thing on offer for money, a skin
-  // of the shop or a look or map of the home, as long as it can pay for it, and then starts the next
-  // level. It saves for the cheapest thing when it cannot pay: nothing dearer is bought first. It
-  // reads the offers from the shop's and the home's own buttons (their state and price), and opens
-  // the shop first on every visit, since a level gate is lifted only when the shop is built anew.
+  // On the menu after each passed level the bot opens the skin shop (a level gate is lifted only
+  // when the shop is built anew). While a skin is for sale there, it saves for the cheapest one and
+  // buys it as soon as it can pay; with no skin for sale (each is owned, gated or for an advert) it
+  // buys home looks and the next map, cheapest first, while it can pay. Then it starts the next
+  // level. It reads the offers from the shop's and the home's own buttons: their state and price.
   struct Offer {
     std::string name;  // the object to tap
     std::int32_t price = 0;
-    bool skin = false;
   };
-  std::optional<Offer> CheapestOffer() const {
+  static void Consider(std::optional<Offer>& best, const engine::Component& button, std::int32_t price) {
+    if (!best || price < best->price) best = Offer{button.gameObject().name(), price};
+  }
+  std::optional<Offer> CheapestSkin() const {
     std::optional<Offer> best;
-    auto consider = [&best](const engine::Component& button, std::int32_t price, bool skin) {
-      if (!best || price < best->price) best = Offer{button.gameObject().name(), price, skin};
-    };
     if (auto* shop = app_.world().FindObjectOfType<PanelSkins>(true))
       for (const auto& b : shop->buttonSkinChanges)
         if (b && b->skinButtonState == ESkinButtonState::NotOpened && b->notOpenedSkinButtonState == ENotOpenedSkinButtonState::Price)
-          consider(*b, b->price, true);
-    // The home's buttons were drawn with the balance of the last menu opening or purchase; money only
-    // goes down while the bot shops, so a button drawn with its advert face is still out of reach.
-    if (auto* bar = app_.world().FindObjectOfType<MetaPlaceUpgradeButtons>(true)) {
-      if (bar->objBtnUpgradeMap && bar->objBtnUpgradeMap->gameObject().activeSelf()) {
-        consider(*bar->objBtnUpgradeMap, bar->objBtnUpgradeMap->price, false);
-      } else if (bar->objObjectUpgradeButtons && bar->objObjectUpgradeButtons->activeSelf()) {
-        for (const auto& b : bar->btnMetaUpgrades)
-          if (b && b->gameObject().activeSelf() && b->buttonState != EMetaUpgradeButtonState::Max) consider(*b, b->price, false);
-      }
+          Consider(best, *b, b->price);
+    return best;
+  }
+  // The home's buttons were drawn with the balance of the last menu opening or purchase; money only
+  // goes down while the bot shops, so a button drawn with its advert face is still out of reach.
+  std::optional<Offer> CheapestHomeLook() const {
+    std::optional<Offer> best;
+    auto* bar = app_.world().FindObjectOfType<MetaPlaceUpgradeButtons>(true);
+    if (!bar) return best;
+    if (bar->objBtnUpgradeMap && bar->objBtnUpgradeMap->gameObject().activeSelf()) {
+      Consider(best, *bar->objBtnUpgradeMap, bar->objBtnUpgradeMap->price);
+    } else if (bar->objObjectUpgradeButtons && bar->objObjectUpgradeButtons->activeSelf()) {
+      for (const auto& b : bar->btnMetaUpgrades)
+        if (b && b->gameObject().activeSelf() && b->buttonState != EMetaUpgradeButtonState::Max) Consider(best, *b, b->price);
     }
     return best;
   }
-  // The cheapest offer when the bot can pay for it and it lies in the shop (`skin`) or the home.
-  std::optional<Offer> AffordableOffer(bool skin) const {
-    auto offer = CheapestOffer();
-    if (!offer || offer->skin != skin || offer->price > Money()) return std::nullopt;
-    return offer;
+  std::optional<Offer> Affordable(std::optional<Offer> offer) const {
+    if (offer && offer->price <= Money()) return offer;
+    return std::nullopt;
   }
   std::int32_t Money() const {
     auto* money = app_.world().FindObjectOfType<CurrencyManager>(true);
@@ -306,14 +307,14 @@ class Bot {
   }
   void ShopSkins() {
     Intend(0.4, [this]() -> std::string {
-      auto offer = AffordableOffer(true);
+      auto offer = Affordable(CheapestSkin());
       return offer ? offer->name : "btnCloseSkinPanel";
     }, [this](const std::string& name) {
       if (name != "btnCloseSkinPanel") {
         out_ << "  bought " << name << "\n";
         return ShopSkins();
       }
-      if (AffordableOffer(false))
+      if (!CheapestSkin() && Affordable(CheapestHomeLook()))
         Intend(0.4, [] { return std::string("btnHome"); }, [this](const std::string&) { ShopHome(); });
       else
         LeaveShops();
@@ -321,17 +322,12 @@ class Bot {
   }
   void ShopHome() {
     Intend(0.4, [this]() -> std::string {
-      auto offer = AffordableOffer(false);
+      auto offer = Affordable(CheapestHomeLook());
       return offer ? offer->name : "btnBackToMenu";
     }, [this](const std::string& name) {
-      if (name != "btnBackToMenu") {
-        out_ << "  bought " << name << "\n";
-        return ShopHome();
-      }
-      if (AffordableOffer(true))
-        Intend(0.6, [] { return std::string("btnSkins"); }, [this](const std::string&) { ShopSkins(); });
-      else
-        LeaveShops();
+      if (name == "btnBackToMenu") return LeaveShops();
+      out_ << "  bought " << name << "\n";
+      ShopHome();
     });
   }
   void LeaveShops() {
@@ -574,9 +570,9 @@ OptionParser AutoplayCommandLine(AutoplayOptions& out) {
       "The economy curve: each player is a new data folder and seed (--seed, then one more per player), played\n"
       "by a `tobin autoplay` child process. The player answers as the bot does (--wrong), continues a later-stage\n"
       "fail with money half the time it can pay and otherwise restarts, watches no advert but the one for a skin\n"
-      "won by a level, and after each passed level goes to the menu and buys the cheapest thing on offer for\n"
-      "money (a skin of the shop, a look or the next map of the home) as long as it can pay for it, saving for it\n"
-      "otherwise. After 10, 25 and 50 levels (as far as --levels goes, and after the last) the table shows the\n"
+      "won by a level, and after each passed level goes to the menu and shops: while a skin is for sale (not\n"
+      "gated, not for an advert) it saves for the cheapest one and buys it as soon as it can pay; with none for\n"
+      "sale it buys home looks and the next map, cheapest first, while it can pay. After 10, 25 and 50 levels (as far as --levels goes, and after the last) the table shows the\n"
       "money, the energy spent (fails not given back by a continue), the continues bought, the skins won beyond\n"
       "the first and the home looks raised, read from the game's own managers and channels.");
   return p;

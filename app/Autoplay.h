@@ -8,7 +8,7 @@
 // real clock, the bot's real clock starts at the system's time and moves with the game's frames, so
 // a refill takes five minutes of game time, not of the wall clock.
 //
-// With `economy` the bot is also a spending player (see EconomyPolicy in Autoplay.cpp and
+// With `economy` the bot is also a spending player (the spending player in Autoplay.cpp and
 // `tobin autoplay --help`): after each passed level it goes to the menu and shops, takes a skin won
 // by a level with its advert, and after each milestone level prints one EconomySnapshot line read
 // from the game's own managers and channels. The per-stage lines are left out then.

@@ -35,7 +35,7 @@ TEST(CommandLine, HelpListsEveryOptionOfEachCommandOnStandardOutput) {
       {{"headless", "--seed", "4", "-h"}, {"--script FILE|-"}},
       {{"autoplay", "--help"}, {"--levels N", "--seed N", "--wrong RATE", "--data-dir DIR", "--assets DIR",
                                 "--pack-server URL", "--collector URL", "--economy", "--players N", "--jobs N",
-                                "-h, --help", "buys the cheapest thing on offer"}},
+                                "-h, --help", "saves for the cheapest one"}},
       {{"autoplay", "-h"}, {"--levels N"}},
       {{"packserver", "--help"}, {"--port N", "--packs DIR", "-h, --help"}},
       {{"collector", "--help"}, {"--port N", "--ledger FILE", "-h, --help"}},

@@ -25,7 +25,7 @@ class SkinPanelTest : public GameSceneTest {
  protected:
   std::shared_ptr<testing_support::RecordingEndpoint> endpoint;
 
-  void SetUp() override { Levels(std::vector<std::vector<StageShape>>(12, {StageShape{1}})); }
+  void SetUp() override { Levels(std::vector<std::vector<StageShape>>(31, {StageShape{1}})); }
 
   // A start on a fresh install with these preferences, then the shop opened from the menu.
   void OpenShop(const std::function<void(engine::Runtime&)>& before = {}) {
@@ -37,7 +37,7 @@ class SkinPanelTest : public GameSceneTest {
     Press("btnSkins");
   }
   std::string Button(int i) const { return "buttonSkinChanges" + std::to_string(i); }
-  // What a button shows: "worn", "owned", "price 300", "advert", "LVL 5", with its picture's tint.
+  // What a button shows: "worn", "owned", "price 400", "advert", "LVL 8", with its picture's tint.
   std::string Look(int i) const {
     const std::string b = Button(i);
     if (!Active(b + "/buttonBar")) return Active(b + "/yellowBackground") ? "worn" : "owned";
@@ -111,8 +111,8 @@ Lines WithSource(const AdvertEnd& end, const std::string& source) {
   return out;
 }
 
-// Level counter 0: the highest level reached is level 1. Skin 2 is gated at level 5 and sold;
-// skin 4 is gated at level 10 and unlocked by an advert afterwards.
+// Level counter 0: the highest level reached is level 1. Skins 1, 2 and 5 are gated at levels 8,
+// 20 and 30 and sold; skin 4 is gated at level 10 and unlocked by an advert afterwards.
 // What the shop's two channels find when they are raised: the panel shown and its buttons built,
 // before the event; still shown as it closes.
 struct ShopWatcher {
@@ -131,7 +131,7 @@ TEST_F(SkinShopOrderTest, TheShopIsBuiltAndShownBeforeItsOpeningIsToldAndToldBef
   Levels({{{1}}});
   auto endpoint = std::make_shared<testing_support::RecordingEndpoint>();
   StartGame([&](engine::Runtime&) { Tandem::Analytics::AddEndpoint(endpoint); });
-  ShopWatcher watcher{[this] { return Active("panelSkins") && Active("buttonSkinChanges1/buttonBar/priceParent"); }, endpoint.get(), {}};
+  ShopWatcher watcher{[this] { return Active("panelSkins") && Active("buttonSkinChanges3/buttonBar/watchAdParent"); }, endpoint.get(), {}};
   PanelSkins::OnPanelSkinsOpen.Join<&ShopWatcher::OnPanelSkinsOpen>(&watcher);
   PanelSkins::OnPanelSkinsClose.Join<&ShopWatcher::OnPanelSkinsClose>(&watcher);
   const std::size_t before = endpoint->custom.size();
@@ -148,14 +148,14 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_TRUE(Active("panelSkins"));
   EXPECT_EQ(Look(0), "worn");
   EXPECT_EQ(Tint(0), kWhite);
-  EXPECT_EQ(Look(1), "price 300");
-  EXPECT_EQ(Tint(1), kGrey);
-  EXPECT_EQ(Look(2), "LVL 5");
+  EXPECT_EQ(Look(1), "LVL 8");
+  EXPECT_EQ(Tint(1), kBlack);
+  EXPECT_EQ(Look(2), "LVL 20");
   EXPECT_EQ(Tint(2), kBlack);
   EXPECT_EQ(Look(3), "advert");
   EXPECT_EQ(Tint(3), kGrey);
   EXPECT_EQ(Look(4), "LVL 10");
-  EXPECT_EQ(Look(5), "price 2000");
+  EXPECT_EQ(Look(5), "LVL 30");
   EXPECT_EQ(WornPreview(), "0");
   // Built, written, shown, then the channel, then the event.
   EXPECT_EQ(Only({"UIManager.OnSkinsButtonPressed", "PanelSkins."}), (Lines{"PanelSkins.OnPanelSkinsOpen()", "UIManager.OnSkinsButtonPressed()"}));
@@ -167,13 +167,14 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_TRUE(Saw("PanelSkins.OnPanelSkinsClose()"));
 }
 
-// "level" counts the levels passed: 4 passed means level 5 is reached, and a gate at 5 is lifted.
+// "level" counts the levels passed: 19 passed means level 20 is reached, and a gate at 20 is lifted.
 TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
   struct Case {
     int passed;
     const char* skin2;
     const char* skin4;
-  } cases[] = {{3, "LVL 5", "LVL 10"}, {4, "price 600", "LVL 10"}, {9, "price 600", "advert"}, {11, "price 600", "advert"}};
+  } cases[] = {{8, "LVL 20", "LVL 10"}, {9, "LVL 20", "advert"}, {18, "LVL 20", "advert"}, {19, "price 800", "advert"},
+               {30, "price 800", "advert"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
     OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
@@ -186,8 +187,11 @@ TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
 // Exactly the price: the money goes first, then the skin; the shop's label, the highlight and the
 // preview follow; no tap in the shop gives a tick.
 TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
-  OpenShop([](engine::Runtime& rt) { rt.prefs.SetInt("money", 300); });
-  EXPECT_EQ(TextOf("txtCurrencySkins"), "300");
+  OpenShop([](engine::Runtime& rt) {
+    rt.prefs.SetInt("level", 19);  // skins 1 and 2 are on sale, skin 5 still gated
+    rt.prefs.SetInt("money", 400);
+  });
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "400");
   const int ticks = LightTick::Given();
   trace.clear();
   Press(Button(1));
@@ -195,7 +199,7 @@ TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   EXPECT_EQ(runtime->prefs.GetInt("money", -1), 0);
   EXPECT_EQ(Status(0), 1);
   EXPECT_EQ(Status(1), 2);
-  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(300)", "CurrencyManager.OnMoneyAmountUpdated(0)",
+  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(400)", "CurrencyManager.OnMoneyAmountUpdated(0)",
                           "ButtonSkinChange.OnSkinButtonPressed(1)", "SkinManager.OnNewSkinSelected()"}));
   EXPECT_EQ(TextOf("txtCurrencySkins"), "0");
   EXPECT_EQ(Look(1), "worn");
@@ -204,11 +208,12 @@ TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   EXPECT_EQ(WornPreview(), "1");
   EXPECT_EQ(Events("SkinChange"), 1);
 
-  // Not enough for the next one, a locked one, the worn one: nothing at all.
+  // A locked one, not enough for the next one, the worn one: nothing at all.
   trace.clear();
   for (int b : {5, 2, 1}) Press(Button(b));
   EXPECT_TRUE(trace.empty()) << trace.front();
   EXPECT_EQ(Status(5), -1);
+  EXPECT_EQ(Status(2), -1);
   EXPECT_EQ(LightTick::Given(), ticks);
 
   // An owned skin is worn again by a tap.
@@ -384,7 +389,10 @@ TEST_F(SkinPanelTest, TheHeroOfTheShippedScenesWearsTheSkinBoughtInTheShop) {
                ? skin
                : h->bodySkinnedMeshRenderer->sharedMesh->name;
   };
-  OpenShop([](engine::Runtime& rt) { rt.prefs.SetInt("money", 300); });
+  OpenShop([](engine::Runtime& rt) {
+    rt.prefs.SetInt("level", 7);  // level 8 lifts skin 1's gate
+    rt.prefs.SetInt("money", 400);
+  });
   Step();  // the idle scene, made as the menu opened, has its first frame
   EXPECT_EQ(wears("Skin 0"), "Skin 0") << "the idle scene behind the shop";
   Press(Button(1));

@@ -17,13 +17,14 @@ using nlohmann::json;
 TEST(SkinRestart, AnAppRestartRestoresTheSkinsOpenedAndTheOneWorn) {
   testing_support::TempDir data;
   {
-    // What earlier play left: enough money for skin 1.
+    // What earlier play left: level 8 reached (skin 1's gate) and enough money for skin 1.
     engine::RuntimeOptions o;
     o.dataDir = data.path();
     o.assetsDir = fs::path(TOBIN_BINARY_DIR) / "assets";
     o.logToStderr = false;
     engine::Runtime earlier(std::move(o));
-    earlier.prefs.SetInt("money", 300);
+    earlier.prefs.SetInt("level", 7);
+    earlier.prefs.SetInt("money", 400);
   }
   app::DriverOptions o;
   o.dataDir = data.path();
