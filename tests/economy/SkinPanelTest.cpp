@@ -37,7 +37,7 @@ class SkinPanelTest : public GameSceneTest {
     Press("btnSkins");
   }
   std::string Button(int i) const { return "buttonSkinChanges" + std::to_string(i); }
-  // What a button shows: "worn", "owned", "price 400", "advert", "LVL 8", with its picture's tint.
+  // What a button shows: "worn", "owned", "price 350", "advert", "LVL 8", with its picture's tint.
   std::string Look(int i) const {
     const std::string b = Button(i);
     if (!Active(b + "/buttonBar")) return Active(b + "/yellowBackground") ? "worn" : "owned";
@@ -112,7 +112,7 @@ Lines WithSource(const AdvertEnd& end, const std::string& source) {
 }
 
 // Level counter 0: the highest level reached is level 1. Skins 1, 2 and 5 are gated at levels 8,
-// 20 and 30 and sold; skin 4 is gated at level 10 and unlocked by an advert afterwards.
+// 18 and 30 and sold; skin 4 is gated at level 10 and unlocked by an advert afterwards.
 // What the shop's two channels find when they are raised: the panel shown and its buttons built,
 // before the event; still shown as it closes.
 struct ShopWatcher {
@@ -150,7 +150,7 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_EQ(Tint(0), kWhite);
   EXPECT_EQ(Look(1), "LVL 8");
   EXPECT_EQ(Tint(1), kBlack);
-  EXPECT_EQ(Look(2), "LVL 20");
+  EXPECT_EQ(Look(2), "LVL 18");
   EXPECT_EQ(Tint(2), kBlack);
   EXPECT_EQ(Look(3), "advert");
   EXPECT_EQ(Tint(3), kGrey);
@@ -167,14 +167,14 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_TRUE(Saw("PanelSkins.OnPanelSkinsClose()"));
 }
 
-// "level" counts the levels passed: 19 passed means level 20 is reached, and a gate at 20 is lifted.
+// "level" counts the levels passed: 17 passed means level 18 is reached, and a gate at 18 is lifted.
 TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
   struct Case {
     int passed;
     const char* skin2;
     const char* skin4;
-  } cases[] = {{8, "LVL 20", "LVL 10"}, {9, "LVL 20", "advert"}, {18, "LVL 20", "advert"}, {19, "price 800", "advert"},
-               {30, "price 800", "advert"}};
+  } cases[] = {{8, "LVL 18", "LVL 10"}, {9, "LVL 18", "advert"}, {16, "LVL 18", "advert"}, {17, "price 600", "advert"},
+               {30, "price 600", "advert"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
     OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
@@ -189,9 +189,9 @@ TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
 TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 19);  // skins 1 and 2 are on sale, skin 5 still gated
-    rt.prefs.SetInt("money", 400);
+    rt.prefs.SetInt("money", 350);
   });
-  EXPECT_EQ(TextOf("txtCurrencySkins"), "400");
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "350");
   const int ticks = LightTick::Given();
   trace.clear();
   Press(Button(1));
@@ -199,7 +199,7 @@ TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   EXPECT_EQ(runtime->prefs.GetInt("money", -1), 0);
   EXPECT_EQ(Status(0), 1);
   EXPECT_EQ(Status(1), 2);
-  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(400)", "CurrencyManager.OnMoneyAmountUpdated(0)",
+  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(350)", "CurrencyManager.OnMoneyAmountUpdated(0)",
                           "ButtonSkinChange.OnSkinButtonPressed(1)", "SkinManager.OnNewSkinSelected()"}));
   EXPECT_EQ(TextOf("txtCurrencySkins"), "0");
   EXPECT_EQ(Look(1), "worn");
@@ -391,7 +391,7 @@ TEST_F(SkinPanelTest, TheHeroOfTheShippedScenesWearsTheSkinBoughtInTheShop) {
   };
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 7);  // level 8 lifts skin 1's gate
-    rt.prefs.SetInt("money", 400);
+    rt.prefs.SetInt("money", 350);
   });
   Step();  // the idle scene, made as the menu opened, has its first frame
   EXPECT_EQ(wears("Skin 0"), "Skin 0") << "the idle scene behind the shop";
