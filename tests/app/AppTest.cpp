@@ -155,7 +155,7 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
       << "one transition after each of the first two stages, one after the double tap";
   auto prefs = r.Kind("pref");
   EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "level" && p["v"] == 1; }));
-  EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "money" && p["v"] == 175; }));
+  EXPECT_TRUE(std::any_of(prefs.begin(), prefs.end(), [](const json& p) { return p["key"] == "money" && p["v"] == 125; }));
   auto events = r.Kind("event");
   std::vector<std::string> levelEvents;
   for (auto& e : events)

@@ -37,7 +37,7 @@ class SkinPanelTest : public GameSceneTest {
     Press("btnSkins");
   }
   std::string Button(int i) const { return "buttonSkinChanges" + std::to_string(i); }
-  // What a button shows: "worn", "owned", "price 350", "advert", "LVL 8", with its picture's tint.
+  // What a button shows: "worn", "owned", "price 250", "advert", "LVL 8", with its picture's tint.
   std::string Look(int i) const {
     const std::string b = Button(i);
     if (!Active(b + "/buttonBar")) return Active(b + "/yellowBackground") ? "worn" : "owned";
@@ -173,8 +173,8 @@ TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
     int passed;
     const char* skin2;
     const char* skin4;
-  } cases[] = {{8, "LVL 18", "LVL 10"}, {9, "LVL 18", "advert"}, {16, "LVL 18", "advert"}, {17, "price 600", "advert"},
-               {30, "price 600", "advert"}};
+  } cases[] = {{8, "LVL 18", "LVL 10"}, {9, "LVL 18", "advert"}, {16, "LVL 18", "advert"}, {17, "price 450", "advert"},
+               {30, "price 450", "advert"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
     OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
@@ -189,9 +189,9 @@ TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
 TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 19);  // skins 1 and 2 are on sale, skin 5 still gated
-    rt.prefs.SetInt("money", 350);
+    rt.prefs.SetInt("money", 250);
   });
-  EXPECT_EQ(TextOf("txtCurrencySkins"), "350");
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "250");
   const int ticks = LightTick::Given();
   trace.clear();
   Press(Button(1));
@@ -199,7 +199,7 @@ TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   EXPECT_EQ(runtime->prefs.GetInt("money", -1), 0);
   EXPECT_EQ(Status(0), 1);
   EXPECT_EQ(Status(1), 2);
-  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(350)", "CurrencyManager.OnMoneyAmountUpdated(0)",
+  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(250)", "CurrencyManager.OnMoneyAmountUpdated(0)",
                           "ButtonSkinChange.OnSkinButtonPressed(1)", "SkinManager.OnNewSkinSelected()"}));
   EXPECT_EQ(TextOf("txtCurrencySkins"), "0");
   EXPECT_EQ(Look(1), "worn");
@@ -391,7 +391,7 @@ TEST_F(SkinPanelTest, TheHeroOfTheShippedScenesWearsTheSkinBoughtInTheShop) {
   };
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 7);  // level 8 lifts skin 1's gate
-    rt.prefs.SetInt("money", 350);
+    rt.prefs.SetInt("money", 250);
   });
   Step();  // the idle scene, made as the menu opened, has its first frame
   EXPECT_EQ(wears("Skin 0"), "Skin 0") << "the idle scene behind the shop";

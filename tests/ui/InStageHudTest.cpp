@@ -201,7 +201,7 @@ TEST_F(InStageHudTest, AContinueByMoneyOrAdvertKillsTheCounter) {
     int money;
     int moneyAfter;
     const char* paid;
-  } cases[] = {{"btnContinueWithMoney", 100, 0, "UIManager.OnContinueWithMoneyButtonPressed()"},
+  } cases[] = {{"btnContinueWithMoney", 75, 0, "UIManager.OnContinueWithMoneyButtonPressed()"},
                {"btnSkipWithVideo", 0, 0, "UIManager.OnSkipWithVideoButtonPressed()"}};
   UseAdverts();
   for (const Case& c : cases) {
@@ -230,15 +230,15 @@ TEST_F(InStageHudTest, AContinueByMoneyOrAdvertKillsTheCounter) {
 // Paying into a negative balance is not on offer: whenever the fail panel opens without the money,
 // the continue button is dead and its price label untouched; with exactly the price it works.
 TEST_F(InStageHudTest, ContinueWithMoneyIsDeadAtEveryOpeningWithoutTheMoney) {
-  StartGame([](engine::Runtime& rt) { rt.prefs.SetInt("money", 99); });
+  StartGame([](engine::Runtime& rt) { rt.prefs.SetInt("money", 74); });
   FailTheSecondStage();
   EXPECT_FALSE(Alive("btnContinueWithMoney"));
   EXPECT_EQ(TextOf("txtContinueWithMoneyAmount"), "") << "not written when the player cannot pay";
   EXPECT_NE(Tap("btnContinueWithMoney").error.find("is not interactable"), std::string::npos);
   EXPECT_FALSE(Saw("UIManager.OnContinueWithMoneyButtonPressed()"));
-  EXPECT_EQ(Money().money, 99);
+  EXPECT_EQ(Money().money, 74);
 
-  Money().money = 100;  // as if earned meanwhile: the next opening decides again
+  Money().money = 75;  // as if earned meanwhile: the next opening decides again
   ASSERT_TRUE(RunUntil([this] { return Active("btnRestartInFailPanel"); }, config.failPanels.secondsForCounter));
   Press("btnRestartInFailPanel");
   Run(1);
@@ -249,7 +249,7 @@ TEST_F(InStageHudTest, ContinueWithMoneyIsDeadAtEveryOpeningWithoutTheMoney) {
   Answer(2);
   ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelFail"; }, kTimeline + 0.2));
   EXPECT_TRUE(Alive("btnContinueWithMoney")) << "equal money is enough";
-  EXPECT_EQ(TextOf("txtContinueWithMoneyAmount"), "100");
+  EXPECT_EQ(TextOf("txtContinueWithMoneyAmount"), "75");
   Press("btnContinueWithMoney");
   EXPECT_EQ(Money().money, 0);
 
