@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <streambuf>
 #include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
 #include <random>
+#include <streambuf>
 #include <thread>
 #include <utility>
 
@@ -17,17 +17,17 @@
 #include "core/StageManager.h"
 #include "economy/ButtonSkinChange.h"
 #include "economy/CurrencyManager.h"
-#include "economy/SkinManager.h"
-#include "home/BtnMetaUpgrade.h"
-#include "home/BtnUpgradeMap.h"
-#include "home/MetaPlaceUpgradeButtons.h"
 #include "economy/PanelSkins.h"
-#include "ui/UIManager.h"
+#include "economy/SkinManager.h"
 #include "engine/render/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "home/BtnMetaUpgrade.h"
+#include "home/BtnUpgradeMap.h"
+#include "home/MetaPlaceUpgradeButtons.h"
 #include "sdk/Analytics.h"
 #include "sdk/DeltaDNAEndpoint.h"
+#include "ui/UIManager.h"
 
 namespace app {
 
@@ -512,10 +512,6 @@ void DrainCollector(const AutoplayOptions& o, App& app, engine::ManualClock* rea
         << " s; they stay in the queue file for the next run\n";
 }
 
-}  // namespace
-
-namespace {
-
 // A reader that also notes that its option was given.
 OptionParser::Reader Noting(bool& given, OptionParser::Reader read) {
   return [&given, read = std::move(read)](const std::string& value) {
@@ -568,13 +564,15 @@ OptionParser AutoplayCommandLine(AutoplayOptions& out) {
         Noting(out.jobsGiven, OptionParser::Whole(out.jobs, 1, 256)));
   p.Note(
       "The economy curve: each player is a new data folder and seed (--seed, then one more per player), played\n"
-      "by a `tobin autoplay` child process. The player answers as the bot does (--wrong), continues a later-stage\n"
+      "by a `tobin autoplay` child process (a single player: by this one). The player answers as the bot does (--wrong), continues a later-stage\n"
       "fail with money half the time it can pay and otherwise restarts, watches no advert but the one for a skin\n"
       "won by a level, and after each passed level goes to the menu and shops: while a skin is for sale (not\n"
       "gated, not for an advert) it saves for the cheapest one and buys it as soon as it can pay; with none for\n"
-      "sale it buys home looks and the next map, cheapest first, while it can pay. After 10, 25 and 50 levels (as far as --levels goes, and after the last) the table shows the\n"
-      "money, the energy spent (fails not given back by a continue), the continues bought, the skins won beyond\n"
-      "the first and the home looks raised, read from the game's own managers and channels.");
+      "sale it buys home looks and the next map, cheapest first, while it can pay. After 10, 25 and 50 levels\n"
+      "(as far as --levels goes, and after the last) the table shows the money, the energy spent (fails not given\n"
+      "back by a continue), the continues bought, the skins won beyond the first and the home looks raised, read\n"
+      "from the game's own managers and channels: for each, the 10th percentile, the median and the 90th\n"
+      "percentile over the players, by nearest rank. A line per finished player goes to standard error.");
   return p;
 }
 

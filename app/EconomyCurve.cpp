@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -66,6 +68,11 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& outFile, const
   int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
+}
+
+std::string Seconds(std::chrono::steady_clock::time_point since) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  return OptionParser::Format(std::round(seconds * 10) / 10);
 }
 
 std::string ExitText(int status) {
@@ -159,8 +166,7 @@ int PlayOne(const AutoplayOptions& o, std::vector<EconomySnapshot>& snapshots, s
   out << lines.str();
   snapshots = SnapshotsIn(lines.str());
   if (status == 0)
-    err << "player 1 of 1 (seed " << o.app.seed << ") passed " << o.levels << " levels in "
-        << OptionParser::Format(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) << " s\n";
+    err << "player 1 of 1 (seed " << o.app.seed << ") passed " << o.levels << " levels in " << Seconds(began) << " s\n";
   return status;
 }
 
@@ -202,6 +208,7 @@ bool PlayMany(const AutoplayOptions& o, const fs::path& root, const std::string&
     if (running.empty()) break;
     int status = 0;
     pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0 && errno == EINTR) continue;
     if (pid < 0) break;
     if (pid == serverPid) {
       err << "tobin autoplay: the pack server stopped (" << ExitText(status) << ")\n";
@@ -213,7 +220,6 @@ bool PlayMany(const AutoplayOptions& o, const fs::path& root, const std::string&
     Player p = std::move(found->second);
     running.erase(found);
     std::vector<EconomySnapshot> snapshots = SnapshotsIn(ReadFile(p.folder.string() + ".out"));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.began).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || snapshots.empty()) {
       std::string why = LastLine(ReadFile(p.folder.string() + ".err"));
       err << "tobin autoplay: the player of seed " << p.seed << " failed (" << ExitText(status) << ")"
@@ -223,7 +229,7 @@ bool PlayMany(const AutoplayOptions& o, const fs::path& root, const std::string&
     }
     ++done;
     err << "player " << done << " of " << o.players << " (seed " << p.seed << ") passed " << o.levels << " levels in "
-        << OptionParser::Format(static_cast<double>(static_cast<int>(seconds * 10)) / 10) << " s\n";
+        << Seconds(p.began) << " s\n";
     results.push_back(std::move(snapshots));
   }
   return !failed;

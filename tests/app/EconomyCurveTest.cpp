@@ -2,6 +2,8 @@
 // they hold, checked against what each player's own data folder stored.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,40 @@ TEST(EconomyCurve, FreshPlayersInChildProcessesReportWhatTheirDataFoldersHold) {
   const std::size_t row = r.out.find("\nmoney ");
   ASSERT_NE(row, std::string::npos) << r.out;
   EXPECT_TRUE(r.out.substr(row + 1, r.out.find('\n', row + 1) - row - 1).ends_with(" " + cell)) << cell << " in\n" << r.out;
+}
+
+// The spending player saves for a skin on sale before it buys any home look, though the first looks
+// cost less than a level pays; once it owns the skin the home gets the money.
+TEST(EconomyCurve, WhileASkinIsOnSaleThePlayerSavesForItBeforeTheHome) {
+  testing_support::TempDir tmp;
+  const fs::path assets = tmp.path() / "assets";
+  fs::copy(fs::path(TOBIN_BINARY_DIR) / "assets", assets, fs::copy_options::recursive);
+  nlohmann::json table = nlohmann::json::parse(Read(assets / "game.json"));
+  const int reward = table["economy"]["earningMoneyAmountForLevelPass"];
+  const int price = reward + reward / 2;  // for sale from the start, paid after the second level
+  table["skins"]["buttons"][1] = {{"needsMoneyToOpen", true}, {"price", price}};
+  std::ofstream(assets / "game.json") << table.dump();
+  for (int levels : {1, 2}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    const fs::path player = tmp.path() / ("player-" + std::to_string(levels));
+    ProgramRun r = RunTobin({"autoplay", "--economy", "--players", "1", "--levels", std::to_string(levels), "--wrong", "0",
+                             "--assets", assets.string(), "--data-dir", player.string()});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    std::optional<app::EconomySnapshot> s = app::ParseSnapshot(r.out.substr(0, r.out.find('\n')));
+    ASSERT_TRUE(s) << r.out;
+    EXPECT_EQ(*s, Stored(player, levels)) << "as the data folder holds it";
+    engine::PrefsStore prefs(player / "prefs.sqlite");
+    if (levels == 1) {
+      EXPECT_EQ(s->money, reward) << "saved";
+      EXPECT_EQ(s->homeUpgrades, 0);
+      EXPECT_EQ(prefs.GetInt("SkinStatus1", 0), 0);
+    } else {
+      EXPECT_EQ(prefs.GetInt("SkinStatus1", 0), 2) << "bought and worn";
+      EXPECT_EQ(s->skins, 1);
+      EXPECT_GE(s->homeUpgrades, 1) << "the rest went to the home";
+      EXPECT_LT(s->money, 2 * reward - price);
+    }
+  }
 }
 
 TEST(EconomyCurve, RefusesADataFolderThatIsNotNewOrEmpty) {
