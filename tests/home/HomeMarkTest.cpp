@@ -91,8 +91,10 @@ TEST_F(HomeMarkTest, TheSuccessBadgeHidesWhenNothingIsAffordable) {
   ReachMenu();
   EXPECT_TRUE(SuccessBadge());
   OpenHome();
+  // Spends the reward; no object of the small home has more than three looks, so a face that stays
+  // "money" (a reward that buys everything) ends the loop and fails below rather than spinning.
   for (int i = 0; i < 3; ++i)
-    while (Face(i) == "money") Upgrade(i);  // spends the reward
+    for (int look = 0; look < 3 && Face(i) == "money"; ++look) Upgrade(i);
   ASSERT_EQ(Face(2), "advert") << "only the third object's next look is left, above the balance";
   EXPECT_FALSE(SuccessBadge());
   EXPECT_FALSE(MenuBadge());
