@@ -13,6 +13,10 @@
 // - The hit facts are those of the object at build time: whether it takes rays, whether a group
 //   at or above lets rays through, the widget a tap on it reaches and whether that widget and all
 //   of its groups are interactable. Opacity groups apply whether or not their component is enabled.
+// - `rect` is the laid-out rectangle, the one a tap by name aims at. `transform` maps it to where it
+//   is drawn: the identity unless the object or a parent is rotated about z (about its pivot) or the
+//   object is seen through the scene's camera (engine/render/Camera.h). Hit tests take the point
+//   back through it, so a turned or viewed item takes taps where it is drawn.
 // - Items point at their object and component to name them; a list describes the scene when it
 //   was built and is not kept across frames (objects may be destroyed in the next one).
 #include <string>
@@ -22,7 +26,10 @@
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Math.h"
+#include "engine/render/Affine2.h"
 #include "engine/render/Matrix4.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -30,22 +37,24 @@ class Component;
 class GameObject;
 class Selectable;
 
-// How an image shows a share of itself. Image fills horizontally; the other two methods are
-// there for the gauges that will ask for them.
-enum class FillMethod { Horizontal, Vertical, Radial360 };
-
 struct ImageDraw {
   SpriteRef sprite;  // none: a plain rectangle of the item's colour
   float fillAmount = 1;
   FillMethod fillMethod = FillMethod::Horizontal;
-  bool fillFromEnd = false;  // horizontal: from the right edge
+  bool fillFromEnd = false;  // from the right edge, from the top edge, or anticlockwise
 };
 
 struct TextDraw {
   std::string text;
   float fontSize = 0;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;
+  bool bold = false;
 };
 
+// Skinned vertices are the weighted sum of each bone's matrix applied to the vertex (the mesh is
+// authored in its bones' space); x and y of that sum are offsets from the centre of the item's
+// rectangle, then `transform` applies as for any item.
 struct MeshDraw {
   MeshRef mesh;
   // The skinning matrix of each bone of the renderer, in the renderer's bone order (the order the
@@ -74,10 +83,18 @@ struct DrawItem {
   GameObject* object = nullptr;
   Component* source = nullptr;  // the image, label or mesh renderer the item comes from
   Rect rect;                    // on screen, parents' layouts resolved
+  Affine2 transform;            // from the laid-out rectangle to where it is drawn (see above)
   Color color;                  // the graphic's tint as set (a mesh's own colour)
   float alpha = 1;              // effective opacity, see above
   std::variant<PlainDraw, ImageDraw, TextDraw, MeshDraw> content;
   HitFacts hit;
+
+  // The screen point lies on the item as drawn.
+  bool Covers(Vec2 point) const {
+    return rect.Contains(transform.IsIdentity() ? point : transform.Inverse().Apply(point));
+  }
+  // Where the centre of the laid-out rectangle is drawn.
+  Vec2 DrawnCenter() const { return transform.Apply(rect.Center()); }
 };
 
 struct DrawList {
@@ -87,7 +104,7 @@ struct DrawList {
   // is a ray target, not under a group that lets rays through, and whose rectangle holds the point.
   const DrawItem* TopmostAt(Vec2 point) const {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
-      if (it->hit.raycastTarget && it->hit.blocksRaycasts && it->rect.Contains(point)) return &*it;
+      if (it->hit.raycastTarget && it->hit.blocksRaycasts && it->Covers(point)) return &*it;
     return nullptr;
   }
 };

@@ -1,5 +1,7 @@
 #include "engine/render/Input.h"
 
+#include <optional>
+
 #include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -26,6 +28,30 @@ TapResult ReachIn(const DrawList& list, Vec2 point) {
   return r;
 }
 
+// Where a tap by name aims: the drawn centre of the object's rectangle. An object drawn by none of
+// its own items is where its layout puts it.
+Vec2 AimAt(const DrawList& list, const GameObject& object) {
+  for (const DrawItem& item : list.items)
+    if (item.object == &object) return item.DrawnCenter();
+  return object.ScreenRect().Center();
+}
+
+TapResult Click(TapResult r) {
+  if (!r.error.empty()) return r;
+  r.clicked = true;
+  r.receiver->Click();
+  return r;
+}
+
+// What a tap gets while the world's input blocker gives a reason; nothing when taps go through.
+std::optional<TapResult> Blocked(const World& world) {
+  std::string reason = world.InputBlockedBecause();
+  if (reason.empty()) return std::nullopt;
+  TapResult r;
+  r.error = "taps are blocked: " + reason;
+  return r;
+}
+
 }  // namespace
 
 GameObject* Input::Raycast(World& world, Vec2 point) {
@@ -34,20 +60,10 @@ GameObject* Input::Raycast(World& world, Vec2 point) {
   return top ? top->object : nullptr;
 }
 
-TapResult Input::Tap(World& world, Vec2 point) {
-  TapResult r = Reach(world, point);
-  if (!r.error.empty()) return r;
-  r.clicked = true;
-  r.receiver->Click();
-  return r;
-}
+TapResult Input::Tap(World& world, Vec2 point) { return Click(Reach(world, point)); }
 
 TapResult Input::Reach(World& world, Vec2 point) {
-  if (std::string reason = world.InputBlockedBecause(); !reason.empty()) {
-    TapResult r;
-    r.error = "taps are blocked: " + reason;
-    return r;
-  }
+  if (auto blocked = Blocked(world)) return *blocked;
   return ReachIn(SceneView(world).Build(), point);
 }
 
@@ -59,7 +75,7 @@ std::vector<GameObject*> Input::Tappable(World& world) {
     root->Visit(false, [&](const GameObject& o) {
       auto* own = o.GetComponent<Selectable>();
       if (!own) return true;
-      TapResult r = ReachIn(list, o.ScreenRect().Center());
+      TapResult r = ReachIn(list, AimAt(list, o));
       if (r.error.empty() && r.receiver == own) found.push_back(const_cast<GameObject*>(&o));
       return true;
     });
@@ -74,7 +90,9 @@ TapResult Input::TapObject(World& world, std::string_view nameOrPath) {
     r.error = ambiguity.empty() ? "no active object named " + std::string(nameOrPath) : ambiguity;
     return r;
   }
-  TapResult r = Tap(world, o->ScreenRect().Center());
+  if (auto blocked = Blocked(world)) return *blocked;
+  const DrawList list = SceneView(world).Build();
+  TapResult r = Click(ReachIn(list, AimAt(list, *o)));
   bool inside = false;
   for (const GameObject* p = r.hit; p && !inside; p = p->parent()) inside = p == o;
   // The tap did whatever a finger there would do; say so when it landed on something else.

@@ -4,8 +4,8 @@
 // button or toggle at or above that graphic. Opacity groups with blocksRaycasts false let taps pass
 // through; a covered, inactive or non-interactable widget does not get the tap. Each tap builds the
 // list afresh, so it sees the scene as it is. Tests, the headless driver and the window tap through
-// this same path (by name = at the centre of the object's rectangle). While the world's input
-// blocker gives a reason (World::SetInputBlocker), no tap reaches anything.
+// this same path (by name = at the centre of the object's rectangle, where it is drawn). While the
+// world's input blocker gives a reason (World::SetInputBlocker), no tap reaches anything.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -5,12 +5,19 @@
 
 namespace engine {
 
-// Text label: shown as stored. Labels do not take taps unless asked to.
+// Where the lines of a label sit in its rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// Text label: shown as stored, in its rectangle. Labels do not take taps unless asked to. With wrap
+// a line longer than the rectangle is broken between words; lines beyond its height still show.
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
   float fontSize = 36;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;
+  bool bold = false;
 };
 
 }  // namespace engine
