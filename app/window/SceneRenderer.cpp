@@ -1,0 +1,181 @@
+#include "app/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/window/FillShape.h"
+
+namespace app::window {
+
+namespace {
+
+// Opacity below half a step of 8 bits puts nothing on screen.
+constexpr float kInvisible = 0.5f / 255;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_FRect ToFRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+SDL_FPoint ToFPoint(engine::Vec2 p) { return {p.x, p.y}; }
+
+LineAlign AlignOf(engine::TextAnchor anchor) {
+  switch (static_cast<int>(anchor) % 3) {
+    case 0: return LineAlign::Left;
+    case 2: return LineAlign::Right;
+    default: return LineAlign::Center;
+  }
+}
+
+// 0 upper, 1 middle, 2 lower.
+int RowOf(engine::TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
+
+}  // namespace
+
+SDL_Color ToSdl(engine::Color c, float alpha) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha)}; }
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetsDir)
+    : renderer_(renderer), texts_(renderer, fonts), sprites_(renderer, std::move(assetsDir)) {}
+
+void SceneRenderer::SetErrorSink(std::function<void(const std::string&)> sink) {
+  texts_.SetErrorSink(sink);
+  sprites_.SetErrorSink(std::move(sink));
+}
+
+DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view) {
+  DrawStats stats;
+  const PixelRect screen = view.Screen();
+  const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+                      static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const SDL_FRect whole = ToFRect(screen);
+  SDL_RenderFillRectF(renderer_, &whole);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const engine::DrawItem& item : list.items) {
+    bool drew = false;
+    if (item.alpha >= kInvisible) {
+      if (auto* image = std::get_if<engine::ImageDraw>(&item.content))
+        drew = DrawImage(item, *image, view);
+      else if (auto* text = std::get_if<engine::TextDraw>(&item.content))
+        drew = DrawText(item, *text, view);
+      else if (auto* mesh = std::get_if<engine::MeshDraw>(&item.content))
+        drew = DrawMesh(item, *mesh, view);
+    }
+    ++(drew ? stats.drawn : stats.skipped);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return stats;
+}
+
+bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view) {
+  SDL_Texture* texture = nullptr;
+  engine::Color colour = item.color;
+  float alpha = item.alpha;
+  if (image.sprite) {
+    texture = sprites_.Get(*image.sprite);
+    if (!texture) {
+      const engine::Color& flat = image.sprite->color;
+      colour = {colour.r * flat.r, colour.g * flat.g, colour.b * flat.b, 1};
+      alpha *= flat.a;
+      if (alpha < kInvisible) return false;
+    }
+  }
+  const SDL_Color c = ToSdl(colour, alpha);
+  if (image.fillAmount >= 1 && item.transform.IsIdentity()) {
+    const SDL_FRect dst = ToFRect(view.ToPixels(item.rect));
+    if (texture) {
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, c.a);
+      SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+    }
+    return true;
+  }
+  const std::vector<UnitTriangle> shape = FillShape(image.fillMethod, image.fillAmount, image.fillFromEnd);
+  if (shape.empty()) return false;
+  vertices_.clear();
+  const engine::Rect& r = item.rect;
+  for (const UnitTriangle& t : shape)
+    for (const engine::Vec2& u : t.p) {
+      const engine::Vec2 laidOut{r.x + u.x * r.width, r.y + u.y * r.height};
+      vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(item.transform.Apply(laidOut))), c, SDL_FPoint{u.x, 1 - u.y}});
+    }
+  if (texture) {
+    // The vertices carry the tint; the texture's own modulation stays neutral.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  return true;
+}
+
+bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
+  const float unit = view.scale() * item.transform.ScaleFactor();  // pixels per layout unit here
+  const int pixelSize = static_cast<int>(std::lround(text.fontSize * unit));
+  if (text.text.empty() || pixelSize < 1) return false;
+  const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(item.rect.width * unit))) : 0;
+  const GlyphRun* run = texts_.Get(text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment));
+  if (!run) return false;
+  // The run's box in layout units, placed in the rectangle by the alignment.
+  const engine::Rect& r = item.rect;
+  const float w = static_cast<float>(run->width) / unit, h = static_cast<float>(run->height) / unit;
+  const LineAlign column = AlignOf(text.alignment);
+  const float x = column == LineAlign::Left ? r.x : column == LineAlign::Right ? r.x + r.width - w : r.x + (r.width - w) / 2;
+  const int row = RowOf(text.alignment);
+  const float top = row == 0 ? r.y + r.height : row == 2 ? r.y + h : r.y + (r.height + h) / 2;
+  const engine::Vec2 centre = view.ToPixel(item.transform.Apply({x + w / 2, top - h / 2}));
+  const SDL_FRect dst{std::round(centre.x - static_cast<float>(run->width) / 2), std::round(centre.y - static_cast<float>(run->height) / 2),
+                      static_cast<float>(run->width), static_cast<float>(run->height)};
+  const SDL_Color c = ToSdl(item.color, item.alpha);
+  SDL_SetTextureColorMod(run->texture.get(), c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(run->texture.get(), c.a);
+  if (item.transform.IsIdentity())
+    SDL_RenderCopyF(renderer_, run->texture.get(), nullptr, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, run->texture.get(), nullptr, &dst, -item.transform.RotationDegrees(), nullptr, SDL_FLIP_NONE);
+  return true;
+}
+
+bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& draw, const PhoneView& view) {
+  const engine::Mesh& mesh = *draw.mesh;
+  const std::size_t count = mesh.vertices.size();
+  const bool weighted = mesh.boneWeights.size() == count && !draw.bones.empty();
+  const SDL_Color c = ToSdl(item.color, item.alpha);
+  const engine::Vec2 origin = item.rect.Center();
+  vertices_.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const engine::Vec3& v = mesh.vertices[i];
+    engine::Vec3 p = v;
+    if (weighted) {
+      engine::Vec3 sum;
+      float total = 0;
+      const engine::BoneWeight& bw = mesh.boneWeights[i];
+      for (int k = 0; k < 4; ++k) {
+        const int bone = bw.bones[static_cast<std::size_t>(k)];
+        const float weight = bw.weights[static_cast<std::size_t>(k)];
+        if (weight == 0 || bone < 0 || static_cast<std::size_t>(bone) >= draw.bones.size()) continue;
+        sum = sum + draw.bones[static_cast<std::size_t>(bone)].MultiplyPoint(v) * weight;
+        total += weight;
+      }
+      if (total > 0) p = sum * (1 / total);
+    }
+    const engine::Vec2 laidOut{origin.x + p.x, origin.y + p.y};
+    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(item.transform.Apply(laidOut))), c, SDL_FPoint{0, 0}});
+  }
+  indices_.clear();
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    const int a = mesh.triangles[t], b = mesh.triangles[t + 1], d = mesh.triangles[t + 2];
+    const auto inside = [count](int index) { return index >= 0 && static_cast<std::size_t>(index) < count; };
+    if (!inside(a) || !inside(b) || !inside(d)) continue;  // a broken triangle is left out, not read past the vertices
+    indices_.insert(indices_.end(), {a, b, d});
+  }
+  if (indices_.empty()) return false;
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  return true;
+}
+
+}  // namespace app::window

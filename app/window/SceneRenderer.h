@@ -1,0 +1,66 @@
+#pragma once
+// SceneRenderer: draws a draw list (engine/render/DrawList.h) and nothing else of the scene, back to
+// front, into the phone's area of an SDL renderer.
+//
+// - Images: a sprite's picture (SpriteCache) or its flat colour, else a plain rectangle of the
+//   image's colour, tinted by the colour, at the item's opacity, cut to the fill amount by its
+//   method (FillShape). Texts: glyph runs from the TextCache, placed by their alignment, wrapped at
+//   the rectangle's width. Skinned meshes: vertices skinned by the bone matrices, triangles drawn
+//   with SDL_RenderGeometry in the item's colour.
+// - Rotations and the camera's view come with each item's transform; items without one take the
+//   fast paths (a filled rectangle, a texture copy).
+// - Nothing is drawn for an item at opacity 0, a fill of 0, an empty text or a graphic of a kind
+//   the list does not describe; inactive objects are not in the list at all.
+// The renderer may be a window's or a software renderer on a surface (the pixel tests); both
+// caches belong to it, so a renderer is made once per SDL renderer. Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/window/FontLibrary.h"
+#include "app/window/PhoneView.h"
+#include "app/window/SpriteCache.h"
+#include "app/window/TextCache.h"
+#include "engine/render/DrawList.h"
+
+namespace app::window {
+
+struct DrawStats {
+  int drawn = 0;    // items that put pixels on screen
+  int skipped = 0;  // items with nothing to show (opacity 0, no fill, no text, unknown kind)
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetsDir);
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the list through the view; the phone's screen is cleared to black first.
+  DrawStats Draw(const engine::DrawList& list, const PhoneView& view);
+  // Ends a frame for the caches (see TextCache::EndFrame).
+  void EndFrame() { texts_.EndFrame(); }
+
+  void SetErrorSink(std::function<void(const std::string&)> sink);
+  SDL_Renderer* sdl() const { return renderer_; }
+  TextCache& texts() { return texts_; }
+  SpriteCache& sprites() { return sprites_; }
+
+ private:
+  bool DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view);
+  bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
+  bool DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& mesh, const PhoneView& view);
+
+  SDL_Renderer* renderer_;
+  TextCache texts_;
+  SpriteCache sprites_;
+  std::vector<SDL_Vertex> vertices_;  // reused frame after frame
+  std::vector<int> indices_;
+};
+
+// An item's colour and opacity as SDL takes them.
+SDL_Color ToSdl(engine::Color c, float alpha);
+
+}  // namespace app::window
