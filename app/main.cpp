@@ -13,6 +13,9 @@
 #include "app/OptionParser.h"
 #include "tools/Collector.h"
 #include "tools/PackServer.h"
+#ifdef TOBIN_HAS_WINDOW
+#include "app/window/PlaySession.h"
+#endif
 
 namespace {
 
@@ -58,6 +61,14 @@ int Headless(const std::vector<std::string>& args) {
   return app::RunHeadless(o, script, std::cout, std::cerr);
 }
 
+#ifdef TOBIN_HAS_WINDOW
+int Play(const std::vector<std::string>& args) {
+  app::window::PlayOptions o;
+  if (auto status = app::window::PlayCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
+  return app::window::RunPlay(o, std::cout, std::cerr);
+}
+#endif
+
 int Autoplay(const std::vector<std::string>& args) {
   app::AutoplayOptions o;
   if (auto status = app::AutoplayCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
@@ -93,6 +104,10 @@ std::string Usage() {
   std::filesystem::path dataDir;
   CollectorOptions collector;
   std::string usage = "usage: tobin <command> [options]\ncommands:\n";
+#ifdef TOBIN_HAS_WINDOW
+  app::window::PlayOptions play;
+  usage += "  play        " + app::window::PlayCommandLine(play).Summary() + "\n";
+#endif
   for (const auto& [name, parser] : {std::pair{"headless", app::DriverCommandLine(driver)},
                                      std::pair{"autoplay", app::AutoplayCommandLine(autoplay)},
                                      std::pair{"packserver", PackServerCommandLine(packServer)},
@@ -118,6 +133,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "headless") return Headless(args);
+#ifdef TOBIN_HAS_WINDOW
+  if (command == "play") return Play(args);
+#else
+  if (command == "play") {
+    std::cerr << "tobin play: this build has no window (it was configured with -DTOBIN_WINDOW=OFF)\n";
+    return 1;
+  }
+#endif
   if (command == "autoplay") return Autoplay(args);
   if (command == "packserver") return PackServer(args);
   if (command == "collector") return Collector(args);

@@ -1,0 +1,26 @@
+#pragma once
+// FrameGraph: the tester's frame-time graph — the time between the last presented frames, one bar
+// each, against lines at one and two frames of 60 a second, with the mean and the worst.
+#include <array>
+#include <cstddef>
+
+#include "app/window/OverlayPainter.h"
+
+namespace app::window {
+
+class FrameGraph {
+ public:
+  static constexpr std::size_t kFrames = 240;
+
+  void Add(double seconds);
+  void Draw(const OverlayPainter& painter, const PixelRect& area) const;
+  std::size_t count() const { return count_; }
+  double Mean() const;
+  double Worst() const;
+
+ private:
+  std::array<float, kFrames> ms_{};
+  std::size_t next_ = 0, count_ = 0;
+};
+
+}  // namespace app::window
