@@ -8,7 +8,8 @@ namespace app::window {
 
 void EventInspector::Draw(const OverlayPainter& painter, const EventLog& log, const PixelRect& area) {
   // Held back: lines that arrived since count as scrolled past, so the view stays on what it showed.
-  if (back_ > 0 && log.total() > heldTotal_) back_ += static_cast<long>(log.total() - heldTotal_);
+  if (back_ > 0 && drawn_ && log.total() > heldTotal_) back_ += static_cast<long>(log.total() - heldTotal_);
+  drawn_ = true;
   heldTotal_ = log.total();
   const auto& all = log.lines();
   const long count = static_cast<long>(all.size());

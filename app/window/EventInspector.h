@@ -19,6 +19,7 @@ class EventInspector {
  private:
   long back_ = 0;             // lines back from the newest
   std::size_t heldTotal_ = 0;  // the log's total when the view was last drawn, to hold it while back
+  bool drawn_ = false;
 };
 
 }  // namespace app::window

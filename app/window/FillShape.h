@@ -3,8 +3,9 @@
 // (u to the right, v up, both 0..1), so one drawing path serves every fill method and the
 // texture coordinates come with the shape. Horizontal keeps the left share (fromEnd: the right),
 // vertical the bottom share (fromEnd: the top); radial sweeps clockwise from twelve o'clock about
-// the centre (fromEnd: anticlockwise) and cuts the square itself, corners included, so a quarter
-// of a square gauge is a quarter of its area.
+// the centre (fromEnd: anticlockwise) by amount × 360° and cuts the square itself, corners
+// included: at every eighth of a turn the share of the area is the amount (a quarter fills the
+// top-right quarter), in between the cut follows the edge.
 #include <vector>
 
 #include "engine/base/Math.h"

@@ -14,10 +14,10 @@ std::string ReloadCurrentLevel(App& app) {
   if (!levels || !stages || !AssetBundleManager::instance) return "no level is loaded yet; the new packs load with the first one";
   if (AssetBundleManager::activeRequest) return "a pack is downloading; the new content shows from the next level load";
   AssetBundleManager::assetBundles.clear();
+  // Built-in packs pass through the download cache too (keyed by their file), so every entry goes.
   for (const LevelPackInfo& pack : AssetBundleManager::instance->LevelPackInfos)
-    if (!pack.isIncludedInBuilt)
-      app.runtime().cache.Remove(AssetBundleManager::getLevelPackURL(pack.id),
-                                 static_cast<std::uint32_t>(AssetBundleManager::getLevelPackVersion(pack.id)));
+    app.runtime().cache.Remove(AssetBundleManager::getLevelPackURL(pack.id),
+                               static_cast<std::uint32_t>(AssetBundleManager::getLevelPackVersion(pack.id)));
   const int level = levels->GetCurrentLevel() + 1;
   if (stages->stageState == EStageState::IntroIdle) {
     levels->OnEndStages();

@@ -15,7 +15,7 @@ namespace app::window {
 
 class WindowAudio {
  public:
-  WindowAudio() = default;
+  WindowAudio() { MakeSounds(); }
   WindowAudio(const WindowAudio&) = delete;
   WindowAudio& operator=(const WindowAudio&) = delete;
   ~WindowAudio();
