@@ -12,6 +12,8 @@ packages=(
   libcpp-httplib-dev
   nginx-light
   librsvg2-bin
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()

@@ -44,7 +44,7 @@ OptionParser PlayCommandLine(PlayOptions& out) {
           out.scale = *f;
           return std::nullopt;
         });
-  p.Add("--mute", "", "start with the sound off (M toggles it)", OptionParser::Flag(out.mute));
+  p.Add("--mute", "", "start with the sound off (M turns it on; the sound device opens then)", OptionParser::Flag(out.mute));
   return p;
 }
 

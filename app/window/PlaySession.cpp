@@ -3,11 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
+#include <exception>
 #include <thread>
 
 #include "app/window/DeviceFrame.h"
@@ -59,6 +62,16 @@ std::string Title(const engine::DeviceProfile& d) {
          std::to_string(static_cast<int>(std::lround(d.dpi))) + " dpi)";
 }
 
+// TOBIN_PLAY_VERBOSE=1: the milliseconds since the process began at each start-up stage, on the
+// error stream, in the floor's words, so a start can be compared stage by stage.
+const auto kProcessStart = std::chrono::steady_clock::now();
+void Stage(const char* what) {
+  static const bool verbose = std::getenv("TOBIN_PLAY_VERBOSE") != nullptr;
+  if (!verbose) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+  std::fprintf(stderr, "stage %-16s %8.2f ms\n", what, ms);
+}
+
 }  // namespace
 
 PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& err)
@@ -70,11 +83,37 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
     if (!in) throw std::runtime_error("--script: cannot read '" + options_.script->string() + "'");
     script_ = std::make_unique<PlayScript>(in);
   }
+  Stage("main");
+  // The window's size and title come from the device profile; the app reads the same file.
+  device_ = options_.deviceFile ? engine::DeviceProfile::Load(*options_.deviceFile) : engine::DeviceProfile::DefaultAndroidPhone();
+  // The app starts (and runs until its level shows) on a helper thread while this one opens the
+  // window, which mostly waits on the graphics driver. Nothing is shared while both run: the app
+  // touches no SDL and the window none of the app; after the join the app belongs to this thread
+  // alone, as everywhere else.
+  std::exception_ptr appFailure;
+  std::thread starter([this, &appFailure] {
+    try {
+      StartApp();
+      if (!script_) RunUntilTheLevelShows();
+    } catch (...) {
+      appFailure = std::current_exception();
+    }
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{starter};
   std::string error;
   if (!sdl_.Start(error)) throw std::runtime_error(error);
-  StartApp();
+  Stage("SDL_Init");
   StartWindow();
-  if (std::string why; !audio_.Open(why)) err_ << "tobin play: " << why << "; the window is silent\n";
+  Stage("window");
+  starter.join();
+  if (appFailure) std::rethrow_exception(appFailure);
+  Stage("app and level");
+  UpdateView();
   audio_.SetMuted(options_.mute);
   if (options_.watch) {
     WatchOptions watch;
@@ -125,7 +164,7 @@ void PlaySession::StartApp() {
 }
 
 void PlaySession::StartWindow() {
-  const engine::DeviceProfile& device = app_->runtime().device;
+  const engine::DeviceProfile& device = device_;
   double scale = 0.4;
   if (options_.scale) {
     scale = *options_.scale;
@@ -144,7 +183,6 @@ void PlaySession::StartWindow() {
   scene_ = std::make_unique<SceneRenderer>(sdlRenderer_.get(), *fonts_, assetsDir_);
   scene_->SetErrorSink([this](const std::string& e) { err_ << "tobin play: " << e << "\n"; });
   painter_ = std::make_unique<OverlayPainter>(sdlRenderer_.get(), scene_->texts());
-  UpdateView();
 }
 
 void PlaySession::UpdateView() {
@@ -177,7 +215,6 @@ bool PlaySession::Frame() {
   const double elapsed = lastFrameAt_ < 0 ? 0 : now - lastFrameAt_;
   if (lastFrameAt_ >= 0) graph_.Add(elapsed);
   lastFrameAt_ = now;
-  if (presented_ == 0 && !script_) RunUntilTheLevelShows();
 
   SDL_Event event;
   while (!ended_ && SDL_PollEvent(&event)) HandleEvent(event);
@@ -219,7 +256,11 @@ bool PlaySession::Frame() {
   }
   SDL_RenderPresent(sdlRenderer_.get());
   scene_->EndFrame();
-  ++presented_;
+  if (++presented_ == 1) {
+    Stage("first present");
+    // Sound comes after the first frame: opening a device can take longer than the whole start.
+    if (!audio_.muted()) OpenAudio();
+  }
   if (options_.frames && presented_ >= *options_.frames) End();
   return !ended_;
 }
@@ -287,6 +328,7 @@ void PlaySession::HandleKey(SDL_Keycode key) {
     case SDLK_o: showProbe_ = !showProbe_; break;
     case SDLK_m:
       audio_.SetMuted(!audio_.muted());
+      if (!audio_.muted() && !audioTried_) OpenAudio();
       Show(audio_.muted() ? "sound off" : "sound on");
       break;
     case SDLK_t:
@@ -310,6 +352,13 @@ void PlaySession::HandleKey(SDL_Keycode key) {
     }
     default: break;
   }
+}
+
+// Once: a window started muted opens the device when the sound is first turned on.
+void PlaySession::OpenAudio() {
+  if (audioTried_) return;
+  audioTried_ = true;
+  if (std::string why; !audio_.Open(why)) err_ << "tobin play: " << why << "; the window is silent\n";
 }
 
 void PlaySession::ApplyAdPolicy(const std::string& policy) {
@@ -369,9 +418,16 @@ void PlaySession::Show(std::string text) { notices_.push_back({std::move(text), 
 
 void PlaySession::Draw() {
   SDL_Renderer* r = sdlRenderer_.get();
+  // One pass over the window: black for the phone, then the letterbox bars, if any, beside it.
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 32, 32, 36, 255);  // the letterbox
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
+  const PixelRect screen = view_.Screen();
+  const float w = static_cast<float>(view_.pixelWidth()), h = static_cast<float>(view_.pixelHeight());
+  SDL_SetRenderDrawColor(r, 32, 32, 36, 255);
+  for (const SDL_FRect bar : {SDL_FRect{0, 0, screen.x, h}, SDL_FRect{screen.x + screen.w, 0, w - screen.x - screen.w, h},
+                              SDL_FRect{0, 0, w, screen.y}, SDL_FRect{0, screen.y + screen.h, w, h - screen.y - screen.h}})
+    if (bar.w >= 0.5f && bar.h >= 0.5f) SDL_RenderFillRectF(r, &bar);
   engine::SceneView(app_->world()).Build(list_);
   scene_->Draw(list_, view_);
   DrawDeviceFrame(*painter_, view_, app_->runtime().device);

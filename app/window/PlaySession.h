@@ -95,6 +95,7 @@ class PlaySession final : private ScriptHost {
   void DrawOverlays();
   void Show(std::string text);
   void ApplyAdPolicy(const std::string& policy);
+  void OpenAudio();
   void UpdateView();
   double RealNow() const;
   bool SaveFrame(const std::string& file, std::string& error);
@@ -113,6 +114,7 @@ class PlaySession final : private ScriptHost {
   std::ostream& out_;
   std::ostream& err_;
   std::filesystem::path dataDir_, assetsDir_;
+  engine::DeviceProfile device_;
 
   SdlLibrary sdl_;
   WindowHandle window_;
@@ -144,6 +146,7 @@ class PlaySession final : private ScriptHost {
   long presented_ = 0;
   bool ended_ = false;
   bool captureWanted_ = false;
+  bool audioTried_ = false;
   SurfaceHandle capture_;
   std::optional<std::pair<std::string, std::optional<std::string>>> screenshot_;  // file, object that must show
   int exitStatus_ = 0;

@@ -43,14 +43,13 @@ void SceneRenderer::SetErrorSink(std::function<void(const std::string&)> sink) {
 
 DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view) {
   DrawStats stats;
+  // Only a letterboxed phone needs a clip (the window's edge is the phone's otherwise), and a clip
+  // costs the renderer a break in its batch of draws.
   const PixelRect screen = view.Screen();
   const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
                       static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  const SDL_FRect whole = ToFRect(screen);
-  SDL_RenderFillRectF(renderer_, &whole);
+  const bool letterboxed = clip.x > 0 || clip.y > 0 || clip.w < view.pixelWidth() || clip.h < view.pixelHeight();
+  if (letterboxed) SDL_RenderSetClipRect(renderer_, &clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const engine::DrawItem& item : list.items) {
     bool drew = false;
@@ -64,7 +63,7 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
     }
     ++(drew ? stats.drawn : stats.skipped);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
   return stats;
 }
 

@@ -38,7 +38,8 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws the list through the view; the phone's screen is cleared to black first.
+  // Draws the list through the view, over what the phone's area holds (the caller clears it),
+  // and nothing outside that area.
   DrawStats Draw(const engine::DrawList& list, const PhoneView& view);
   // Ends a frame for the caches (see TextCache::EndFrame).
   void EndFrame() { texts_.EndFrame(); }

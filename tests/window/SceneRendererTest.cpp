@@ -68,7 +68,7 @@ struct SceneRendererTest : ::testing::Test {
     return label;
   }
   app::window::DrawStats Draw() {
-    canvas.Clear();
+    canvas.Clear(kBlack);
     return renderer.Draw(SceneView(world).Build(), view);
   }
   // The pixel box of a phone rectangle centred at `pos` (from the screen's centre) of `size`.
