@@ -20,7 +20,7 @@ double FrameGraph::Mean() const {
 
 double FrameGraph::Worst() const { return count_ == 0 ? 0 : *std::max_element(ms_.begin(), ms_.begin() + static_cast<long>(count_)); }
 
-void FrameGraph::Draw(const OverlayPainter& painter, const PixelRect& area) const {
+void FrameGraph::Draw(const OverlayPainter& painter, const PixelRect& area) {
   painter.Fill(area, {0, 0, 0, 190});
   const float top = 50;  // milliseconds at the top of the graph
   auto yOf = [&](float ms) { return area.y + area.h - std::min(ms, top) / top * area.h; };
@@ -34,9 +34,13 @@ void FrameGraph::Draw(const OverlayPainter& painter, const PixelRect& area) cons
     painter.Fill({x, y, std::max(barWidth - 0.5f, 1.0f), area.y + area.h - y}, colour);
   }
   for (float ms : {1000.0f / 60, 2000.0f / 60}) painter.Line(area.x, yOf(ms), area.x + area.w, yOf(ms), {255, 255, 255, 120});
-  char text[96];
-  std::snprintf(text, sizeof text, "frame %.1f ms mean, %.1f ms worst (last %zu)", Mean(), Worst(), count_);
-  painter.Text(text, area.x + 4, area.y + 2, {255, 255, 255, 255}, 12);
+  if (caption_.empty() || ++captionAge_ >= 30) {
+    char text[96];
+    std::snprintf(text, sizeof text, "frame %.1f ms mean, %.1f ms worst (last %zu)", Mean(), Worst(), count_);
+    caption_ = text;
+    captionAge_ = 0;
+  }
+  painter.Text(caption_, area.x + 4, area.y + 2, {255, 255, 255, 255}, 12);
 }
 
 }  // namespace app::window

@@ -125,7 +125,12 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   }
 }
 
-PlaySession::~PlaySession() { End(); }
+PlaySession::~PlaySession() {
+  End();
+  // Reset, not left to the member's destructor: the app's last journal lines find app_ empty
+  // rather than an app half taken down.
+  app_.reset();
+}
 
 void PlaySession::StartApp() {
   std::error_code ec;
