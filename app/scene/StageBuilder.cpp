@@ -15,7 +15,8 @@ StageFlowConfig StageFlowConfig::Read(engine::FieldReader& game) {
 }
 
 void BuildStage(engine::SceneBuilder& b, const StageFlowConfig& config) {
-  engine::GameObject* stageHolder = b.Object("stageHolder");
+  // The stage area is the whole screen: the scenes of a level are laid out from its centre.
+  engine::GameObject* stageHolder = b.Object("stageHolder").Fill();
   b.Object("stageManager").With<StageManager>([&](StageManager& m) {
     m.stageHolder = stageHolder;
     m.startTransitionDuration = config.startTransitionDuration;
