@@ -1,8 +1,17 @@
 #include "app/window/ContentWatcher.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tools/PackTool.h"
+
+extern char** environ;
 
 namespace app::window {
 
@@ -35,10 +44,63 @@ std::map<fs::path, ContentWatcher::Stamp> ContentWatcher::Look() const {
   };
   note(options_.sources / "sprites.json");
   note(options_.table);
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(options_.sources / "levels", ec))
-    if (entry.path().extension() == ".json") note(entry.path());
+  for (const char* folder : {"levels", "art"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(options_.sources / folder, ec))
+      if (entry.path().extension() == (std::string(folder) == "art" ? ".svg" : ".json")) note(entry.path());
+  }
   return files;
+}
+
+// The sizes come from sprites.json; a file the tool cannot read leaves the drawings alone (the
+// build that follows names its fault).
+std::vector<std::string> ContentWatcher::Rasterise(const Stamps& before, const Stamps& now) const {
+  const fs::path sprites = options_.sources / "sprites.json";
+  auto changed = [&](const fs::path& file) {
+    auto a = before.find(file), b = now.find(file);
+    return b != now.end() && (a == before.end() || a->second != b->second);
+  };
+  const bool all = changed(sprites);
+  nlohmann::json table;
+  try {
+    std::ifstream in(sprites);
+    table = nlohmann::json::parse(in);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (!table.is_object()) return {};
+  std::vector<std::string> faults;
+  std::error_code ec;
+  fs::create_directories(options_.pictures, ec);
+  for (const auto& [name, sprite] : table.items()) {
+    const fs::path svg = options_.sources / "art" / (name + ".svg");
+    if (!now.contains(svg) || !(all || changed(svg))) continue;
+    if (!sprite.is_object() || !sprite.contains("width") || !sprite.contains("height") || !sprite["width"].is_number_unsigned() ||
+        !sprite["height"].is_number_unsigned())
+      continue;  // the tool says what is wrong with the sprite
+    const std::string png = (options_.pictures / (name + ".png")).string(), source = svg.string();
+    const std::string width = std::to_string(sprite["width"].get<unsigned>()), height = std::to_string(sprite["height"].get<unsigned>());
+    std::vector<std::string> words{"rsvg-convert", "--width", width, "--height", height, "--format", "png", "--output", png, source};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "rsvg-convert", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0) {
+      faults.push_back(source + ": rsvg-convert cannot be run (librsvg2-bin; scripts/setup.sh installs it)");
+      break;
+    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) faults.push_back(source + ": rsvg-convert could not rasterise it");
+  }
+  return faults;
 }
 
 std::optional<ContentBuild> ContentWatcher::Poll(double realSeconds) {
@@ -46,14 +108,21 @@ std::optional<ContentBuild> ContentWatcher::Poll(double realSeconds) {
   lastLook_ = realSeconds;
   auto now = Look();
   if (now == seen_) return std::nullopt;
+  std::vector<std::string> drawings = Rasterise(seen_, now);
   seen_ = std::move(now);
+  if (!drawings.empty()) {
+    // A drawing that did not rasterise would leave its old picture in the packs: build nothing.
+    faults_ = drawings;
+    return ContentBuild{false, drawings, drawings.front()};
+  }
   return Build();
 }
 
 ContentBuild ContentWatcher::Build() {
   std::ostringstream out, err;
-  const int status = tools::PackTool::Run({"build", "--sources", options_.sources.string(), "--table", options_.table.string(), "--out",
-                                           options_.packsOut.string(), "--included-out", options_.includedOut.string()},
+  const int status = tools::PackTool::Run({"build", "--sources", options_.sources.string(), "--pictures", options_.pictures.string(),
+                                           "--table", options_.table.string(), "--out", options_.packsOut.string(), "--included-out",
+                                           options_.includedOut.string()},
                                           out, err);
   ContentBuild build;
   build.sound = status == tools::PackTool::kOk;

@@ -1,8 +1,9 @@
 #pragma once
 // ContentWatcher: `tobin play --watch` — notices an edited level source (the sources folder's
-// sprites.json and levels/*.json, and the pack table) and rebuilds the packs with the content tool,
-// as `tobin-pack build` would: into the packs folder the pack server hosts and the app's built-in
-// files. A build with faults writes nothing (the tool's rule) and leaves its fault lines here for
+// sprites.json, levels/*.json and art/*.svg, and the pack table) and rebuilds the packs as the
+// build does: each drawing that changed (all of them when sprites.json did) is rasterised again by
+// rsvg-convert at its sprite's size into the pictures folder, then the content tool builds the
+// packs into the packs folder the pack server hosts and the app's built-in files. A build with faults writes nothing (the tool's rule) and leaves its fault lines here for
 // the window to show until a later build is sound. Looks at the files twice a second at most, on the
 // main thread; a build runs there too (the tool's registries are the game's).
 #include <filesystem>
@@ -15,7 +16,8 @@
 namespace app::window {
 
 struct WatchOptions {
-  std::filesystem::path sources;      // DIR/sprites.json, DIR/levels/*.json
+  std::filesystem::path sources;      // DIR/sprites.json, DIR/levels/*.json, DIR/art/*.svg
+  std::filesystem::path pictures;     // the rasterised drawings, DIR/<sprite>.png
   std::filesystem::path table;        // the pack table (game.json)
   std::filesystem::path packsOut;     // every pack (what the pack server hosts)
   std::filesystem::path includedOut;  // the app's built-in files folder
@@ -42,10 +44,13 @@ class ContentWatcher {
 
  private:
   using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
-  std::map<std::filesystem::path, Stamp> Look() const;
+  using Stamps = std::map<std::filesystem::path, Stamp>;
+  Stamps Look() const;
+  // Rasterises the drawings that changed between `before` and `now`; fault lines for those that fail.
+  std::vector<std::string> Rasterise(const Stamps& before, const Stamps& now) const;
 
   WatchOptions options_;
-  std::map<std::filesystem::path, Stamp> seen_;
+  Stamps seen_;
   double lastLook_ = -1;
   std::vector<std::string> faults_;
 };

@@ -34,10 +34,10 @@ struct PlayOptions {
   std::optional<double> scale;  // window pixels per phone pixel; default: what fits the display
   bool mute = false;
 
-  // Where --watch writes: the pack table it reads and the packs folder the pack server hosts
-  // (default: the source tree's assets/game.json and the build's packs/); the built-in packs go to
-  // the assets folder.
-  std::optional<std::filesystem::path> watchTable, watchPacks;
+  // Where --watch reads and writes: the pack table, the packs folder the pack server hosts and the
+  // rasterised drawings (default: the source tree's assets/game.json, the build's packs/ and
+  // pictures/); the built-in packs go to the assets folder.
+  std::optional<std::filesystem::path> watchTable, watchPacks, watchPictures;
 
   // For tests: called once the engine runtime exists, before the SDK starts (as the driver's hook);
   // and every line of the platform stand-ins, after the window's own use of them.

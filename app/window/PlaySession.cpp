@@ -40,6 +40,8 @@ constexpr float kTapSlop = 12;
 constexpr double kNoticeSeconds = 2.5;
 // The tester's clock key moves the real clock by one energy refill period.
 constexpr double kClockKeySeconds = 300;
+// Steps a frame may run to catch up after a hitch (the frame loop's own bound).
+constexpr int kMaxCatchUpSteps = 10;
 
 const std::vector<std::string>& KeyHelp() {
   static const std::vector<std::string> lines{
@@ -120,6 +122,7 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
     watch.sources = options_.sources ? *options_.sources : std::filesystem::path(TOBIN_SOURCE_DIR) / "story";
     watch.table = options_.watchTable ? *options_.watchTable : std::filesystem::path(TOBIN_SOURCE_DIR) / "assets" / "game.json";
     watch.packsOut = options_.watchPacks ? *options_.watchPacks : std::filesystem::path(TOBIN_BINARY_DIR) / "packs";
+    watch.pictures = options_.watchPictures ? *options_.watchPictures : std::filesystem::path(TOBIN_BINARY_DIR) / "pictures";
     watch.includedOut = assetsDir_;
     watcher_ = std::make_unique<ContentWatcher>(std::move(watch));
   }
@@ -239,7 +242,8 @@ bool PlaySession::Frame() {
   if (watcher_) WatchContent();
 
   auto& ads = app_->phone().ads;
-  audio_.SetMasterVolume(ads.IsShowing() ? 0 : app_->runtime().device.masterVolume);
+  // The game's master volume (the advert manager and the consent screen set it to 0 while they show).
+  audio_.SetMasterVolume(app_->runtime().volume.value());
   audio_.SetAdvertPlaying(ads.IsShowing());
   audio_.Update();
 
@@ -270,10 +274,27 @@ bool PlaySession::Frame() {
   return !ended_;
 }
 
+// Real time becomes whole steps of the game at the window's step, the driver's (the app's frame
+// loop has its own fixed step, and a recording must run the frames the driver runs): the backlog of
+// real time, at most kMaxCatchUpSteps a frame after a hitch, the rest dropped, as the frame loop's
+// own Advance does; none while the app is paused or quitting.
 void PlaySession::Advance(double realSeconds) {
   TickRealClock(realSeconds);
-  const int steps = app_->loop().Advance(realSeconds);
-  if (recorder_ && steps > 0) recorder_->Frames(steps);
+  engine::FrameLoop& loop = app_->loop();
+  if (loop.paused() || loop.quitting()) return;
+  if (realSeconds > 0 && std::isfinite(realSeconds)) backlog_ += realSeconds;
+  const double step = options_.step;
+  const double due = std::floor(backlog_ / step + 1e-9);
+  int run = kMaxCatchUpSteps;
+  if (due > run) {
+    backlog_ = 0;
+  } else {
+    run = static_cast<int>(due);
+    backlog_ = std::max(0.0, backlog_ - due * step);
+  }
+  int ran = 0;
+  while (ran < run && loop.Step(step)) ++ran;
+  if (recorder_ && ran > 0) recorder_->Frames(ran);
 }
 
 // Real time reaches the real clock in whole seconds, each move a line of the recording, so the

@@ -4,8 +4,8 @@
 //
 // Each frame: window events (a click is a tap at that point of the phone, through engine/render/
 // Input, unless an advert covers the game; keys toggle the tester overlays and move the clock), then
-// the game's frame loop advances by the real time that passed (fixed steps, so game time does not
-// hang on the display), the real clock moves in whole seconds, the draw list is built once and drawn,
+// the game advances by the real time that passed (whole steps of --step, the driver's, so game
+// time does not hang on the display and a recording runs the driver's frames), the real clock moves in whole seconds, the draw list is built once and drawn,
 // then the phone's frame, the advert overlay and the tester overlays, and the frame is shown. Frames
 // are paced to 60 a second. A scripted session (PlayScript) runs one step a frame, unpaced, and its
 // real clock moves only by the script. Before the first frame is shown the game runs until the
@@ -143,6 +143,7 @@ class PlaySession final : private ScriptHost {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   double lastFrameAt_ = -1;       // real seconds of the previous frame
   double clockBacklog_ = 0;       // real time not yet moved onto the real clock
+  double backlog_ = 0;            // real time not yet stepped
   long presented_ = 0;
   bool ended_ = false;
   bool captureWanted_ = false;

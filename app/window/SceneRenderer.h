@@ -41,8 +41,11 @@ class SceneRenderer {
   // Draws the list through the view, over what the phone's area holds (the caller clears it),
   // and nothing outside that area.
   DrawStats Draw(const engine::DrawList& list, const PhoneView& view);
-  // Ends a frame for the caches (see TextCache::EndFrame).
-  void EndFrame() { texts_.EndFrame(); }
+  // Ends a frame for the caches (see TextCache::EndFrame, SpriteCache::EndFrame).
+  void EndFrame() {
+    texts_.EndFrame();
+    sprites_.EndFrame();
+  }
 
   void SetErrorSink(std::function<void(const std::string&)> sink);
   SDL_Renderer* sdl() const { return renderer_; }

@@ -1,13 +1,16 @@
 #pragma once
-// SpriteCache: the textures of the sprites that have a picture file, each file loaded once (through
-// SDL2_image, PNG and the other formats it reads) and kept while the window lives. Files are named
-// relative to the app's built-in files folder. A file that cannot be read is tried once: its sprite
-// is then drawn as its flat colour, and the reason goes to the error sink.
+// SpriteCache: the textures of the sprites that have a picture — the PNG bytes a bundle carries, or
+// else a file of the app's built-in files folder (through SDL2_image) — each loaded once and kept
+// while it is drawn. A texture no frame has drawn for kKeepFrames frames is let go (the sprites of a
+// level left long ago), and loaded again should it come back. A picture that cannot be read is tried
+// once: its sprite is then drawn as its flat colour, and the reason goes to the error sink.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <variant>
 
 #include "app/window/Sdl.h"
 #include "engine/assets/Sprite.h"
@@ -16,24 +19,38 @@ namespace app::window {
 
 class SpriteCache {
  public:
+  static constexpr std::uint64_t kKeepFrames = 600;
+
   SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
       : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
-  // The texture of the sprite's file; null for a flat sprite or a file that could not be loaded.
+  // The texture of the sprite's picture; null for a flat sprite or a picture that could not be loaded.
   SDL_Texture* Get(const engine::Sprite& sprite);
+  // Ends a frame: textures unused for kKeepFrames frames are let go (looked at once a second).
+  void EndFrame();
 
   void SetErrorSink(std::function<void(const std::string&)> sink) { errors_ = std::move(sink); }
-  // Files read since the cache was made.
+  // Pictures read since the cache was made.
   std::uint64_t loads() const { return loads_; }
+  std::size_t size() const { return textures_.size(); }
 
  private:
+  struct Entry {
+    TextureHandle texture;  // null: could not be loaded
+    std::shared_ptr<const std::string> png;  // held, so its address cannot name other bytes while cached
+    std::uint64_t lastUsed = 0;
+  };
+  // A bundle's bytes by their address, a built-in file by its name.
+  using Key = std::variant<const std::string*, std::string>;
+
   SDL_Renderer* renderer_;
   std::filesystem::path assetsDir_;
-  std::unordered_map<std::string, TextureHandle> textures_;  // by file; null: could not be loaded
+  std::map<Key, Entry> textures_;
   std::function<void(const std::string&)> errors_;
   std::uint64_t loads_ = 0;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace app::window

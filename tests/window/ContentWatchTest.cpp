@@ -33,16 +33,17 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 // Copies of the sources, the table and the built-in files, so the test edits and builds its own.
 struct ContentWatchTest : testing_support::SessionFixture {
   fs::path sources = dir.path() / "story", table = dir.path() / "game.json", packs = dir.path() / "packs",
-           assets = dir.path() / "assets";
+           assets = dir.path() / "assets", pictures = dir.path() / "pictures";
   fs::path level1 = sources / "levels" / "level-01.json";
 
   void SetUp() override {
     fs::copy(fs::path(TOBIN_SOURCE_DIR) / "story", sources, fs::copy_options::recursive);
     fs::copy_file(fs::path(TOBIN_SOURCE_DIR) / "assets" / "game.json", table);
     fs::copy(testing_support::kBuiltAssets, assets, fs::copy_options::recursive);
+    fs::copy(fs::path(TOBIN_BINARY_DIR) / "pictures", pictures, fs::copy_options::recursive);
     fs::create_directories(packs);
   }
-  app::window::WatchOptions Paths() const { return {sources, table, packs, assets}; }
+  app::window::WatchOptions Paths() const { return {sources, pictures, table, packs, assets}; }
 };
 
 TEST_F(ContentWatchTest, AnEditedSourceIsRebuiltAndAFaultyOneRebuildsNothing) {
@@ -72,6 +73,19 @@ TEST_F(ContentWatchTest, AnEditedSourceIsRebuiltAndAFaultyOneRebuildsNothing) {
   ASSERT_TRUE(build);
   EXPECT_TRUE(build->sound);
   EXPECT_TRUE(watcher.faults().empty()) << "mended: the faults go";
+
+  // A drawing is rasterised again at its sprite's size and its picture goes into the packs.
+  const std::string before = Read(pictures / "apple.png");
+  Replace(sources / "art" / "apple.svg", "#f0584a", "#3050f0");
+  build = watcher.Poll(4);
+  ASSERT_TRUE(build);
+  EXPECT_TRUE(build->sound) << build->summary;
+  const std::string after = Read(pictures / "apple.png");
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.substr(16, 8), before.substr(16, 8)) << "the same width and height in the PNG header";
+  bool packed = false;
+  for (const auto& pack : fs::directory_iterator(packs)) packed = packed || Read(pack.path()).find("apple") != std::string::npos;
+  EXPECT_TRUE(packed);
 }
 
 TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
@@ -80,6 +94,7 @@ TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
   options.sources = sources;
   options.watchTable = table;
   options.watchPacks = packs;
+  options.watchPictures = pictures;
   Start();
   ASSERT_TRUE(session->Frame());
   auto caption = [&]() -> std::string {

@@ -108,11 +108,11 @@ TEST_F(PlaySessionTest, TheDeviceProfileSetsTheWindowAndShowsTheNotchDark) {
   CaptureFrame();
   // The safe area ends 2391 up; above it, 141 units (28 px) of status bar with the notch in the middle.
   EXPECT_EQ(PixelAt(117, 10), (Rgba{0, 0, 0, 255})) << "the notch";
-  const Rgba band = PixelAt(10, 10);
-  EXPECT_LE(band.r, 12);
-  EXPECT_LE(band.b, 14);
-  const Rgba bottom = PixelAt(10, 503);
-  EXPECT_LE(bottom.r, 12) << "the gesture bar below the safe area";
+  // The bars darken whatever the app draws under them.
+  for (auto [x, y, what] : {std::tuple{10, 10, "the status bar"}, std::tuple{10, 503, "the gesture bar below the safe area"}}) {
+    const Rgba bar = PixelAt(x, y);
+    EXPECT_LE(std::max({bar.r, bar.g, bar.b}), 40) << what << " " << bar;
+  }
 }
 
 TEST_F(PlaySessionTest, AnAdvertCoversTheGameWithItsCountdownAndTakesTheTaps) {
