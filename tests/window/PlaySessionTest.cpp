@@ -9,10 +9,8 @@
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/runtime/Facades.h"
-#include "ui/UIManager.h"
 #include "window/SessionFixture.h"
 
 using namespace engine;
@@ -30,23 +28,6 @@ struct NoticeWatcher : Component {
 };
 
 struct PlaySessionTest : testing_support::SessionFixture {
-  // A start button of the menu's kind, until the menu's own lands: its click raises the channel
-  // the menu's tap-to-start raises. Centred at `pos` from the screen's centre.
-  GameObject* AddStartButton(Vec2 pos = {0, -500}, Vec2 size = {600, 200}) {
-    World& w = session->app().world();
-    GameObject* canvas = w.CreateUIObject("testCanvas", nullptr, RectTransform::Fill());
-    RectTransform r;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    GameObject* button = w.CreateUIObject("btnStartHere", canvas, r);
-    button->AddComponent<Image>()->color = {1, 0.55f, 0.1f, 1};
-    button->AddComponent<Button>()->AddListener([] { UIManager::OnTapToStartButtonPressed.Raise(); });
-    return button;
-  }
-  Vec2 Centre(Vec2 offset) const {
-    const Rect s = session->app().world().screen();
-    return {s.width / 2 + offset.x, s.height / 2 + offset.y};
-  }
   StageManager& Stages() { return *session->app().world().FindObjectOfType<StageManager>(); }
 };
 
@@ -61,27 +42,10 @@ TEST_F(PlaySessionTest, TheFirstFrameShownIsTheMenuOfTheLevel) {
   EXPECT_EQ(Stages().stageState, EStageState::IntroIdle);
 }
 
-TEST_F(PlaySessionTest, ATapAtTheStartButtonsPixelStartsTheLevel) {
-  Start();
-  ASSERT_TRUE(session->Frame());
-  AddStartButton();
-  ClickPhone(Centre({-350, -500}));  // beside the button: nothing
-  ASSERT_TRUE(session->Frame());
-  EXPECT_FALSE(Raised("StageManager.OnLevelStart"));
-  CaptureFrame();
-  const Vec2 pixel = session->PixelOf(Centre({200, -500}));
-  EXPECT_EQ(PixelAt(int(pixel.x), int(pixel.y)), (Rgba{255, 140, 26, 255})) << "the button is drawn where the tap goes";
-  ClickPhone(Centre({200, -500}));
-  ASSERT_TRUE(session->Frame());
-  EXPECT_TRUE(Raised("UIManager.OnTapToStartButtonPressed"));
-  EXPECT_TRUE(Raised("StageManager.OnLevelStart"));
-  EXPECT_EQ(Stages().stageState, EStageState::IntroAnim);
-}
-
 TEST_F(PlaySessionTest, AResizedWindowLetterboxesThePhoneAndTapsFollowIt) {
   Start();
   ASSERT_TRUE(session->Frame());
-  AddStartButton();
+  const app::window::PixelRect before = PixelsOf("btnTapToStart");
   SDL_SetWindowSize(session->window(), 416, 468);  // 200 px wider: bars of 100 each side
   ASSERT_TRUE(session->Frame());
   EXPECT_FLOAT_EQ(session->view().Screen().x, 100);
@@ -89,10 +53,17 @@ TEST_F(PlaySessionTest, AResizedWindowLetterboxesThePhoneAndTapsFollowIt) {
   CaptureFrame();
   EXPECT_EQ(PixelAt(50, 234), kLetterbox);
   EXPECT_EQ(PixelAt(366, 234), kLetterbox);
-  ClickPixel(50, 334);  // on the bar, at the button's height
+  const app::window::PixelRect after = PixelsOf("btnTapToStart");
+  EXPECT_FLOAT_EQ(after.x, before.x + 100) << "the phone moved whole";
+  EXPECT_FLOAT_EQ(after.w, before.w);
+  const int y = static_cast<int>(after.y + after.h / 2);
+  ClickPixel(50, y);  // on the bar, at the button's height
   ASSERT_TRUE(session->Frame());
   EXPECT_FALSE(Raised("StageManager.OnLevelStart")) << "the letterbox is no part of the phone";
-  ClickPixel(100 + 108, 334);  // the button's centre, moved with the phone
+  ClickPixel(static_cast<int>(before.x + 10), y);  // where the button was before the resize: beside it now
+  ASSERT_TRUE(session->Frame());
+  EXPECT_FALSE(Raised("StageManager.OnLevelStart"));
+  ClickLeftEndOf("btnTapToStart");
   ASSERT_TRUE(session->Frame());
   EXPECT_TRUE(Raised("StageManager.OnLevelStart"));
 }
@@ -121,7 +92,6 @@ TEST_F(PlaySessionTest, AnAdvertCoversTheGameWithItsCountdownAndTakesTheTaps) {
       << R"({"ads": {"initDelay": 0.1, "onScreenSeconds": 1.5, "defaultUnit": {"loadDelay": 0.1}}})";
   Start();
   ASSERT_TRUE(session->Frame());
-  AddStartButton();
   auto& ads = session->app().phone().ads;
   ads.SetSdkKey("test-key");
   ads.InitializeSdk();
@@ -132,9 +102,9 @@ TEST_F(PlaySessionTest, AnAdvertCoversTheGameWithItsCountdownAndTakesTheTaps) {
   ASSERT_TRUE(ads.IsShowing());
   ASSERT_TRUE(FramesUntil([&] { return Noted("ad", "displayed"); })) << "the network says so on a later frame";
   CaptureFrame();
-  const Vec2 button = session->PixelOf(Centre({200, -500}));
-  EXPECT_EQ(PixelAt(int(button.x), int(button.y)), (Rgba{46, 20, 84, 255})) << "the advert's page covers the button";
-  ClickPhone(Centre({200, -500}));
+  const app::window::PixelRect button = PixelsOf("btnTapToStart");
+  EXPECT_EQ(PixelAt(int(button.x + 10), int(button.y + button.h / 2)), (Rgba{46, 20, 84, 255})) << "the advert's page covers the button";
+  ClickLeftEndOf("btnTapToStart");
   ASSERT_TRUE(session->Frame());
   EXPECT_FALSE(Raised("StageManager.OnLevelStart")) << "taps never reach the game under an advert";
   // The close button, in the safe area's top-right corner, counts down.
@@ -144,7 +114,7 @@ TEST_F(PlaySessionTest, AnAdvertCoversTheGameWithItsCountdownAndTakesTheTaps) {
   EXPECT_GT(dial.r, 46) << "the dial of the seconds left";
 
   ASSERT_TRUE(FramesUntil([&] { return !ads.IsShowing(); }));
-  ClickPhone(Centre({200, -500}));
+  ClickLeftEndOf("btnTapToStart");
   ASSERT_TRUE(session->Frame());
   EXPECT_TRUE(Raised("StageManager.OnLevelStart")) << "the game takes taps again once the advert is gone";
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/HeadlessDriver.h"
+#include "engine/render/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -66,12 +67,25 @@ TEST_F(RecordReplayTest, ARecordedSessionReplaysHeadlessToTheSameChannelTrace) {
   const auto file = dir.path() / "session.txt";
   options.record = file;
   Start();
-  // Two seconds and more of real time, paced as the window paces them, with the tester's clock key
-  // in the middle and a click on nothing.
-  ASSERT_TRUE(FramesUntil([&] { return session->app().world().clock().unscaledTime() > 1.0; }));
+  // Level 1 started and its first question answered by clicks, in real time as the window paces
+  // it, with the tester's clock key and advert key on the way and a click that clicks nothing.
+  auto tappable = [&](const std::string& name) {
+    for (GameObject* o : engine::Input::Tappable(session->app().world()))
+      if (o->name() == name) return true;
+    return false;
+  };
+  ASSERT_TRUE(session->Frame());
+  ASSERT_TRUE(FramesUntil([&] { return tappable("btnTapToStart"); }));
+  ClickPhone(Centre({0, 0}));  // the stage: nothing to click
+  ClickLeftEndOf("btnTapToStart");
+  ASSERT_TRUE(FramesUntil([&] { return Raised("StageManager.OnLevelStart"); }));
   Key(SDLK_t);
-  ClickPhone(Centre({0, 900}));
-  ASSERT_TRUE(FramesUntil([&] { return session->app().world().clock().unscaledTime() > 2.2; }));
+  Key(SDLK_2);
+  ASSERT_TRUE(FramesUntil([&] { return tappable("btnAnswer1"); }));
+  ASSERT_TRUE(session->Frame());  // drawn where it is tappable
+  ClickLeftEndOf("btnAnswer1");
+  ASSERT_TRUE(FramesUntil([&] { return Raised("UIManager.OnAnswer1ButtonPressed"); }));
+  ASSERT_TRUE(FramesUntil([&] { return session->app().world().clock().unscaledTime() > 7; }));
   session->End();
   const std::vector<json> window = trace;
   const long frames = session->app().world().clock().frameCount();
@@ -81,11 +95,19 @@ TEST_F(RecordReplayTest, ARecordedSessionReplaysHeadlessToTheSameChannelTrace) {
   EXPECT_NE(script.find("# recorded on a fresh data folder"), std::string::npos) << script;
   EXPECT_NE(script.find("\nclock 1\n"), std::string::npos) << "real time reaches the real clock in whole seconds\n" << script;
   EXPECT_NE(script.find("\nclock 300\n"), std::string::npos) << "the tester's clock key\n" << script;
-  EXPECT_EQ(script.find("\ntap "), std::string::npos) << "a click that clicked nothing is no tap\n" << script;
+  EXPECT_NE(script.find("\nad close-early\n"), std::string::npos) << "the tester's advert key\n" << script;
+  EXPECT_NE(script.find("\ntap btnTapToStart\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\ntap btnAnswer1\n"), std::string::npos) << script;
+  long taps = 0;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) taps += line.starts_with("tap ");
+  EXPECT_EQ(taps, 2) << "a click that clicked nothing is no tap\n" << script;
   EXPECT_NE(script.find("# end of the session (frame " + std::to_string(frames) + ")"), std::string::npos) << script;
 
-  ASSERT_FALSE(window.empty());
-  EXPECT_EQ(Replay(script), window);
+  ASSERT_GT(window.size(), 10u);
+  std::vector<json> replayed;
+  EXPECT_EQ(Replay(script, &replayed), window);
+  for (const json& line : replayed) EXPECT_NE(line["k"], "error") << line;
 }
 
 TEST_F(RecordReplayTest, EachClickedButtonIsRecordedByTheHandleATapByNameReachesItWith) {

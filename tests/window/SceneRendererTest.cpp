@@ -279,6 +279,37 @@ TEST_F(SceneRendererTest, ASpritePictureIsLoadedOncePerFileAndTinted) {
   EXPECT_NE(errors[0].find("sprites/none.png"), std::string::npos) << errors[0];
 }
 
+TEST_F(SceneRendererTest, APicturePackedInABundleIsLoadedOnceAndLetGoWhenNoLongerDrawn) {
+  app::window::SurfaceHandle picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA8888));
+  SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, 255, 0, 255, 255));
+  std::vector<char> bytes(4096);
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  ASSERT_EQ(IMG_SavePNG_RW(picture.get(), out, 0), 0) << IMG_GetError();
+  bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  auto png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
+  // Two sprites of one pack picture (as two levels of a pack may share it) and a file beside it:
+  // the bytes win.
+  auto first = std::make_shared<Sprite>(Sprite{"a", 8, 8, "sprites/none.png", {0, 1, 0, 1}, png});
+  auto second = std::make_shared<Sprite>(Sprite{"b", 8, 8, "", {0, 1, 0, 1}, png});
+  Image* a = Picture(Box("a", root, {-300, 0}, {300, 300}), kWhite);
+  a->sprite = first;
+  Picture(Box("b", root, {300, 0}, {300, 300}), kWhite)->sprite = second;
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer.sprites().loads(), 1u);
+  EXPECT_EQ(AtPhone({-300, 0}), (Rgba{255, 0, 255, 255}));
+  EXPECT_EQ(AtPhone({300, 0}), (Rgba{255, 0, 255, 255}));
+
+  world.Clear();
+  root = world.CreateUIObject("canvas", nullptr, RectTransform::Fill());
+  for (std::uint64_t frame = 0; frame < app::window::SpriteCache::kKeepFrames + 61; ++frame) {
+    Draw();
+    renderer.EndFrame();
+  }
+  EXPECT_EQ(renderer.sprites().size(), 0u) << "a picture no frame draws any more is let go";
+}
+
 TEST_F(SceneRendererTest, RotationAndTheCameraMoveWhatIsDrawnAndWhereItTakesTaps) {
   GameObject* bar = Box("bar", root, {0, 0}, {800, 100});
   Picture(bar, kRed);

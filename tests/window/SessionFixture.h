@@ -17,6 +17,7 @@
 
 #include "app/window/PlaySession.h"
 #include "core/Channel.h"
+#include "engine/render/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
@@ -108,6 +109,20 @@ struct SessionFixture : ::testing::Test {
     Rgba c;
     SDL_GetRGBA(pixel, s->format, &c.r, &c.g, &c.b, &c.a);
     return c;
+  }
+  // The window pixels of an object's laid-out rectangle in the last frame's draw list.
+  app::window::PixelRect PixelsOf(const std::string& name) const {
+    engine::GameObject* o = session->app().world().FindObject(name);
+    EXPECT_NE(o, nullptr) << name;
+    for (const engine::DrawItem& item : session->drawList().items)
+      if (item.object == o) return session->view().ToPixels(item.rect);
+    ADD_FAILURE() << name << " is not drawn";
+    return {};
+  }
+  // A click on the object's left end, clear of a centred label.
+  void ClickLeftEndOf(const std::string& name) {
+    const app::window::PixelRect r = PixelsOf(name);
+    ClickPixel(static_cast<int>(r.x + 10), static_cast<int>(r.y + r.h / 2));
   }
   // Draws one more frame and keeps its pixels.
   void CaptureFrame() {
