@@ -20,17 +20,16 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The plays of level 1 (and 2) of the shipped story that lead to each screen; `screenshot FILE NAME`
-# takes the frame only while NAME is active.
+# The plays of the shipped story's first levels that lead to each screen (README, "Playing a level
+# by taps"); `screenshot FILE NAME` takes the frame only while NAME is active.
 start_level1='wait 1
 tap btnTapToStart
 wait 5'
 pass_level1="$start_level1
 tap btnAnswer1
-wait 3
-wait 4
+wait 6.5
 tap btnAnswer2
-wait 3.5"
+wait 4.5"
 declare -A plays
 plays[menu]="wait 1.5
 screenshot $out/menu.png panelMenu"
@@ -38,15 +37,15 @@ plays[question]="$start_level1
 screenshot $out/question.png btnAnswer1"
 plays[success]="$pass_level1
 screenshot $out/success.png panelSuccess"
-# The fail panel (with its continue) opens for a fail after the first stage: level 2, stage 2.
+# The fail panel (with its continues) opens for a fail after the first stage: level 2, stage 2,
+# where answer 1 is wrong.
 plays[fail]="$pass_level1
-tap btnNext
-wait 4
+tap btnNoThanks
+wait 7
 tap btnAnswer1
-wait 3
+wait 11
+tap btnAnswer1
 wait 5
-tap btnAnswer2
-wait 3.5
 screenshot $out/fail.png panelFail"
 plays[home]="wait 1.5
 tap btnHome
