@@ -44,6 +44,8 @@ OptionParser PlayCommandLine(PlayOptions& out) {
           out.scale = *f;
           return std::nullopt;
         });
+  p.Add("--redraw", "", "draw every frame anew, even one that looks like the frame on screen (for measuring the renderer)",
+        OptionParser::Flag(out.redraw));
   p.Add("--mute", "", "start with the sound off (M turns it on; the sound device opens then)", OptionParser::Flag(out.mute));
   return p;
 }

@@ -2,7 +2,7 @@
 // The options of `tobin play`, the window, and their command line:
 //   tobin play [--data-dir DIR] [--assets DIR] [--device FILE] [--pack-server URL] [--seed N]
 //              [--step SECONDS] [--frames N] [--record FILE] [--script FILE] [--watch]
-//              [--sources DIR] [--scale F] [--mute]
+//              [--sources DIR] [--scale F] [--mute] [--redraw]
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +33,7 @@ struct PlayOptions {
   std::optional<std::filesystem::path> sources;  // of --watch; default: the source tree's story/
   std::optional<double> scale;  // window pixels per phone pixel; default: what fits the display
   bool mute = false;
+  bool redraw = false;  // draw every frame, even one that looks like the frame on screen
 
   // Where --watch reads and writes: the pack table, the packs folder the pack server hosts and the
   // rasterised drawings (default: the source tree's assets/game.json, the build's packs/ and

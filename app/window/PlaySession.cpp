@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +13,14 @@
 #include <ostream>
 #include <stdexcept>
 #include <exception>
+#include <future>
+#include <map>
 #include <thread>
 
 #include "app/window/DeviceFrame.h"
 #include "app/window/LevelReload.h"
 #include "app/window/ObjectProbe.h"
+#include "app/window/SameLook.h"
 #include "app/window/TextPanel.h"
 #include "core/StageManager.h"
 #include "engine/render/Input.h"
@@ -64,14 +69,20 @@ std::string Title(const engine::DeviceProfile& d) {
          std::to_string(static_cast<int>(std::lround(d.dpi))) + " dpi)";
 }
 
-// TOBIN_PLAY_VERBOSE=1: the milliseconds since the process began at each start-up stage, on the
-// error stream, in the floor's words, so a start can be compared stage by stage.
+// TOBIN_PLAY_VERBOSE=1: the milliseconds since the process began and the resident memory at each
+// start-up stage, on the error stream, in the floor's words, so a start can be compared stage by
+// stage (the stages of the starting thread interleave with the window's).
 const auto kProcessStart = std::chrono::steady_clock::now();
 void Stage(const char* what) {
   static const bool verbose = std::getenv("TOBIN_PLAY_VERBOSE") != nullptr;
   if (!verbose) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
-  std::fprintf(stderr, "stage %-16s %8.2f ms\n", what, ms);
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  std::fprintf(stderr, "stage %-16s %8.2f ms %6ld KB\n", what, ms, resident * 4);
 }
 
 }  // namespace
@@ -88,15 +99,27 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   Stage("main");
   // The window's size and title come from the device profile; the app reads the same file.
   device_ = options_.deviceFile ? engine::DeviceProfile::Load(*options_.deviceFile) : engine::DeviceProfile::DefaultAndroidPhone();
-  // The app starts (and runs until its level shows) on a helper thread while this one opens the
-  // window, which mostly waits on the graphics driver. Nothing is shared while both run: the app
-  // touches no SDL and the window none of the app; after the join the app belongs to this thread
-  // alone, as everywhere else.
+  // The app starts (runs until its level shows, and has the first frame's pictures decoded) on a
+  // helper thread while this one starts SDL and opens the window, which mostly waits on the graphics
+  // driver. Nothing is shared while both run: the app touches no SDL video and the window none of
+  // the app; after the join the app belongs to this thread alone, as everywhere else.
   std::exception_ptr appFailure;
-  std::thread starter([this, &appFailure] {
+  const double expectedScale = options_.scale ? *options_.scale : 0.4;
+  const PhoneView expected(static_cast<float>(device_.screenWidth), static_cast<float>(device_.screenHeight),
+                           static_cast<int>(std::lround(device_.screenWidth * expectedScale)),
+                           static_cast<int>(std::lround(device_.screenHeight * expectedScale)));
+  fonts_ = std::make_unique<FontLibrary>();
+  std::thread starter([this, &appFailure, expected] {
     try {
       StartApp();
+      Stage("app started");
       if (!script_) RunUntilTheLevelShows();
+      // Reading the level's pack leaves megabytes of parsed text behind; handed back now, they do
+      // not add to the window's own start-up, which is under way on the other thread.
+      malloc_trim(0);
+      Stage("level shown");
+      DecodeAhead(expected);
+      Stage("pictures decoded");
     } catch (...) {
       appFailure = std::current_exception();
     }
@@ -112,9 +135,12 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   Stage("SDL_Init");
   StartWindow();
   Stage("window");
+  WarmUp();
   starter.join();
   if (appFailure) std::rethrow_exception(appFailure);
-  Stage("app and level");
+  for (auto& [sprite, picture] : decodedAhead_) scene_->sprites().Adopt(sprite, std::move(picture));
+  decodedAhead_.clear();
+  Stage("app joined");
   UpdateView();
   audio_.SetMuted(options_.mute);
   if (options_.watch) {
@@ -187,13 +213,34 @@ void PlaySession::StartWindow() {
   sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!sdlRenderer_) sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  fonts_ = std::make_unique<FontLibrary>();
   scene_ = std::make_unique<SceneRenderer>(sdlRenderer_.get(), *fonts_, assetsDir_);
   scene_->SetErrorSink([this](const std::string& e) { err_ << "tobin play: " << e << "\n"; });
   painter_ = std::make_unique<OverlayPainter>(sdlRenderer_.get(), scene_->texts());
 }
 
+// The graphics driver makes its drawing programs on first use; drawing each kind once, unseen,
+// while the app is still starting takes that off the first frame.
+void PlaySession::WarmUp() {
+  SDL_Renderer* r = sdlRenderer_.get();
+  SurfaceHandle pixel(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
+  TextureHandle texture(pixel ? SDL_CreateTextureFromSurface(r, pixel.get()) : nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 128);
+  const SDL_FRect spot{0, 0, 2, 2};
+  SDL_RenderFillRectF(r, &spot);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture.get(), 200, 100, 50);
+    SDL_SetTextureAlphaMod(texture.get(), 128);
+    SDL_RenderCopyF(r, texture.get(), nullptr, &spot);
+  }
+  const SDL_Vertex triangle[3] = {{{0, 0}, {0, 0, 0, 128}, {0, 0}}, {{2, 0}, {0, 0, 0, 128}, {1, 0}}, {{0, 2}, {0, 0, 0, 128}, {0, 1}}};
+  SDL_RenderGeometry(r, nullptr, triangle, 3, nullptr, 0);
+  SDL_RenderFlush(r);
+}
+
 void PlaySession::UpdateView() {
+  viewChanged_ = true;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h);
   const engine::Rect screen = app_->world().screen();
@@ -215,6 +262,29 @@ void PlaySession::RunUntilTheLevelShows() {
     if (!app_->loop().Step(options_.step)) return;
     if (recorder_) recorder_->Frames(1);
   }
+}
+
+// The pictures of the first frame, decoded on the starting thread while the window opens, at the
+// size the window is expected to draw them (the cache makes them again should it draw them larger).
+// (Setting the first frame's texts there as well made the start longer, not shorter.)
+void PlaySession::DecodeAhead(const PhoneView& expected) {
+  struct Wanted {
+    engine::SpriteRef sprite;
+    float width = 0, height = 0;  // the largest it is drawn
+  };
+  std::map<const void*, Wanted> pictures;  // one decode per picture
+  for (const engine::DrawItem& item : engine::SceneView(app_->world()).Build().items) {
+    if (item.alpha <= 0) continue;
+    const auto* image = std::get_if<engine::ImageDraw>(&item.content);
+    if (!image || !image->sprite || (!image->sprite->png && image->sprite->file.empty())) continue;
+    const float pixels = expected.scale() * item.transform.ScaleFactor();
+    Wanted& wanted = pictures[image->sprite->png ? static_cast<const void*>(image->sprite->png.get()) : image->sprite.get()];
+    wanted.sprite = image->sprite;
+    wanted.width = std::max(wanted.width, item.rect.width * pixels);
+    wanted.height = std::max(wanted.height, item.rect.height * pixels);
+  }
+  for (const auto& [key, wanted] : pictures)
+    decodedAhead_.emplace_back(wanted.sprite, DecodePicture(*wanted.sprite, assetsDir_, wanted.width, wanted.height));
 }
 
 bool PlaySession::Frame() {
@@ -247,6 +317,17 @@ bool PlaySession::Frame() {
   audio_.SetAdvertPlaying(ads.IsShowing());
   audio_.Update();
 
+  engine::SceneView(app_->world()).Build(next_);
+  // A frame that would look like the one on screen is not drawn again: the window keeps showing it.
+  const bool redraw = options_.redraw || presented_ == 0 || viewChanged_ || captureWanted_ || screenshot_ || OverlaysShown() ||
+                      !SameLook(next_, list_);
+  if (!redraw) {
+    ++presented_;
+    if (options_.frames && presented_ >= *options_.frames) End();
+    return !ended_;
+  }
+  std::swap(list_, next_);
+  viewChanged_ = false;
   Draw();
   if (captureWanted_ || screenshot_) {
     int w = 0, h = 0;
@@ -338,6 +419,8 @@ void PlaySession::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateView();
+      // The window system may have lost what was shown.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED) viewChanged_ = true;
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.reset();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) End();
       break;
@@ -450,15 +533,21 @@ void PlaySession::Draw() {
   SDL_RenderClear(r);
   const PixelRect screen = view_.Screen();
   const float w = static_cast<float>(view_.pixelWidth()), h = static_cast<float>(view_.pixelHeight());
+  scene_->Draw(list_, view_);
   SDL_SetRenderDrawColor(r, 32, 32, 36, 255);
   for (const SDL_FRect bar : {SDL_FRect{0, 0, screen.x, h}, SDL_FRect{screen.x + screen.w, 0, w - screen.x - screen.w, h},
                               SDL_FRect{0, 0, w, screen.y}, SDL_FRect{0, screen.y + screen.h, w, h - screen.y - screen.h}})
     if (bar.w >= 0.5f && bar.h >= 0.5f) SDL_RenderFillRectF(r, &bar);
-  engine::SceneView(app_->world()).Build(list_);
-  scene_->Draw(list_, view_);
   DrawDeviceFrame(*painter_, view_, app_->runtime().device);
   advert_.Draw(*painter_, view_, app_->runtime().device, app_->phone().ads, UnscaledTime());
   DrawOverlays();
+}
+
+// What is drawn over the scene changes on its own (a countdown, a graph, notices that expire), so
+// while any of it shows every frame is drawn.
+bool PlaySession::OverlaysShown() const {
+  return showEvents_ || showGraph_ || showProbe_ || showHelp_ || !notices_.empty() || app_->phone().ads.IsShowing() ||
+         (watcher_ && !watcher_->faults().empty());
 }
 
 void PlaySession::DrawOverlays() {

@@ -7,7 +7,9 @@
 // the game advances by the real time that passed (whole steps of --step, the driver's, so game
 // time does not hang on the display and a recording runs the driver's frames), the real clock moves in whole seconds, the draw list is built once and drawn,
 // then the phone's frame, the advert overlay and the tester overlays, and the frame is shown. Frames
-// are paced to 60 a second. A scripted session (PlayScript) runs one step a frame, unpaced, and its
+// are paced to 60 a second; a frame that would look like the one on screen (no step ran, or nothing
+// visible changed, and no overlay shows) is not drawn again — the window keeps showing it (--redraw
+// draws every frame, for measuring). A scripted session (PlayScript) runs one step a frame, unpaced, and its
 // real clock moves only by the script. Before the first frame is shown the game runs until the
 // level's scene is up, so the first frame shows the menu.
 //
@@ -32,6 +34,7 @@
 #include "app/window/FrameGraph.h"
 #include "app/window/OverlayPainter.h"
 #include "app/window/PhoneView.h"
+#include "app/window/PictureDecoder.h"
 #include "app/window/PlayOptions.h"
 #include "app/window/PlayScript.h"
 #include "app/window/SceneRenderer.h"
@@ -64,6 +67,7 @@ class PlaySession final : private ScriptHost {
   const PhoneView& view() const { return view_; }
   const engine::DrawList& drawList() const { return list_; }
   SceneRenderer& renderer() { return *scene_; }
+  // Frames shown so far, each drawn anew or kept on screen because it looked the same.
   long presentedFrames() const { return presented_; }
   // The next frame drawn is also read back, before it is shown; Capture() then holds it.
   void RequestCapture() { captureWanted_ = true; }
@@ -83,6 +87,7 @@ class PlaySession final : private ScriptHost {
   void StartWindow();
   void StartApp();
   void RunUntilTheLevelShows();
+  void DecodeAhead(const PhoneView& expected);
   void HandleEvent(const SDL_Event& event);
   void HandleKey(SDL_Keycode key);
   void Click(float windowX, float windowY);
@@ -93,10 +98,12 @@ class PlaySession final : private ScriptHost {
   void WatchContent();
   void Draw();
   void DrawOverlays();
+  bool OverlaysShown() const;
   void Show(std::string text);
   void ApplyAdPolicy(const std::string& policy);
   void OpenAudio();
   void UpdateView();
+  void WarmUp();
   double RealNow() const;
   bool SaveFrame(const std::string& file, std::string& error);
 
@@ -131,8 +138,11 @@ class PlaySession final : private ScriptHost {
   std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<ContentWatcher> watcher_;
   std::unique_ptr<PlayScript> script_;
+  std::vector<std::pair<engine::SpriteRef, DecodedPicture>> decodedAhead_;  // from the starting thread
 
-  engine::DrawList list_;
+  engine::DrawList list_;  // the frame on screen
+  engine::DrawList next_;  // this frame's, until it is drawn
+  bool viewChanged_ = true;
   AdvertOverlay advert_;
   EventInspector inspector_;
   FrameGraph graph_;

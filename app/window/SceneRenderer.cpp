@@ -72,7 +72,8 @@ bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageD
   engine::Color colour = item.color;
   float alpha = item.alpha;
   if (image.sprite) {
-    texture = sprites_.Get(*image.sprite);
+    const float pixels = view.scale() * item.transform.ScaleFactor();
+    texture = sprites_.Get(*image.sprite, item.rect.width * pixels, item.rect.height * pixels);
     if (!texture) {
       const engine::Color& flat = image.sprite->color;
       colour = {colour.r * flat.r, colour.g * flat.g, colour.b * flat.b, 1};
@@ -111,13 +112,20 @@ bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageD
   return true;
 }
 
-bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
+std::optional<RunSpec> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
   const float unit = view.scale() * item.transform.ScaleFactor();  // pixels per layout unit here
   const int pixelSize = static_cast<int>(std::lround(text.fontSize * unit));
-  if (text.text.empty() || pixelSize < 1) return false;
+  if (text.text.empty() || pixelSize < 1) return std::nullopt;
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(item.rect.width * unit))) : 0;
-  const GlyphRun* run = texts_.Get(text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment));
+  return RunSpec{text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment)};
+}
+
+bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
+  const std::optional<RunSpec> spec = RunFor(item, text, view);
+  if (!spec) return false;
+  const GlyphRun* run = texts_.Get(spec->text, spec->face, spec->pixelSize, spec->wrapWidth, spec->align);
   if (!run) return false;
+  const float unit = view.scale() * item.transform.ScaleFactor();
   // The run's box in layout units, placed in the rectangle by the alignment.
   const engine::Rect& r = item.rect;
   const float w = static_cast<float>(run->width) / unit, h = static_cast<float>(run->height) / unit;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ class SceneRenderer {
   std::vector<SDL_Vertex> vertices_;  // reused frame after frame
   std::vector<int> indices_;
 };
+
+// The glyph run a text item is drawn with through the view; nothing for an item with no text to show.
+std::optional<RunSpec> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
 
 // An item's colour and opacity as SDL takes them.
 SDL_Color ToSdl(engine::Color c, float alpha);

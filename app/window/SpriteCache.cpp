@@ -1,36 +1,48 @@
 #include "app/window/SpriteCache.h"
 
-#include <SDL_image.h>
-
 #include <iterator>
 
 namespace app::window {
 
-SDL_Texture* SpriteCache::Get(const engine::Sprite& sprite) {
-  if (!sprite.png && sprite.file.empty()) return nullptr;
-  const Key key = sprite.png ? Key(sprite.png.get()) : Key(sprite.file);
-  if (auto it = textures_.find(key); it != textures_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.texture.get();
-  }
-  ++loads_;
+SpriteCache::Entry& SpriteCache::Store(const engine::Sprite& sprite, DecodedPicture picture) {
   Entry entry;
   entry.lastUsed = frame_;
-  std::string from;
-  if (sprite.png) {
-    entry.png = sprite.png;
-    from = "its pack's picture";
-    entry.texture.reset(IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(sprite.png->data(), static_cast<int>(sprite.png->size())), 1));
-  } else {
-    const std::filesystem::path path = assetsDir_ / sprite.file;
-    from = path.string();
-    entry.texture.reset(IMG_LoadTexture(renderer_, path.c_str()));
+  entry.png = sprite.png;
+  entry.sourceWidth = picture.sourceWidth;
+  entry.sourceHeight = picture.sourceHeight;
+  if (picture.surface) {
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, picture.surface.get()));
+    entry.width = picture.surface->w;
+    entry.height = picture.surface->h;
   }
   if (entry.texture)
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
   else if (errors_)
-    errors_("sprite '" + sprite.name + "': cannot load " + from + " (" + IMG_GetError() + "); drawn as its flat colour");
-  return textures_.emplace(key, std::move(entry)).first->second.texture.get();
+    errors_((picture.error.empty() ? "sprite '" + sprite.name + "': no texture (" + SDL_GetError() + ")" : picture.error) +
+            "; drawn as its flat colour");
+  Entry& stored = textures_[KeyOf(sprite)];
+  stored = std::move(entry);
+  return stored;
+}
+
+SDL_Texture* SpriteCache::Get(const engine::Sprite& sprite, float drawnWidth, float drawnHeight) {
+  if (!sprite.png && sprite.file.empty()) return nullptr;
+  if (auto it = textures_.find(KeyOf(sprite)); it != textures_.end()) {
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (!e.texture) return nullptr;
+    const auto [w, h] = TextureSizeFor(e.sourceWidth, e.sourceHeight, drawnWidth, drawnHeight);
+    if (w <= e.width && h <= e.height) return e.texture.get();
+    // Drawn larger than its texture was made for: made again, larger.
+  }
+  ++loads_;
+  return Store(sprite, DecodePicture(sprite, assetsDir_, drawnWidth, drawnHeight)).texture.get();
+}
+
+void SpriteCache::Adopt(const engine::SpriteRef& sprite, DecodedPicture picture) {
+  if (!sprite || textures_.contains(KeyOf(*sprite))) return;
+  ++loads_;
+  Store(*sprite, std::move(picture));
 }
 
 void SpriteCache::EndFrame() {

@@ -1,9 +1,11 @@
 #pragma once
-// SpriteCache: the textures of the sprites that have a picture — the PNG bytes a bundle carries, or
-// else a file of the app's built-in files folder (through SDL2_image) — each loaded once and kept
-// while it is drawn. A texture no frame has drawn for kKeepFrames frames is let go (the sprites of a
-// level left long ago), and loaded again should it come back. A picture that cannot be read is tried
-// once: its sprite is then drawn as its flat colour, and the reason goes to the error sink.
+// SpriteCache: the textures of the sprites that have a picture (PictureDecoder: the PNG bytes a
+// bundle carries, or a file of the built-in files), each made once at the size it is drawn and
+// kept while it is drawn; drawn larger later (a bigger window), it is made again at that size. A
+// texture no frame has drawn for kKeepFrames drawn frames is let go (the sprites of a level left
+// long ago). A picture that cannot be read is tried once: its sprite is then drawn as its flat
+// colour, and the reason goes to the error sink. Pictures decoded ahead (on another thread, at
+// start) are handed in with Adopt. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "app/window/PictureDecoder.h"
 #include "app/window/Sdl.h"
 #include "engine/assets/Sprite.h"
 
@@ -26,24 +29,31 @@ class SpriteCache {
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
-  // The texture of the sprite's picture; null for a flat sprite or a picture that could not be loaded.
-  SDL_Texture* Get(const engine::Sprite& sprite);
-  // Ends a frame: textures unused for kKeepFrames frames are let go (looked at once a second).
+  // The texture of the sprite's picture for drawing it at that many pixels; null for a flat sprite
+  // or a picture that could not be loaded.
+  SDL_Texture* Get(const engine::Sprite& sprite, float drawnWidth, float drawnHeight);
+  // A picture decoded ahead for the sprite.
+  void Adopt(const engine::SpriteRef& sprite, DecodedPicture picture);
+  // Ends a drawn frame: textures unused for kKeepFrames of them are let go (looked at once a second).
   void EndFrame();
 
   void SetErrorSink(std::function<void(const std::string&)> sink) { errors_ = std::move(sink); }
   // Pictures read since the cache was made.
   std::uint64_t loads() const { return loads_; }
   std::size_t size() const { return textures_.size(); }
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
  private:
   struct Entry {
     TextureHandle texture;  // null: could not be loaded
+    int width = 0, height = 0, sourceWidth = 0, sourceHeight = 0;
     std::shared_ptr<const std::string> png;  // held, so its address cannot name other bytes while cached
     std::uint64_t lastUsed = 0;
   };
   // A bundle's bytes by their address, a built-in file by its name.
   using Key = std::variant<const std::string*, std::string>;
+  static Key KeyOf(const engine::Sprite& sprite) { return sprite.png ? Key(sprite.png.get()) : Key(sprite.file); }
+  Entry& Store(const engine::Sprite& sprite, DecodedPicture picture);
 
   SDL_Renderer* renderer_;
   std::filesystem::path assetsDir_;

@@ -1,8 +1,22 @@
 #include "app/window/TextCache.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace app::window {
+
+SurfaceHandle TextCache::Render(FontLibrary& fonts, const RunSpec& spec, std::string* error) {
+  if (spec.text.empty() || spec.pixelSize < 1) return nullptr;
+  TTF_Font* font = fonts.Get(spec.face, spec.pixelSize, error);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, spec.align == LineAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : spec.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                 : TTF_WRAPPED_ALIGN_CENTER);
+  SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(font, spec.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                       static_cast<Uint32>(std::max(0, spec.wrapWidth))));
+  if (!surface && error) *error = std::string("cannot render a text: ") + TTF_GetError();
+  return surface;
+}
 
 const GlyphRun* TextCache::Get(const std::string& text, Face face, int pixelSize, int wrapWidth, LineAlign align) {
   if (text.empty() || pixelSize < 1) return nullptr;
@@ -16,23 +30,15 @@ const GlyphRun* TextCache::Get(const std::string& text, Face face, int pixelSize
     return it->second.texture ? &it->second : nullptr;
   }
   std::string error;
-  TTF_Font* font = fonts_.Get(face, pixelSize, &error);
   GlyphRun run;
   run.lastUsed = frame_;
-  if (font) {
-    TTF_SetFontWrappedAlign(font, align == LineAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_CENTER);
-    SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                         static_cast<Uint32>(probe_.wrapWidth)));
-    ++renders_;
-    if (surface) {
-      run.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-      run.width = surface->w;
-      run.height = surface->h;
-      if (run.texture) SDL_SetTextureBlendMode(run.texture.get(), SDL_BLENDMODE_BLEND);
-    }
-    if (!run.texture) error = std::string("cannot render a text: ") + SDL_GetError();
+  ++renders_;
+  if (SurfaceHandle surface = Render(fonts_, RunSpec{text, face, pixelSize, probe_.wrapWidth, align}, &error)) {
+    run.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    run.width = surface->w;
+    run.height = surface->h;
+    if (run.texture) SDL_SetTextureBlendMode(run.texture.get(), SDL_BLENDMODE_BLEND);
+    else error = std::string("cannot render a text: ") + SDL_GetError();
   }
   // A failure is kept too, so a text that cannot be shown is tried once, not every frame.
   if (!run.texture && errors_) errors_(error);

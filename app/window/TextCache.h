@@ -16,6 +16,14 @@ namespace app::window {
 
 enum class LineAlign { Left, Center, Right };
 
+// What a glyph run is made of: a text set in one face and pixel size, broken at a width.
+struct RunSpec {
+  std::string text;
+  Face face = Face::Sans;
+  int pixelSize = 0, wrapWidth = 0;
+  LineAlign align = LineAlign::Center;
+};
+
 struct GlyphRun {
   TextureHandle texture;
   int width = 0, height = 0;
@@ -36,6 +44,9 @@ class TextCache {
   const GlyphRun* Get(const std::string& text, Face face, int pixelSize, int wrapWidth, LineAlign align);
   // Ends a frame: runs unused for kKeepFrames frames are let go (looked at once a second).
   void EndFrame();
+
+  // The run's pixels, white; null for an empty text or a face that cannot be opened.
+  static SurfaceHandle Render(FontLibrary& fonts, const RunSpec& spec, std::string* error = nullptr);
 
   void SetErrorSink(std::function<void(const std::string&)> sink) { errors_ = std::move(sink); }
   // Texts rendered since the cache was made: one per change of a label.
