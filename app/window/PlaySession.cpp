@@ -328,6 +328,7 @@ bool PlaySession::Frame() {
   }
   std::swap(list_, next_);
   viewChanged_ = false;
+  ++drawn_;
   Draw();
   if (captureWanted_ || screenshot_) {
     int w = 0, h = 0;

@@ -69,6 +69,8 @@ class PlaySession final : private ScriptHost {
   SceneRenderer& renderer() { return *scene_; }
   // Frames shown so far, each drawn anew or kept on screen because it looked the same.
   long presentedFrames() const { return presented_; }
+  // Of those, the frames drawn anew.
+  long drawnFrames() const { return drawn_; }
   // The next frame drawn is also read back, before it is shown; Capture() then holds it.
   void RequestCapture() { captureWanted_ = true; }
   SDL_Surface* Capture() const { return capture_.get(); }
@@ -155,6 +157,7 @@ class PlaySession final : private ScriptHost {
   double clockBacklog_ = 0;       // real time not yet moved onto the real clock
   double backlog_ = 0;            // real time not yet stepped
   long presented_ = 0;
+  long drawn_ = 0;
   bool ended_ = false;
   bool captureWanted_ = false;
   bool audioTried_ = false;

@@ -9,6 +9,7 @@
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Image.h"
 #include "engine/runtime/Facades.h"
 #include "window/SessionFixture.h"
@@ -154,6 +155,30 @@ TEST_F(PlaySessionTest, FramesEndsTheSessionAfterThatManyShown) {
   while (session->Frame()) ++shown;
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(session->presentedFrames(), 4);
+}
+
+TEST_F(PlaySessionTest, AFrameThatLooksLikeTheOneOnScreenIsNotDrawnAgain) {
+  Start();
+  ASSERT_TRUE(session->Frame());
+  // The menu of level 1 stands still once its idle scene has faded in.
+  ASSERT_TRUE(FramesUntil([&] { return session->app().world().clock().unscaledTime() > 3; }));
+  const long drawn = session->drawnFrames(), shown = session->presentedFrames();
+  ASSERT_TRUE(FramesUntil([&] { return session->presentedFrames() >= shown + 30; }));
+  EXPECT_EQ(session->drawnFrames(), drawn) << "nothing on the menu moved";
+  session->app().world().FindObject("txtMenuLevel")->GetComponent<engine::Text>()->text = "7";
+  ASSERT_TRUE(session->Frame());
+  EXPECT_EQ(session->drawnFrames(), drawn + 1) << "a changed label is drawn";
+  Key(SDLK_g);  // the graph moves every frame
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(session->Frame());
+  EXPECT_EQ(session->drawnFrames(), drawn + 6);
+}
+
+TEST_F(PlaySessionTest, RedrawDrawsEveryFrame) {
+  options.redraw = true;
+  Start();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(session->Frame());
+  EXPECT_EQ(session->drawnFrames(), 10);
+  EXPECT_EQ(session->presentedFrames(), 10);
 }
 
 TEST_F(PlaySessionTest, TesterOverlaysAreOffUntilTheirKeys) {

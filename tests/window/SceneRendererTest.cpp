@@ -310,6 +310,31 @@ TEST_F(SceneRendererTest, APicturePackedInABundleIsLoadedOnceAndLetGoWhenNoLonge
   EXPECT_EQ(renderer.sprites().size(), 0u) << "a picture no frame draws any more is let go";
 }
 
+TEST_F(SceneRendererTest, APictureIsMadeAtTheSizeItIsDrawnAndMadeAgainWhenDrawnLarger) {
+  app::window::SurfaceHandle picture(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA8888));
+  SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, 0, 128, 255, 255));
+  std::filesystem::create_directories(assets.path() / "sprites");
+  ASSERT_EQ(IMG_SavePNG(picture.get(), (assets.path() / "sprites" / "street.png").c_str()), 0) << IMG_GetError();
+  auto street = std::make_shared<Sprite>(Sprite{"street", 1080, 1920, "sprites/street.png", {}});
+  GameObject* o = Box("background", root, {0, 0}, {270, 480});  // 54 × 96 px
+  Picture(o, kWhite)->sprite = street;
+  Draw();
+  auto textureSize = [&] {
+    int w = 0, h = 0;
+    SDL_QueryTexture(renderer.sprites().Get(*street, 1, 1), nullptr, nullptr, &w, &h);
+    return std::pair{w, h};
+  };
+  EXPECT_EQ(textureSize(), (std::pair{72, 128})) << "a step above the drawn size, not 1080 × 1920";
+  EXPECT_EQ(AtPhone({0, 0}), (Rgba{0, 128, 255, 255}));
+  o->rect.sizeDelta = {1080, 1920};  // 216 × 384 px
+  Draw();
+  EXPECT_EQ(renderer.sprites().loads(), 2u) << "drawn larger: made again";
+  EXPECT_EQ(textureSize(), (std::pair{256, 455}));
+  o->rect.sizeDelta = {270, 480};
+  Draw();
+  EXPECT_EQ(renderer.sprites().loads(), 2u) << "drawn smaller again: the larger texture serves";
+}
+
 TEST_F(SceneRendererTest, RotationAndTheCameraMoveWhatIsDrawnAndWhereItTakesTaps) {
   GameObject* bar = Box("bar", root, {0, 0}, {800, 100});
   Picture(bar, kRed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <sstream>
 
@@ -11,7 +12,9 @@
 #include "app/window/FillShape.h"
 #include "app/window/FontLibrary.h"
 #include "app/window/ObjectProbe.h"
+#include "app/window/PictureDecoder.h"
 #include "app/window/PlayScript.h"
+#include "app/window/SameLook.h"
 #include "app/window/TextCache.h"
 #include "app/window/WindowAudio.h"
 #include "engine/render/SceneView.h"
@@ -67,6 +70,51 @@ TEST(FillShapeTest, TheRadialSweepStartsAtTwelveAndTurnsClockwise) {
     for (const auto& p : t.p) EXPECT_GE(p.x, 0.7f - 1e-6) << "from the right edge";
   for (const auto& t : FillShape(FillMethod::Vertical, 0.3f, false))
     for (const auto& p : t.p) EXPECT_LE(p.y, 0.3f + 1e-6) << "from the bottom edge";
+}
+
+TEST(SameLookTest, TwoListsLookTheSameUntilSomethingVisibleChanges) {
+  World world;
+  GameObject* canvas = world.CreateUIObject("canvas", nullptr, RectTransform::Fill());
+  GameObject* box = world.CreateUIObject("box", canvas, RectTransform::Fill());
+  Image* image = box->AddComponent<Image>();
+  Text* label = world.CreateUIObject("label", canvas, RectTransform::Fill())->AddComponent<Text>();
+  label->text = "1";
+  auto button = box->AddComponent<Button>();
+  const DrawList before = SceneView(world).Build();
+  EXPECT_TRUE(SameLook(before, SceneView(world).Build()));
+  button->interactable = false;
+  EXPECT_TRUE(SameLook(before, SceneView(world).Build())) << "what takes taps is no part of the look";
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  for (const Change& c : {Change{"text", [&] { label->text = "2"; }, [&] { label->text = "1"; }},
+                          Change{"fill", [&] { image->SetFill(0.5f); }, [&] { image->SetFill(1); }},
+                          Change{"colour", [&] { image->color.g = 0.5f; }, [&] { image->color.g = 1; }},
+                          Change{"place", [&] { box->rect.anchoredPosition.x = 3; }, [&] { box->rect.anchoredPosition.x = 0; }},
+                          Change{"turn", [&] { box->transform.localEulerAngles.z = 5; }, [&] { box->transform.localEulerAngles.z = 0; }},
+                          Change{"hidden", [&] { box->SetActive(false); }, [&] { box->SetActive(true); }}}) {
+    c.make();
+    EXPECT_FALSE(SameLook(before, SceneView(world).Build())) << c.what;
+    c.undo();
+    EXPECT_TRUE(SameLook(before, SceneView(world).Build())) << c.what << " undone";
+  }
+}
+
+TEST(TextureSizeForTest, APictureIsMadeAtTheSizeItIsDrawnInStepsOf64) {
+  struct Case {
+    int sw, sh;
+    float dw, dh;
+    int w, h;
+  };
+  for (const Case& c : {Case{1080, 1920, 432, 768, 448, 796},   // the drawn size, rounded up, aspect kept
+                        Case{1080, 1920, 1080, 1920, 1080, 1920},  // drawn at its own size
+                        Case{140, 320, 400, 900, 140, 320},       // never larger than the picture
+                        Case{1000, 1000, 0, 0, 64, 64}}) {        // a step at least
+    const auto [w, h] = TextureSizeFor(c.sw, c.sh, c.dw, c.dh);
+    EXPECT_EQ(w, c.w) << c.sw << "x" << c.sh << " at " << c.dw;
+    EXPECT_EQ(h, c.h) << c.sw << "x" << c.sh << " at " << c.dw;
+  }
 }
 
 float Peak(WindowAudio& audio, int samples) {
