@@ -7,7 +7,9 @@
 #   start   from the process's start to its first presented frame, as each reports it (FLOOR_VERBOSE,
 #           TOBIN_PLAY_VERBOSE: milliseconds since static initialisation at each start-up stage)
 #   memory  peak resident memory of 600 paced frames (/usr/bin/time -v)
-#   cpu     user + system CPU time of those 600 frames at 60 a second
+#   cpu     user + system CPU time of those 600 frames at 60 a second (the window draws a frame only
+#           when it looks different from the one on screen; "cpu, redraw" is the same run with
+#           --redraw, every frame drawn, for the renderer's own cost: no target)
 # Targets: start <= 1.1x the floor's, memory <= the floor's + 20 MiB, cpu <= 1.1x the floor's.
 #   bench/window-vs-floor.sh [BUILD_DIR]
 # Environment: FLOOR_SOURCE (default ../shared/floors/sdl_menu.cpp beside the repository), RUNS (7).
@@ -44,7 +46,7 @@ run() {
   if [ "$who" = floor ]; then
     env FLOOR_FRAMES="$frames" FLOOR_VERBOSE=1 "$@" "$work/sdl_menu"
   else
-    env TOBIN_PLAY_VERBOSE=1 "$@" "$build/tobin" play --frames "$frames" --scale 0.4 --mute --data-dir "$(mktemp -d -p "$work")/app"
+    env TOBIN_PLAY_VERBOSE=1 "$@" "$build/tobin" play --frames "$frames" --scale 0.4 --mute ${REDRAW:+--redraw} --data-dir "$(mktemp -d -p "$work")/app"
   fi
 }
 # The milliseconds of the first presented frame in a run's stage lines.
@@ -62,15 +64,19 @@ for _ in $(seq "$runs"); do
     cat "$work/$who.cpu.new" >>"$work/$who.cpu"
     cat "$work/$who.rss.new" >>"$work/$who.rss"
   done
+  REDRAW=1 run window 600 /usr/bin/time -f "%U %S %M" -o "$work/redraw.t" >/dev/null 2>&1
+  awk '{ print $1 + $2 }' "$work/redraw.t" >>"$work/redraw.cpu"
 done
 
 fs=$(median <"$work/floor.start"); ws=$(median <"$work/window.start")
 fc=$(median <"$work/floor.cpu"); wc=$(median <"$work/window.cpu")
 fm=$(median <"$work/floor.rss"); wm=$(median <"$work/window.rss")
-awk -v fs="$fs" -v ws="$ws" -v fc="$fc" -v wc="$wc" -v fm="$fm" -v wm="$wm" -v runs="$runs" 'BEGIN {
+rc=$(median <"$work/redraw.cpu")
+awk -v fs="$fs" -v ws="$ws" -v fc="$fc" -v wc="$wc" -v fm="$fm" -v wm="$wm" -v rc="$rc" -v runs="$runs" 'BEGIN {
   printf "%-8s %12s %12s %11s  %s\n", "measure", "floor", "window", "window is", "target"
   printf "%-8s %10.1fms %10.1fms %10.2fx  %s\n", "start", fs * 1000, ws * 1000, ws / fs, "<= 1.10x"
   printf "%-8s %9.1fMiB %9.1fMiB %+8.1fMiB  %s\n", "memory", fm / 1024, wm / 1024, (wm - fm) / 1024, "<= +20 MiB"
   printf "%-8s %11.2fs %11.2fs %10.2fx  %s\n", "cpu", fc, wc, wc / fc, "<= 1.10x"
+  printf "%-8s %11.2fs %11.2fs %10.2fx  %s\n", "cpu, redraw", fc, rc, rc / fc, "(every frame drawn; no target)"
   printf "(%d runs each, medians; 600 frames paced to 60 a second; Xvfb 1280x1024x24, the renderer SDL picks)\n", runs
 }'

@@ -135,7 +135,6 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   Stage("SDL_Init");
   StartWindow();
   Stage("window");
-  WarmUp();
   starter.join();
   if (appFailure) std::rethrow_exception(appFailure);
   for (auto& [sprite, picture] : decodedAhead_) scene_->sprites().Adopt(sprite, std::move(picture));
@@ -218,27 +217,6 @@ void PlaySession::StartWindow() {
   painter_ = std::make_unique<OverlayPainter>(sdlRenderer_.get(), scene_->texts());
 }
 
-// The graphics driver makes its drawing programs on first use; drawing each kind once, unseen,
-// while the app is still starting takes that off the first frame.
-void PlaySession::WarmUp() {
-  SDL_Renderer* r = sdlRenderer_.get();
-  SurfaceHandle pixel(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
-  TextureHandle texture(pixel ? SDL_CreateTextureFromSurface(r, pixel.get()) : nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 128);
-  const SDL_FRect spot{0, 0, 2, 2};
-  SDL_RenderFillRectF(r, &spot);
-  if (texture) {
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture.get(), 200, 100, 50);
-    SDL_SetTextureAlphaMod(texture.get(), 128);
-    SDL_RenderCopyF(r, texture.get(), nullptr, &spot);
-  }
-  const SDL_Vertex triangle[3] = {{{0, 0}, {0, 0, 0, 128}, {0, 0}}, {{2, 0}, {0, 0, 0, 128}, {1, 0}}, {{0, 2}, {0, 0, 0, 128}, {0, 1}}};
-  SDL_RenderGeometry(r, nullptr, triangle, 3, nullptr, 0);
-  SDL_RenderFlush(r);
-}
-
 void PlaySession::UpdateView() {
   viewChanged_ = true;
   int w = 0, h = 0;
@@ -265,8 +243,9 @@ void PlaySession::RunUntilTheLevelShows() {
 }
 
 // The pictures of the first frame, decoded on the starting thread while the window opens, at the
-// size the window is expected to draw them (the cache makes them again should it draw them larger).
-// (Setting the first frame's texts there as well made the start longer, not shorter.)
+// size the window is expected to draw them (the cache makes them again should it draw them larger),
+// and the font faces of its labels opened (the window's thread uses no SDL_ttf meanwhile). Setting
+// the labels' texts there as well made the start longer, not shorter.
 void PlaySession::DecodeAhead(const PhoneView& expected) {
   struct Wanted {
     engine::SpriteRef sprite;
@@ -275,6 +254,11 @@ void PlaySession::DecodeAhead(const PhoneView& expected) {
   std::map<const void*, Wanted> pictures;  // one decode per picture
   for (const engine::DrawItem& item : engine::SceneView(app_->world()).Build().items) {
     if (item.alpha <= 0) continue;
+    // The faces the labels are set in are opened here too; their texts are set by the first frame.
+    if (const auto* text = std::get_if<engine::TextDraw>(&item.content)) {
+      if (std::optional<RunSpec> spec = RunFor(item, *text, expected)) fonts_->Get(spec->face, spec->pixelSize);
+      continue;
+    }
     const auto* image = std::get_if<engine::ImageDraw>(&item.content);
     if (!image || !image->sprite || (!image->sprite->png && image->sprite->file.empty())) continue;
     const float pixels = expected.scale() * item.transform.ScaleFactor();

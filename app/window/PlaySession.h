@@ -105,7 +105,6 @@ class PlaySession final : private ScriptHost {
   void ApplyAdPolicy(const std::string& policy);
   void OpenAudio();
   void UpdateView();
-  void WarmUp();
   double RealNow() const;
   bool SaveFrame(const std::string& file, std::string& error);
 
