@@ -23,8 +23,12 @@ struct SameContent {
     return a.text == b.text && a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap && a.bold == b.bold;
   }
   bool operator()(const engine::MeshDraw& a, const engine::MeshDraw& b) const {
-    return a.mesh == b.mesh && std::equal(a.bones.begin(), a.bones.end(), b.bones.begin(), b.bones.end(),
-                                          [](const engine::Matrix4& x, const engine::Matrix4& y) { return x.m == y.m; });
+    const auto same = [](const engine::Matrix4& x, const engine::Matrix4& y) { return x.m == y.m; };
+    if (a.projection.has_value() != b.projection.has_value()) return false;
+    if (a.projection && (!same(a.projection->toCamera, b.projection->toCamera) || a.projection->focal != b.projection->focal ||
+                         a.projection->centre != b.projection->centre || a.projection->nearPlane != b.projection->nearPlane))
+      return false;
+    return a.mesh == b.mesh && std::equal(a.bones.begin(), a.bones.end(), b.bones.begin(), b.bones.end(), same);
   }
   template <class A, class B>
   bool operator()(const A&, const B&) const {

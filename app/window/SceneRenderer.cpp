@@ -152,7 +152,9 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
   const bool weighted = mesh.boneWeights.size() == count && !draw.bones.empty();
   const SDL_Color c = ToSdl(item.color, item.alpha);
   const engine::Vec2 origin = item.rect.Center();
+  const std::optional<engine::MeshProjection>& projection = draw.projection;
   vertices_.clear();
+  seen_.assign(count, true);
   for (std::size_t i = 0; i < count; ++i) {
     const engine::Vec3& v = mesh.vertices[i];
     engine::Vec3 p = v;
@@ -169,14 +171,23 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
       }
       if (total > 0) p = sum * (1 / total);
     }
-    const engine::Vec2 laidOut{origin.x + p.x, origin.y + p.y};
-    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(item.transform.Apply(laidOut))), c, SDL_FPoint{0, 0}});
+    engine::Vec2 onScreen;
+    if (projection) {
+      const std::optional<engine::Vec2> projected = projection->Project(p);
+      seen_[i] = projected.has_value();
+      if (projected) onScreen = *projected;
+    } else {
+      onScreen = item.transform.Apply({origin.x + p.x, origin.y + p.y});
+    }
+    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(onScreen)), c, SDL_FPoint{0, 0}});
   }
   indices_.clear();
   for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
     const int a = mesh.triangles[t], b = mesh.triangles[t + 1], d = mesh.triangles[t + 2];
     const auto inside = [count](int index) { return index >= 0 && static_cast<std::size_t>(index) < count; };
     if (!inside(a) || !inside(b) || !inside(d)) continue;  // a broken triangle is left out, not read past the vertices
+    // A triangle reaching behind the camera's near plane is left out whole (no clipping).
+    if (!seen_[static_cast<std::size_t>(a)] || !seen_[static_cast<std::size_t>(b)] || !seen_[static_cast<std::size_t>(d)]) continue;
     indices_.insert(indices_.end(), {a, b, d});
   }
   if (indices_.empty()) return false;

@@ -5,10 +5,11 @@
 // - Images: a sprite's picture (SpriteCache) or its flat colour, else a plain rectangle of the
 //   image's colour, tinted by the colour, at the item's opacity, cut to the fill amount by its
 //   method (FillShape). Texts: glyph runs from the TextCache, placed by their alignment, wrapped at
-//   the rectangle's width. Skinned meshes: vertices skinned by the bone matrices, triangles drawn
-//   with SDL_RenderGeometry in the item's colour.
-// - Rotations and the camera's view come with each item's transform; items without one take the
-//   fast paths (a filled rectangle, a texture copy).
+//   the rectangle's width. Skinned meshes: vertices skinned by the bone matrices (in perspective
+//   when a camera sees them), triangles drawn with SDL_RenderGeometry in the item's colour, in
+//   the mesh's order (no depth sorting).
+// - Rotations come with each item's transform; items without one take the fast paths (a filled
+//   rectangle, a texture copy).
 // - Nothing is drawn for an item at opacity 0, a fill of 0, an empty text or a graphic of a kind
 //   the list does not describe; inactive objects are not in the list at all.
 // The renderer may be a window's or a software renderer on a surface (the pixel tests); both
@@ -63,6 +64,7 @@ class SceneRenderer {
   SpriteCache sprites_;
   std::vector<SDL_Vertex> vertices_;  // reused frame after frame
   std::vector<int> indices_;
+  std::vector<bool> seen_;  // a mesh's vertices in front of its camera
 };
 
 // The glyph run a text item is drawn with through the view; nothing for an item with no text to show.

@@ -14,11 +14,14 @@
 //   at or above lets rays through, the widget a tap on it reaches and whether that widget and all
 //   of its groups are interactable. Opacity groups apply whether or not their component is enabled.
 // - `rect` is the laid-out rectangle, the one a tap by name aims at. `transform` maps it to where it
-//   is drawn: the identity unless the object or a parent is rotated about z (about its pivot) or the
-//   object is seen through the scene's camera (engine/render/Camera.h). Hit tests take the point
-//   back through it, so a turned or viewed item takes taps where it is drawn.
+//   is drawn: the identity unless the object or a parent is rotated about z (about its pivot). Hit
+//   tests take the point back through it, so a turned item takes taps where it is drawn.
+// - A mesh below the parent of an active, enabled camera (engine/scene/Camera.h; its siblings and
+//   what is below them, the camera's own subtree excepted) is seen through that camera: its item
+//   carries the camera's projection. A camera deeper down takes over below its own parent.
 // - Items point at their object and component to name them; a list describes the scene when it
 //   was built and is not kept across frames (objects may be destroyed in the next one).
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,21 +55,37 @@ struct TextDraw {
   bool bold = false;
 };
 
-// Skinned vertices are the weighted sum of each bone's matrix applied to the vertex (the mesh is
-// authored in its bones' space); x and y of that sum are offsets from the centre of the item's
-// rectangle, then `transform` applies as for any item.
+// How a camera shows a mesh: its points into the camera's space (it looks down its +z axis, +y
+// up), then in perspective onto the screen, `focal` screen units from the eye; points nearer than
+// `nearPlane` (or behind the eye) are not shown.
+struct MeshProjection {
+  Matrix4 toCamera;  // from the renderer object's space (where the skinned vertices are) to the camera's
+  float focal = 1;
+  Vec2 centre;  // where the camera's axis meets the screen
+  float nearPlane = 0.3f;
+
+  // The screen point of a skinned vertex; nothing in front of the near plane.
+  std::optional<Vec2> Project(Vec3 point) const {
+    const Vec3 v = toCamera.MultiplyPoint(point);
+    if (!(v.z >= nearPlane)) return std::nullopt;
+    return Vec2{centre.x + v.x * focal / v.z, centre.y + v.y * focal / v.z};
+  }
+};
+
 struct MeshDraw {
   MeshRef mesh;
   // The skinning matrix of each bone of the renderer, in the renderer's bone order (the order the
   // mesh's bone weights index): from the mesh's own space to the renderer object's space, that is
   // (renderer local-to-world)^-1 x (bone local-to-world) x (the mesh's bind pose of that bone).
   // The identity where a bone slot is empty or its bone gone, so such a slot moves nothing. A
-  // vertex is the weighted sum of its bones' matrices applied to it; its x and y are offsets from
-  // the centre of the item's rectangle.
+  // vertex is the weighted sum of its bones' matrices applied to it. Seen through a camera that
+  // point is projected; otherwise its x and y are offsets from the centre of the item's rectangle,
+  // then `transform` applies as for any item.
   std::vector<Matrix4> bones;
   // The renderer's picture, drawn across the triangles by the mesh's uv (one per vertex, (0, 0) the
   // picture's lower left corner); none, or a mesh without uv: the mesh's flat colour.
   SpriteRef picture;
+  std::optional<MeshProjection> projection;
 };
 
 // A graphic of a kind the view does not know how to draw; it still takes taps.

@@ -1,10 +1,12 @@
 #include "engine/render/SceneView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/assets/SkinnedMesh.h"
-#include "engine/render/Camera.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,7 +22,8 @@ namespace {
 // What an object hands down to its children: the walk's state at that object.
 struct Inherited {
   Rect rect;
-  Affine2 transform;  // rotations at and above, then the camera's view
+  Affine2 transform;  // rotations about z at and above
+  const MeshProjection* projection = nullptr;  // the camera that sees the meshes here
   float alpha = 1;
   bool blocksRaycasts = true;
   bool groupsInteractable = true;
@@ -30,25 +33,22 @@ struct Inherited {
 
 class Walk {
  public:
-  explicit Walk(std::vector<DrawItem>& out) : out_(out) {}
+  Walk(std::vector<DrawItem>& out, Rect screen) : out_(out), screen_(screen) {}
 
-  // The camera's view applies below `scope` (every root when it is null), outside the camera's own subtree.
-  void ViewThrough(const Camera& camera, Rect screen) {
-    const GameObject& eye = camera.gameObject();
-    const Matrix4& m = LocalToWorld(eye);
-    const float turn = std::atan2(m.at(1, 0), m.at(0, 0)) * 180.0f / 3.14159265358979323846f;
-    const float zoom = camera.orthographicSize > 0 ? screen.height / (2 * camera.orthographicSize) : 1;
-    const Vec2 centre = screen.Center();
-    view_ = Affine2::Translation(centre) * Affine2::Scale(zoom) * Affine2::RotationAbout(-turn, {0, 0}) *
-            Affine2::Translation({-(centre.x + m.at(0, 3)), -(centre.y + m.at(1, 3))});
-    camera_ = &eye;
-    scope_ = eye.parent();
-    viewing_ = true;
-  }
-
-  void VisitRoot(GameObject& root, Inherited in) {
-    if (viewing_ && !scope_ && &root != camera_) in.transform = view_ * in.transform;
-    Visit(root, in);
+  // Objects of one parent (or the roots) in order, with what their parent hands down.
+  void VisitAll(const std::vector<std::unique_ptr<GameObject>>& siblings, const Inherited& in) {
+    // A camera among them sees them all and what is below them, its own subtree excepted.
+    const GameObject* eye = nullptr;
+    Inherited seen = in;
+    for (auto& o : siblings)
+      if (o->activeSelf())
+        if (const Camera* camera = o->GetComponent<Camera>(); camera && camera->enabled()) {
+          eye = o.get();
+          seen.projection = ProjectionOf(*camera);
+          break;
+        }
+    for (auto& o : siblings)
+      if (o->activeSelf()) Visit(*o, o.get() == eye ? in : seen);
   }
 
  private:
@@ -62,20 +62,20 @@ class Walk {
     TakeGroupsAndWidget(object, in);
     for (auto& component : object.components())
       if (component->enabled()) Emit(object, *component, in);
-    const bool scopeHere = viewing_ && scope_ == &object;
-    for (auto& child : object.children()) {
-      if (!child->activeSelf()) continue;
-      if (scopeHere && child.get() != camera_) {
-        Inherited viewed = in;
-        viewed.transform = view_ * in.transform;
-        Visit(*child, viewed);
-      } else {
-        Visit(*child, in);
-      }
-    }
+    VisitAll(object.children(), in);
   }
 
- private:
+  const MeshProjection* ProjectionOf(const Camera& camera) {
+    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    MeshProjection p;
+    p.toCamera = LocalToWorld(camera.gameObject()).InverseAffine();
+    p.focal = screen_.height / 2 / std::tan(fov * kRadians / 2);
+    p.centre = screen_.Center();
+    p.nearPlane = camera.nearClipPlane > 0 ? camera.nearClipPlane : 0.01f;
+    return &projections_.emplace_back(p);
+  }
+
   static void TakeGroupsAndWidget(const GameObject& object, Inherited& in) {
     Selectable* widget = nullptr;
     for (auto& component : object.components()) {
@@ -106,7 +106,7 @@ class Walk {
     } else if (auto* mesh = dynamic_cast<SkinnedMeshRenderer*>(&component); mesh && mesh->sharedMesh) {
       item.color = mesh->sharedMesh->color;
       item.alpha = in.alpha * item.color.a;
-      item.content = MeshOf(*mesh);
+      item.content = MeshOf(*mesh, in.projection);
     } else {
       return;
     }
@@ -129,11 +129,17 @@ class Walk {
   }
 
   // The renderer's own placement is taken out, so an item is drawn where its rectangle is and the
-  // bones only bend it; the bind pose puts each vertex into its bone's space first.
-  MeshDraw MeshOf(const SkinnedMeshRenderer& renderer) {
-    MeshDraw draw{renderer.sharedMesh, {}, renderer.picture};
+  // bones only bend it; the bind pose puts each vertex into its bone's space first. Seen through a
+  // camera, the renderer's placement goes into the projection instead.
+  MeshDraw MeshOf(const SkinnedMeshRenderer& renderer, const MeshProjection* projection) {
+    MeshDraw draw{renderer.sharedMesh, {}, renderer.picture, std::nullopt};
     const Mesh& mesh = *renderer.sharedMesh;
-    const Matrix4 toRenderer = LocalToWorld(renderer.gameObject()).InverseAffine();
+    const Matrix4& rendererToWorld = LocalToWorld(renderer.gameObject());
+    const Matrix4 toRenderer = rendererToWorld.InverseAffine();
+    if (projection) {
+      draw.projection = *projection;
+      draw.projection->toCamera = projection->toCamera * rendererToWorld;
+    }
     draw.bones.reserve(renderer.bones.size());
     for (std::size_t i = 0; i < renderer.bones.size(); ++i) {
       const GameObject* bone = renderer.bones[i].get();
@@ -150,10 +156,8 @@ class Walk {
 
   std::vector<DrawItem>& out_;
   std::unordered_map<const GameObject*, Matrix4> worldMatrices_;
-  bool viewing_ = false;
-  Affine2 view_;
-  const GameObject* camera_ = nullptr;
-  const GameObject* scope_ = nullptr;
+  Rect screen_;
+  std::deque<MeshProjection> projections_;  // stable while the walk hands out pointers
 };
 
 }  // namespace
@@ -166,13 +170,10 @@ DrawList SceneView::Build() const {
 
 void SceneView::Build(DrawList& list) const {
   list.items.clear();
-  Walk walk(list.items);
   Inherited screen;
   screen.rect = world_.screen();
-  if (const Camera* camera = world_.Service<Camera>(); camera && camera->isActiveAndEnabled())
-    walk.ViewThrough(*camera, screen.rect);
-  for (auto& root : world_.roots())
-    if (root->activeSelf()) walk.VisitRoot(*root, screen);
+  Walk walk(list.items, screen.rect);
+  walk.VisitAll(world_.roots(), screen);
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The draw list's transforms: a turned rectangle and a camera's view move where an item is drawn,
-// hit tests follow them, and a tap by name aims where the object is drawn.
+// The draw list's transforms: a turned rectangle is drawn turned, hit tests and taps by name follow
+// it; meshes below a camera's parent are seen through the camera in perspective.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
+#include <cmath>
+
+#include "engine/assets/SkinnedMesh.h"
+#include "engine/scene/Camera.h"
 #include "engine/render/Input.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/World.h"
@@ -58,30 +61,55 @@ TEST_F(DrawTransformTest, ATurnIsAboutThePivotAndCarriesToTheChildren) {
   EXPECT_NEAR(list.items[1].transform.RotationDegrees(), 90, 1e-3);
 }
 
-TEST_F(DrawTransformTest, ACameraViewsTheObjectsBelowItsParentAndTapsFollow) {
-  GameObject* home = world.CreateObject("home");
-  GameObject* house = world.CreateUIObject("house", home, Sized({0, 0}, {100, 100}));
-  house->AddComponent<Image>();
-  int clicks = 0;
-  house->AddComponent<Button>()->AddListener([&] { ++clicks; });
-  GameObject* eye = world.CreateObject("camera", home);
+TEST_F(DrawTransformTest, MeshesBelowACamerasParentAreSeenInPerspective) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{0, 0, 0}};
+  auto figure = [&](const char* name, GameObject* parent, Vec3 at) {
+    GameObject* o = world.CreateObject(name, parent);
+    o->transform.localPosition = at;
+    auto* r = o->AddComponent<SkinnedMeshRenderer>();
+    r->sharedMesh = mesh;
+    r->bones = {o->ref()};
+    return o;
+  };
+  GameObject* place = world.CreateObject("place");
+  figure("before", place, {100, 0, 0});  // before the camera among its siblings: seen all the same
+  GameObject* eye = world.CreateObject("cam", place);
   auto* camera = eye->AddComponent<Camera>();
-  eye->transform.localPosition = {200, 100, 0};
-  camera->orthographicSize = 1920.0f / 4;  // a zoom of 2
-  GameObject* label = world.CreateUIObject("label", eye, Sized({0, 0}, {10, 10}));
-  label->AddComponent<Text>()->text = "on the camera";
+  camera->SetLocalPlacement({0, 0, -1000}, {0, 0, 0});
+  figure("onTheCamera", eye, {0, 0, 0});
+  GameObject* below = world.CreateObject("group", place);
+  figure("after", below, {0, 200, 0});
+  figure("elsewhere", nullptr, {0, 0, 0});
 
   DrawList list = SceneView(world).Build();
-  ASSERT_EQ(list.items.size(), 2u);
-  Near(list.items[0].DrawnCenter(), {centre.x - 400, centre.y - 200}, "from (200, 100) at twice the size");
-  EXPECT_NEAR(list.items[0].transform.ScaleFactor(), 2, 1e-4);
-  EXPECT_TRUE(list.items[1].transform.IsIdentity()) << "the camera's own subtree is not viewed through it";
+  ASSERT_EQ(list.items.size(), 4u);
+  auto projected = [&](std::size_t i) {
+    const auto& draw = std::get<MeshDraw>(list.items[i].content);
+    EXPECT_TRUE(draw.projection) << i;
+    return draw.projection->Project(draw.bones[0].MultiplyPoint({0, 0, 0}));
+  };
+  const float focal = 1920.0f / 2 / std::tan(30 * 3.14159265f / 180);  // 60° of view over the screen's height
+  auto at = projected(0);
+  ASSERT_TRUE(at);
+  Near(*at, {centre.x + 100 * focal / 1000, centre.y}, "100 to the right at 1000 from the eye");
+  EXPECT_FALSE(std::get<MeshDraw>(list.items[1].content).projection) << "the camera's own subtree is not seen through it";
+  at = projected(2);
+  ASSERT_TRUE(at);
+  Near(*at, {centre.x, centre.y + 200 * focal / 1000}, "below a sibling of the camera");
+  EXPECT_FALSE(std::get<MeshDraw>(list.items[3].content).projection) << "outside the camera's parent";
 
-  EXPECT_TRUE(Input::TapObject(world, "house").clicked) << "a tap by name aims where the house is drawn";
-  EXPECT_TRUE(Input::Tap(world, {centre.x - 400 + 90, centre.y - 200}).clicked) << "within its doubled size";
-  EXPECT_FALSE(Input::Tap(world, centre).clicked) << "where it is laid out, nothing is drawn";
-  EXPECT_EQ(clicks, 2);
+  // Turned a quarter about y, the camera looks along +x: the first figure is straight ahead.
+  camera->SetLocalPlacement({0, 0, 0}, {0, 90, 0});
+  list = SceneView(world).Build();
+  at = projected(0);
+  ASSERT_TRUE(at);
+  Near(*at, centre, "straight ahead");
+  EXPECT_FALSE(projected(2)) << "beside the eye, in front of no near plane";
 
+  eye->SetActive(false);
+  list = SceneView(world).Build();
+  EXPECT_FALSE(std::get<MeshDraw>(list.items[0].content).projection) << "no camera, no perspective";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "app/window/FontLibrary.h"
 #include "engine/assets/SkinnedMesh.h"
-#include "engine/render/Camera.h"
+#include "engine/scene/Camera.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -335,7 +335,7 @@ TEST_F(SceneRendererTest, APictureIsMadeAtTheSizeItIsDrawnAndMadeAgainWhenDrawnL
   EXPECT_EQ(renderer.sprites().loads(), 2u) << "drawn smaller again: the larger texture serves";
 }
 
-TEST_F(SceneRendererTest, RotationAndTheCameraMoveWhatIsDrawnAndWhereItTakesTaps) {
+TEST_F(SceneRendererTest, ATurnedImageIsDrawnTurnedAndTakesTapsWhereItIsDrawn) {
   GameObject* bar = Box("bar", root, {0, 0}, {800, 100});
   Picture(bar, kRed);
   bar->transform.localEulerAngles.z = 90;
@@ -345,34 +345,40 @@ TEST_F(SceneRendererTest, RotationAndTheCameraMoveWhatIsDrawnAndWhereItTakesTaps
   DrawList list = SceneView(world).Build();
   EXPECT_TRUE(list.items[0].Covers({540, 1170 + 300}));
   EXPECT_FALSE(list.items[0].Covers({540 + 300, 1170}));
+}
 
-  // A camera beside the map moves everything below its parent the other way, the camera itself excepted.
-  world.DestroyImmediate(bar);
-  Picture(Box("badge", root, {0, 600}, {100, 100}), kRed);
-  GameObject* home = world.CreateObject("home");
-  GameObject* house = world.CreateUIObject("house", home, [] {
-    RectTransform r;
-    r.sizeDelta = {200, 200};
-    return r;
-  }());
-  Picture(house, kGreen);
-  GameObject* eye = world.CreateObject("homeCamera", home);
-  eye->AddComponent<Camera>();
-  eye->transform.localPosition = {150, 0, 0};
+TEST_F(SceneRendererTest, AHomeSeenThroughItsCameraIsDrawnInPerspective) {
+  // The home's kind of place: flat squares standing at z = 0, a camera 1000 in front of them.
+  auto square = std::make_shared<Mesh>();
+  square->vertices = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}};
+  square->triangles = {0, 1, 2, 0, 2, 3};
+  square->boneWeights.assign(4, BoneWeight{});
+  GameObject* place = world.CreateObject("metaPlace");
+  GameObject* eye = world.CreateObject("metaMapCam", place);
+  eye->AddComponent<Camera>()->SetLocalPlacement({0, 0, -1000}, {0, 0, 0});
+  auto object = [&](Vec3 at) {
+    GameObject* o = world.CreateObject("object", place);
+    o->transform.localPosition = at;
+    auto* r = o->AddComponent<SkinnedMeshRenderer>();
+    r->sharedMesh = square;
+    r->bones = {o->ref()};
+  };
+  object({0, 0, 0});
+  object({0, 300, 1000});  // twice as far: half the size, half as far from the middle
   Draw();
-  EXPECT_EQ(AtPhone({-150, 0}), kGreen) << "seen from 150 to the right";
-  EXPECT_EQ(AtPhone({0, 600}), kRed) << "the canvas is not under the camera";
-  eye->GetComponent<Camera>()->orthographicSize = 2340.0f / 4;  // twice as close
+  const float focal = 2340.0f / 2 / std::tan(30 * 3.14159265f / 180);
+  const float near = 100 * focal / 1000, far = 100 * focal / 2000;  // half sizes on screen
+  EXPECT_EQ(AtPhone({0, 0}), kWhite);
+  EXPECT_EQ(AtPhone({near - 10, near - 10}), kWhite);
+  EXPECT_EQ(AtPhone({near + 10, 0}), kBlack);
+  const float y = 300 * focal / 2000;
+  EXPECT_EQ(AtPhone({far - 5, y + 20}), kWhite) << "the far one";
+  EXPECT_EQ(AtPhone({far + 10, y + 20}), kBlack);
+  // The camera moved up to the near square: it reaches behind the eye and is left out whole.
+  eye->GetComponent<Camera>()->SetLocalPlacement({0, 0, 0}, {0, 0, 0});
   Draw();
-  EXPECT_EQ(AtPhone({-300 - 180, 0}), kGreen);
-  EXPECT_EQ(AtPhone({-300 + 180, 0}), kGreen);
-  EXPECT_EQ(AtPhone({-300 - 220, 0}), kBlack);
-  DrawList viewed = SceneView(world).Build();
-  EXPECT_TRUE(viewed.items.back().Covers({540 - 300 + 180, 1170})) << "taps land where the house is drawn";
-  EXPECT_FALSE(viewed.items.back().Covers({540 + 50, 1170}));
-  eye->SetActive(false);
-  Draw();
-  EXPECT_EQ(AtPhone({0, 50}), kGreen) << "no view through a hidden camera";
+  EXPECT_EQ(AtPhone({0, 0}), kBlack);
+  EXPECT_EQ(AtPhone({0, 300 * focal / 1000}), kWhite) << "the far one, now 1000 away";
 }
 
 TEST_F(SceneRendererTest, ASkinnedMeshFollowsItsBones) {
