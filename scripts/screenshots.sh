@@ -25,10 +25,16 @@ trap 'rm -rf "$work"' EXIT
 start_level1='wait 1
 tap btnTapToStart
 wait 5'
+# Its third stage begins with the rating prompt (once per install): a star, then rate.
 pass_level1="$start_level1
 tap btnAnswer1
 wait 6.5
 tap btnAnswer2
+wait 3.5
+tap buttonRateAndroids3
+tap btnRateUs
+wait 3.5
+tap btnAnswer1
 wait 4.5"
 declare -A plays
 plays[menu]="wait 1.5
