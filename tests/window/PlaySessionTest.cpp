@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
@@ -118,6 +121,41 @@ TEST_F(PlaySessionTest, AnAdvertCoversTheGameWithItsCountdownAndTakesTheTaps) {
   ClickLeftEndOf("btnTapToStart");
   ASSERT_TRUE(session->Frame());
   EXPECT_TRUE(Raised("StageManager.OnLevelStart")) << "the game takes taps again once the advert is gone";
+}
+
+// A fresh install where the advert network says consent applies opens on the consent screen's first
+// page: the game is silent while it shows, a click on its Accept button goes through the window's
+// input path, and the sound comes back with the screen gone.
+TEST_F(PlaySessionTest, TheConsentScreenOfAFreshInstallSilencesTheGameUntilItsAcceptIsClicked) {
+  std::filesystem::create_directories(*options.dataDir);
+  std::ofstream(*options.dataDir / "test-platform.json") << R"({"ads": {"consentDialogState": "applies", "initDelay": 0.1}})";
+  Start();
+  ASSERT_TRUE(session->Frame());
+  app::window::WindowAudio& audio = session->audio();
+  audio.SetMuted(false);  // the tester's mute off; the device stays closed, mixed here by hand
+  const int tap = static_cast<int>(audio.tapSound().size());
+  auto tapPeak = [&] {
+    audio.PlayTap();
+    std::vector<float> out(static_cast<std::size_t>(tap));
+    audio.Mix(out.data(), tap);
+    float peak = 0;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    return peak;
+  };
+  auto shown = [&](const std::string& name) {
+    for (const DrawItem& item : session->drawList().items)
+      if (item.object->name() == name) return true;
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil([&] { return shown("page1AcceptButton"); })) << "page 0 of the consent screen";
+  EXPECT_FLOAT_EQ(session->app().runtime().volume.value(), 0);
+  EXPECT_EQ(tapPeak(), 0) << "the game is silent under the consent screen";
+
+  ClickLeftEndOf("page1AcceptButton");
+  ASSERT_TRUE(FramesUntil([&] { return !shown("page1AcceptButton"); })) << "Accept closes the screen";
+  ASSERT_TRUE(session->Frame());
+  EXPECT_FLOAT_EQ(session->app().runtime().volume.value(), 1) << "the device profile's volume back";
+  EXPECT_GT(tapPeak(), 0.2f);
 }
 
 TEST_F(PlaySessionTest, EscapeQuitsAsAPhonesBackOutDoes) {
