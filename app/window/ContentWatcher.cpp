@@ -44,7 +44,8 @@ std::map<fs::path, ContentWatcher::Stamp> ContentWatcher::Look() const {
   };
   note(options_.sources / "sprites.json");
   note(options_.table);
-  for (const char* folder : {"levels", "art"}) {
+  note(options_.sources / "hero" / "hero.json");
+  for (const char* folder : {"levels", "art", "hero/skins"}) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(options_.sources / folder, ec))
       if (entry.path().extension() == (std::string(folder) == "art" ? ".svg" : ".json")) note(entry.path());

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/SkinnedMesh.h"
 #include "engine/ui/Text.h"
 #include "window/SessionFixture.h"
 
@@ -114,6 +115,33 @@ TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
   EXPECT_GT(lower.r, 60);
   EXPECT_LT(lower.g, 40);
   EXPECT_EQ(caption(), "Evening on Mill Street") << "the level that showed stays";
+}
+
+// The hero is content too: his shoes (never dressed by a skin) take an edited colour with the
+// level's reload, and a rig the tool refuses rebuilds nothing and names the file.
+TEST_F(ContentWatchTest, AnEditedHeroIsRebuiltAndShowsWithTheReload) {
+  options.assetsDir = assets;
+  options.watch = true;
+  options.sources = sources;
+  options.watchTable = table;
+  options.watchPacks = packs;
+  options.watchPictures = pictures;
+  Start();
+  ASSERT_TRUE(session->Frame());
+  auto shoes = [&]() -> engine::Color {
+    engine::GameObject* o = session->app().world().FindObject("stageHolder/Level 1 idle/Hero/Shoes");
+    auto* mesh = o ? o->GetComponent<engine::SkinnedMeshRenderer>() : nullptr;
+    return mesh && mesh->sharedMesh ? mesh->sharedMesh->color : engine::Color{};
+  };
+  ASSERT_FLOAT_EQ(shoes().r, 0.35f);
+  const fs::path hero = sources / "hero" / "hero.json";
+  Replace(hero, "\"color\": [0.35, 0.22, 0.12, 1]", "\"color\": [0.9, 0.22, 0.12, 1]");
+  ASSERT_TRUE(FramesUntil([&] { return shoes().r > 0.8f; })) << err.str();
+
+  Replace(hero, "{\"name\": \"Spine\", \"parent\": \"Hips\"", "{\"name\": \"Spine\", \"parent\": \"Hipz\"");
+  ASSERT_TRUE(FramesUntil([&] { return !session->watcher()->faults().empty(); }));
+  EXPECT_NE(session->watcher()->faults().front().find("hero.json"), std::string::npos) << session->watcher()->faults().front();
+  EXPECT_GT(shoes().r, 0.8f) << "the level that showed stays";
 }
 
 }  // namespace
