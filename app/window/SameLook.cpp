@@ -28,7 +28,7 @@ struct SameContent {
     if (a.projection && (!same(a.projection->toCamera, b.projection->toCamera) || a.projection->focal != b.projection->focal ||
                          a.projection->centre != b.projection->centre || a.projection->nearPlane != b.projection->nearPlane))
       return false;
-    return a.mesh == b.mesh && std::equal(a.bones.begin(), a.bones.end(), b.bones.begin(), b.bones.end(), same);
+    return a.mesh == b.mesh && a.picture == b.picture && std::equal(a.bones.begin(), a.bones.end(), b.bones.begin(), b.bones.end(), same);
   }
   template <class A, class B>
   bool operator()(const A&, const B&) const {
