@@ -11,6 +11,10 @@ endif()
 
 add_executable(tobin-pack ${TOBIN_PACK_MAIN})
 target_link_libraries(tobin-pack PRIVATE tobin_app)
+# Each rasterised picture is written again without row filters (tools/PlainPng.h): the window's
+# first frame waits on decoding the phone-sized background.
+add_executable(tobin-png-plain ${CMAKE_SOURCE_DIR}/tools/png-plain/main.cpp)
+target_link_libraries(tobin-png-plain PRIVATE tobin_app)
 
 # The sprites' pictures: <sources>/art/<sprite>.svg rasterised to <out>/<sprite>.png at the size
 # <sources>/sprites.json declares, one command per sprite so only a changed drawing is rasterised
@@ -52,7 +56,8 @@ function(tobin_rasterise_sprites sources out shown)
       add_custom_command(
         OUTPUT ${_png}
         COMMAND ${TOBIN_RSVG_CONVERT} --width ${_width} --height ${_height} --format png --output ${_png} ${_svg}
-        DEPENDS ${_svg}
+        COMMAND tobin-png-plain ${_png}
+        DEPENDS ${_svg} tobin-png-plain
         COMMENT "Rasterising ${shown}/art/${_name}.svg at ${_width}x${_height}"
         VERBATIM)
       list(APPEND _pictures ${_png})

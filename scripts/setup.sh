@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcpp-httplib-dev
   nginx-light
-  librsvg2-bin
+  librsvg2-bin libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   xvfb xauth
 )
