@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/PackTool.h"
+#include "tools/PlainPng.h"
 
 extern char** environ;
 
@@ -99,7 +100,12 @@ std::vector<std::string> ContentWatcher::Rasterise(const Stamps& before, const S
     }
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) faults.push_back(source + ": rsvg-convert could not rasterise it");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      faults.push_back(source + ": rsvg-convert could not rasterise it");
+      continue;
+    }
+    // As the build does after rasterising.
+    if (std::string error; !tools::PlainPng::Rewrite(png, error)) faults.push_back(png + ": " + error);
   }
   return faults;
 }

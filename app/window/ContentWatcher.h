@@ -2,11 +2,12 @@
 // ContentWatcher: `tobin play --watch` — notices an edited content source (the sources folder's
 // sprites.json, levels/*.json, art/*.svg, hero/hero.json and hero/skins/*.json, and the pack table)
 // and rebuilds the packs as the build does: each drawing that changed (all of them when sprites.json
-// did) is rasterised again by rsvg-convert at its sprite's size into the pictures folder, then the
-// content tool builds the packs into the packs folder the pack server hosts and the app's built-in
-// files. The hero's rig, motions and shoes travel in the packs' scenes and change with the level's
-// reload; the parts a skin dresses come from the skins' models file, which the game reads when it
-// starts, so those edits show from the next start (their faults show at once). A build with faults writes nothing (the tool's rule) and leaves its fault lines
+// did) is rasterised again by rsvg-convert at its sprite's size into the pictures folder and written
+// plain (tools/PlainPng.h), then the content tool builds the packs into the packs folder the pack
+// server hosts and the app's built-in files. The hero's rig, motions and shoes travel in the packs'
+// scenes and change with the level's reload; the parts a skin dresses come from the skins' models
+// file, which the game reads when it starts, so those edits show from the next start (their faults
+// show at once). A build with faults writes nothing (the tool's rule) and leaves its fault lines
 // here for the window to show until a later build is sound. Looks at the files twice a second at
 // most, on the main thread; a build runs there too (the tool's registries are the game's).
 #include <filesystem>
