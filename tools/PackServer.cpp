@@ -98,20 +98,20 @@ ByteRange ReadRange(std::string_view header, std::uint64_t size) {
   const std::size_t eq = header.find('=');
   if (eq == std::string_view::npos) return {};
   const std::string_view unit = header.substr(0, eq);
-  std::string_view spec = header.substr(eq + 1);
+  std::string_view range = header.substr(eq + 1);
   if (unit.size() != 5 ||
       !std::equal(unit.begin(), unit.end(), "bytes", [](char a, char b) { return (a | 0x20) == b; }))
     return {};
-  const std::size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return {};
+  const std::size_t dash = range.find('-');
+  if (dash == std::string_view::npos || range.find(',') != std::string_view::npos) return {};
   std::uint64_t first = 0, last = 0;
   if (dash == 0) {  // the last N bytes
-    if (!ReadDigits(spec.substr(1), last)) return {};
+    if (!ReadDigits(range.substr(1), last)) return {};
     if (last == 0 || size == 0) return {ByteRange::Unsatisfiable};
     return {ByteRange::Part, size - std::min(last, size), size - 1};
   }
-  if (!ReadDigits(spec.substr(0, dash), first)) return {};
-  const std::string_view lastText = spec.substr(dash + 1);
+  if (!ReadDigits(range.substr(0, dash), first)) return {};
+  const std::string_view lastText = range.substr(dash + 1);
   if (lastText.empty()) {
     last = std::numeric_limits<std::uint64_t>::max();
   } else if (!ReadDigits(lastText, last) || last < first) {

@@ -256,7 +256,7 @@ void PlaySession::DecodeAhead(const PhoneView& expected) {
     if (item.alpha <= 0) continue;
     // The faces the labels are set in are opened here too; their texts are set by the first frame.
     if (const auto* text = std::get_if<engine::TextDraw>(&item.content)) {
-      if (std::optional<RunSpec> spec = RunFor(item, *text, expected)) fonts_->Get(spec->face, spec->pixelSize);
+      if (std::optional<RunLook> look = RunFor(item, *text, expected)) fonts_->Get(look->face, look->pixelSize);
       continue;
     }
     const auto* image = std::get_if<engine::ImageDraw>(&item.content);

@@ -112,18 +112,18 @@ bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageD
   return true;
 }
 
-std::optional<RunSpec> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
+std::optional<RunLook> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
   const float unit = view.scale() * item.transform.ScaleFactor();  // pixels per layout unit here
   const int pixelSize = static_cast<int>(std::lround(text.fontSize * unit));
   if (text.text.empty() || pixelSize < 1) return std::nullopt;
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(item.rect.width * unit))) : 0;
-  return RunSpec{text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment)};
+  return RunLook{text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment)};
 }
 
 bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
-  const std::optional<RunSpec> spec = RunFor(item, text, view);
-  if (!spec) return false;
-  const GlyphRun* run = texts_.Get(spec->text, spec->face, spec->pixelSize, spec->wrapWidth, spec->align);
+  const std::optional<RunLook> look = RunFor(item, text, view);
+  if (!look) return false;
+  const GlyphRun* run = texts_.Get(look->text, look->face, look->pixelSize, look->wrapWidth, look->align);
   if (!run) return false;
   const float unit = view.scale() * item.transform.ScaleFactor();
   // The run's box in layout units, placed in the rectangle by the alignment.
@@ -191,9 +191,34 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
     indices_.insert(indices_.end(), {a, b, d});
   }
   if (indices_.empty()) return false;
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+  SDL_Texture* texture = PictureOf(draw, item.alpha);
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
   return true;
+}
+
+// The mesh's picture at the size its placed vertices cover on screen, with each vertex taking its
+// uv and an untinted colour; null (the flat colour stays) for a mesh without picture or uv, or a
+// picture that cannot be loaded.
+SDL_Texture* SceneRenderer::PictureOf(const engine::MeshDraw& draw, float alpha) {
+  const engine::Mesh& mesh = *draw.mesh;
+  if (!draw.picture || mesh.uv.size() != vertices_.size() || vertices_.empty()) return nullptr;
+  float left = vertices_[0].position.x, right = left, bottom = vertices_[0].position.y, top = bottom;
+  for (const SDL_Vertex& v : vertices_) {
+    left = std::min(left, v.position.x), right = std::max(right, v.position.x);
+    bottom = std::min(bottom, v.position.y), top = std::max(top, v.position.y);
+  }
+  SDL_Texture* texture = sprites_.Get(*draw.picture, right - left, top - bottom);
+  if (!texture) return nullptr;
+  const SDL_Color plain = ToSdl(engine::Color{1, 1, 1, 1}, alpha);
+  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+    vertices_[i].color = plain;
+    vertices_[i].tex_coord = SDL_FPoint{mesh.uv[i].x, 1 - mesh.uv[i].y};
+  }
+  // The vertices carry the alpha; the texture's own modulation stays neutral.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return texture;
 }
 
 }  // namespace app::window

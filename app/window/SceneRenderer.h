@@ -58,6 +58,7 @@ class SceneRenderer {
   bool DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view);
   bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
   bool DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& mesh, const PhoneView& view);
+  SDL_Texture* PictureOf(const engine::MeshDraw& mesh, float alpha);
 
   SDL_Renderer* renderer_;
   TextCache texts_;
@@ -68,7 +69,7 @@ class SceneRenderer {
 };
 
 // The glyph run a text item is drawn with through the view; nothing for an item with no text to show.
-std::optional<RunSpec> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
+std::optional<RunLook> RunFor(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
 
 // An item's colour and opacity as SDL takes them.
 SDL_Color ToSdl(engine::Color c, float alpha);

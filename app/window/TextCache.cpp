@@ -5,15 +5,15 @@
 
 namespace app::window {
 
-SurfaceHandle TextCache::Render(FontLibrary& fonts, const RunSpec& spec, std::string* error) {
-  if (spec.text.empty() || spec.pixelSize < 1) return nullptr;
-  TTF_Font* font = fonts.Get(spec.face, spec.pixelSize, error);
+SurfaceHandle TextCache::Render(FontLibrary& fonts, const RunLook& look, std::string* error) {
+  if (look.text.empty() || look.pixelSize < 1) return nullptr;
+  TTF_Font* font = fonts.Get(look.face, look.pixelSize, error);
   if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, spec.align == LineAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                : spec.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+  TTF_SetFontWrappedAlign(font, look.align == LineAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : look.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
-  SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(font, spec.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                       static_cast<Uint32>(std::max(0, spec.wrapWidth))));
+  SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(font, look.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                       static_cast<Uint32>(std::max(0, look.wrapWidth))));
   if (!surface && error) *error = std::string("cannot render a text: ") + TTF_GetError();
   return surface;
 }
@@ -33,7 +33,7 @@ const GlyphRun* TextCache::Get(const std::string& text, Face face, int pixelSize
   GlyphRun run;
   run.lastUsed = frame_;
   ++renders_;
-  if (SurfaceHandle surface = Render(fonts_, RunSpec{text, face, pixelSize, probe_.wrapWidth, align}, &error)) {
+  if (SurfaceHandle surface = Render(fonts_, RunLook{text, face, pixelSize, probe_.wrapWidth, align}, &error)) {
     run.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     run.width = surface->w;
     run.height = surface->h;

@@ -17,7 +17,7 @@ namespace app::window {
 enum class LineAlign { Left, Center, Right };
 
 // What a glyph run is made of: a text set in one face and pixel size, broken at a width.
-struct RunSpec {
+struct RunLook {
   std::string text;
   Face face = Face::Sans;
   int pixelSize = 0, wrapWidth = 0;
@@ -46,7 +46,7 @@ class TextCache {
   void EndFrame();
 
   // The run's pixels, white; null for an empty text or a face that cannot be opened.
-  static SurfaceHandle Render(FontLibrary& fonts, const RunSpec& spec, std::string* error = nullptr);
+  static SurfaceHandle Render(FontLibrary& fonts, const RunLook& look, std::string* error = nullptr);
 
   void SetErrorSink(std::function<void(const std::string&)> sink) { errors_ = std::move(sink); }
   // Texts rendered since the cache was made: one per change of a label.

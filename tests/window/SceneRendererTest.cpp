@@ -381,6 +381,38 @@ TEST_F(SceneRendererTest, AHomeSeenThroughItsCameraIsDrawnInPerspective) {
   EXPECT_EQ(AtPhone({0, 300 * focal / 1000}), kWhite) << "the far one, now 1000 away";
 }
 
+// A home look: a card mesh carrying its picture by uv. The picture's top half is red and its bottom
+// half green, so a picture drawn upside down or not at all (the flat stand-in colour) fails.
+TEST_F(SceneRendererTest, AMeshWithAPictureDrawsThePictureAcrossItsUv) {
+  app::window::SurfaceHandle picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA8888));
+  SDL_Rect top{0, 0, 8, 4}, bottom{0, 4, 8, 4};
+  SDL_FillRect(picture.get(), &top, SDL_MapRGBA(picture->format, 255, 0, 0, 255));
+  SDL_FillRect(picture.get(), &bottom, SDL_MapRGBA(picture->format, 0, 200, 0, 255));
+  std::vector<char> bytes(4096);
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  ASSERT_EQ(IMG_SavePNG_RW(picture.get(), out, 0), 0) << IMG_GetError();
+  bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  auto card = std::make_shared<Mesh>();
+  card->vertices = {{-200, -200, 0}, {200, -200, 0}, {200, 200, 0}, {-200, 200, 0}};
+  card->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  card->triangles = {0, 1, 2, 0, 2, 3};
+  card->boneWeights.assign(4, BoneWeight{});
+  card->color = ColorOf(kNavy);  // the stand-in
+  GameObject* look = Box("look", root, {0, 0}, {400, 400});
+  auto* r = look->AddComponent<SkinnedMeshRenderer>();
+  r->sharedMesh = card;
+  r->bones = {look->ref()};
+  r->picture = std::make_shared<Sprite>(Sprite{"bench-1", 8, 8, "", {}, std::make_shared<const std::string>(bytes.begin(), bytes.end())});
+  Draw();
+  EXPECT_EQ(AtPhone({0, 100}), kRed) << "the picture's top above";
+  EXPECT_EQ(AtPhone({0, -100}), (Rgba{0, 200, 0, 255})) << "its bottom below";
+  EXPECT_EQ(AtPhone({0, 300}), kBlack);
+  r->picture = nullptr;
+  Draw();
+  EXPECT_EQ(AtPhone({0, 100}), kNavy) << "without its picture the card shows its flat colour";
+}
+
 TEST_F(SceneRendererTest, ASkinnedMeshFollowsItsBones) {
   GameObject* figure = Box("figure", root, {0, 0}, {100, 100});
   GameObject* hips = world.CreateObject("hips", figure);
