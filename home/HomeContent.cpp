@@ -70,6 +70,7 @@ HomeContent HomeContent::ReadShape(engine::FieldReader& game) {
   });
   home.Objects("maps", [&](engine::FieldReader& map, std::size_t) {
     Map m;
+    if (map.Has("ground")) m.ground = ReadPicture(map, "ground");
     map.Objects("objects", [&](engine::FieldReader& object, std::size_t) { m.objects.push_back(ReadObject(object)); });
     c.maps.push_back(std::move(m));
   });
@@ -90,7 +91,8 @@ template <class Home, class Visit>
 void EachPicture(Home& home, Visit visit) {
   visit(home.upgradeWithMoney, "home.mapButton.upgradeWithMoney");
   visit(home.upgradeWithAd, "home.mapButton.upgradeWithAd");
-  for (std::size_t m = 0; m < home.maps.size(); ++m)
+  for (std::size_t m = 0; m < home.maps.size(); ++m) {
+    if (!home.maps[m].ground.name.empty()) visit(home.maps[m].ground, MapField(m) + ".ground");
     for (std::size_t i = 0; i < home.maps[m].objects.size(); ++i) {
       auto& object = home.maps[m].objects[i];
       const std::string field = ObjectField(m, i);
@@ -99,6 +101,7 @@ void EachPicture(Home& home, Visit visit) {
       for (std::size_t k = 0; k < object.looks.size(); ++k)
         visit(object.looks[k].picture, field + ".looks[" + std::to_string(k) + "].picture");
     }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 //     "mapButton": {"upgradeWithMoney": PICTURE, "upgradeWithAd": PICTURE},
 //     "figures": ["street clothes", ...],
 //     "camLocations": [{"pos": [x, y, z], "rot": [x, y, z]}, ...],
-//     "maps": [{"objects": [{"name": "Bench", "icon": PICTURE, "maxIcon": PICTURE, "position": [x, y, z],
+//     "maps": [{"ground": PICTURE (optional),
+//               "objects": [{"name": "Bench", "icon": PICTURE, "maxIcon": PICTURE, "position": [x, y, z],
 //                            "looks": [{"price": 50, "picture": PICTURE}, ...]}, ...]}, ...]
 //   }
 //   PICTURE = the name of a sprite of the pictures file ("bench-1")
@@ -52,6 +53,7 @@ struct HomeContent {
   };
   struct Map {
     std::vector<Object> objects;
+    engine::Sprite ground;  // drawn behind the objects; no name: none
   };
   struct Fault {
     std::string field;  // from the file's top: "home.maps[1].objects"

@@ -53,8 +53,15 @@ wait 11
 tap btnAnswer1
 wait 5
 screenshot $out/fail.png panelFail"
-plays[home]="wait 1.5
+# The home after level 1's pay has bought the first looks of the bench and the street lamp.
+plays[home]="$pass_level1
+tap btnMenuSuccessPanel
+wait 3
 tap btnHome
+wait 2
+tap btnMetaUpgrades0
+wait 2
+tap btnMetaUpgrades1
 wait 2
 screenshot $out/home.png panelHome"
 plays[skins]="wait 1.5

@@ -38,6 +38,10 @@ constexpr int kColumns = 3;
 constexpr engine::Vec2 kBarSize{1040, 560}, kBarPlace{0, 560}, kButtonSize{320, 260};
 // The hero model stands 330 units tall; on the map he stands about as tall as a bed is long.
 constexpr float kFigureScale = 0.6f;
+// A map's ground stands behind its objects (which stand at z = 0), its picture grown so the home
+// camera's view of the map shows nothing else.
+constexpr float kGroundScale = 2.7f;
+constexpr engine::Vec3 kGroundPlace{0, -420, 300};
 
 engine::SpriteRef SpriteOf(const engine::Sprite& sprite) { return std::make_shared<engine::Sprite>(sprite); }
 
@@ -77,6 +81,16 @@ MetaMapObjectParent* BuildObject(SceneBuilder& b, engine::GameObject* map, std::
     object->metaMapObjects.emplace_back(look.object()->GetComponent<MetaMapObject>());
   }
   return object;
+}
+
+// The map's ground, first in the map so its objects draw over it: its picture grown to fill the
+// home camera's view behind them.
+void BuildGround(SceneBuilder& b, engine::GameObject* map, const engine::Sprite& ground) {
+  auto o = b.Object("metaMapGround", map);
+  o.object()->transform.localPosition = kGroundPlace;
+  Card(*o.object(), ground.name, static_cast<float>(ground.width) * kGroundScale, static_cast<float>(ground.height) * kGroundScale,
+       ground.color)
+      ->picture = SpriteOf(ground);
 }
 
 // One face of an object button: a coloured card with a picture, a name and, for money, a price.
@@ -172,6 +186,7 @@ MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home, const
   for (std::size_t m = 0; m < home.maps.size(); ++m) {
     auto map = b.Object(SceneBuilder::Indexed("metaMaps", m), place).Element().Active(false);
     auto* component = map.Add<MetaMap>();
+    if (const engine::Sprite& ground = home.maps[m].ground; !ground.name.empty()) BuildGround(b, map, ground);
     for (std::size_t i = 0; i < home.maps[m].objects.size(); ++i)
       component->metaMapObjectParents.emplace_back(BuildObject(b, map, i, home.maps[m].objects[i]));
     maps.emplace_back(component);

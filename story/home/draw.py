@@ -12,6 +12,7 @@ again overwrites them and the sprites file:
     python3 story/home/draw.py
 """
 import json
+import random
 import os
 import sys
 
@@ -426,6 +427,62 @@ OBJECTS = {
 ICON = 140
 PALE = ("#f3efe6", "#e0d8c4")
 
+GROUND_W, GROUND_H = 600, 1120
+WALL = 300  # the wall across the top of each map's ground; the floor runs below it
+
+
+def ground(kind):
+    """The floor each map's objects stand on, with a wall across its top: drawn behind them."""
+    p = Picture(GROUND_W, GROUND_H)
+    rnd = random.Random(kind)
+    if kind == "yard":
+        p.add(rect(0, 0, GROUND_W, WALL, p.gradient("#c7664f", "#a9503d"), 0, None))
+        for row, y in enumerate(range(0, WALL, 30)):
+            for x in range(-60 if row % 2 else -30, GROUND_W, 60):
+                p.add(rect(x + 2, y + 2, 56, 26, "none", 2, "#7a3a2c", 2))
+        p.add(rect(380, 90, 140, 210, "#5a4a6a", 6, INK, 5))  # a back door
+        p.add(circle(500, 200, 7, "#f0c040", INK, 2))
+        p.add(rect(0, WALL, GROUND_W, GROUND_H - WALL, p.gradient("#b9b3a6", "#9c968a"), 0, None))
+        for y in range(WALL + 10, GROUND_H, 46):
+            for x in range(-20 + (y // 46 % 2) * 24, GROUND_W, 48):
+                p.add(ellipse(x + rnd.randint(-3, 3), y, 21, 17, "#aaa498", "#8a8478", 2))
+        for x, y in ((60, 700), (520, 880), (110, 1040), (470, 520)):
+            for dx in (-14, 0, 14):
+                p.add(path(f"M{x + dx} {y} Q{x + dx + 4} {y - 26} {x + dx + 10} {y - 34}", "none", "#5c9a45", 4))
+    elif kind == "garage":
+        p.add(rect(0, 0, GROUND_W, WALL, p.gradient("#8d98a6", "#6f7986"), 0, None))
+        for x in range(0, GROUND_W, 24):
+            p.add(line(x, 0, x, WALL, "#5c6572", 3))
+        p.add(rect(60, 60, 260, 170, "#c89b63", 6, INK, 5))  # pegboard
+        for x in range(80, 310, 26):
+            for y in range(80, 220, 26):
+                p.add(circle(x, y, 3, "#7a5a32", None))
+        p.add(path("M120 100 L140 180 M200 95 L200 185 M260 110 L240 175", "none", INK, 8))
+        p.add(rect(0, WALL, GROUND_W, GROUND_H - WALL, p.gradient("#a7a9ab", "#8b8d90"), 0, None))
+        for x, y, r in ((150, 640, 60), (460, 900, 44), (330, 1020, 30)):
+            p.add(ellipse(x, y, r, r * 0.45, "#6d6f72", None, 0, 'opacity="0.5"'))
+        for y in (WALL + 60, GROUND_H - 60):
+            p.add(rect(20, y, GROUND_W - 40, 12, "#e8c547", 2, None))
+        for y in range(WALL + 160, GROUND_H - 80, 200):
+            p.add(line(0, y, GROUND_W, y, "#00000022", 3))
+    else:  # flat
+        p.add(rect(0, 0, GROUND_W, WALL, p.gradient("#f1dfb8", "#e2c995"), 0, None))
+        for x in range(20, GROUND_W, 60):
+            p.add(line(x, 0, x, WALL, "#d4b97f", 6))
+        p.add(rect(120, 60, 150, 110, "#fdfbf5", 4, INK, 5))  # a framed picture
+        p.add(path("M135 155 L180 110 L215 140 L240 120 L255 155Z", "#7fb069", INK, 3))
+        p.add(rect(0, WALL - 24, GROUND_W, 24, "#f8f4ea", 0, INK, 4))  # skirting
+        p.add(rect(0, WALL, GROUND_W, GROUND_H - WALL, p.gradient("#c58c58", "#a9713f"), 0, None))
+        for y in range(WALL + 50, GROUND_H, 50):
+            p.add(line(0, y, GROUND_W, y, "#00000030", 3))
+            off = rnd.randint(0, 200)
+            for x in range(off, GROUND_W, 240):
+                p.add(line(x, y - 50, x, y, "#00000024", 3))
+        p.add(rect(150, 560, 300, 360, "#b04a5a", 30, INK, 5))  # rug
+        p.add(rect(175, 585, 250, 310, "none", 22, "#f0c040", 5))
+    p.add(rect(0, 0, GROUND_W, GROUND_H, "none", 0, INK, 6))
+    return p
+
 
 def main():
     art = os.path.join(HERE, "art")
@@ -443,6 +500,8 @@ def main():
             put(f"{name}-{level + 1}", look, [round(0.6 + 0.1 * level, 2), round(0.5 + 0.1 * level, 2), 0.4, 1])
         put(f"{name}-icon", card(looks[min(1, count - 1)], ICON, PALE, False), [0.95, 0.93, 0.9, 1])
         put(f"{name}-max", card(looks[-1], ICON, GOLD, True), [0.96, 0.83, 0.4, 1])
+    for kind, colour in (("yard", [0.7, 0.68, 0.63, 1]), ("garage", [0.6, 0.61, 0.62, 1]), ("flat", [0.75, 0.55, 0.35, 1])):
+        put(f"ground-{kind}", ground(kind), colour)
     put("map-upgrade-money", map_button(False), [0.2, 0.75, 0.35, 1])
     put("map-upgrade-advert", map_button(True), [0.95, 0.65, 0.15, 1])
     with open(os.path.join(HERE, "sprites.json"), "w") as f:

@@ -95,14 +95,17 @@ TEST(HomeContent, TheShippedHomeNamesAPictureForEveryLookAndIconAndTheBuiltInFil
       looks += object.looks.size();
     }
   const auto named = home.PicturesNamed();
-  EXPECT_GE(named.size(), 2 + looks) << "the map button's two faces, and every look and icon";
+  EXPECT_GE(named.size(), 2 + looks + home.maps.size()) << "the map button's two faces, every map's ground, and every look and icon";
   // The sprites as taken: each with its bytes, checked as a renderer will decode them.
   std::vector<const engine::Sprite*> sprites{&home.upgradeWithMoney, &home.upgradeWithAd};
-  for (auto& map : home.maps)
+  for (auto& map : home.maps) {
+    EXPECT_FALSE(map.ground.name.empty()) << "every shipped map stands on a ground";
+    if (!map.ground.name.empty()) sprites.push_back(&map.ground);
     for (auto& object : map.objects) {
       sprites.insert(sprites.end(), {&object.icon, &object.maxIcon});
       for (auto& look : object.looks) sprites.push_back(&look.picture);
     }
+  }
   ASSERT_EQ(sprites.size(), named.size());
   for (std::size_t i = 0; i < sprites.size(); ++i) {
     const engine::Sprite& sprite = *sprites[i];

@@ -46,9 +46,9 @@ class HomeTest : public GameSceneTest {
       }
       return o;
     };
-    home.maps = {{{object("A", {10, 20}), object("B", {30}), object("C", {40, 50, 60})}},
-                 {{object("D", {100}), object("E", {150, 250})}},
-                 {{object("F", {5})}}};
+    home.maps = {{{object("A", {10, 20}), object("B", {30}), object("C", {40, 50, 60})}, {}},
+                 {{object("D", {100}), object("E", {150, 250})}, {}},
+                 {{object("F", {5})}, {}}};
     return home;
   }
 

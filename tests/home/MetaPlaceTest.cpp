@@ -114,6 +114,35 @@ TEST_F(MetaPlaceTest, AnUpgradeShowsTheNextLooksPictureInTheDrawList) {
   EXPECT_EQ(pictures(), (std::vector<std::string>{"A1", "C2"})) << "the current look of each object, the others not";
 }
 
+// A map's ground is drawn behind its objects, grown past its picture's size to fill the view, and
+// goes with its map.
+TEST_F(MetaPlaceTest, AMapsGroundIsDrawnBehindItsObjectsAndOnlyWithItsMap) {
+  config.home.maps[0].ground = {"yard", 300, 500, "", {}};
+  StartHome(1000);
+  OpenHome();
+  Upgrade(0);
+  const auto drawn = [this] {
+    std::vector<std::string> names;
+    for (const engine::DrawItem& item : engine::SceneView(world()).Build().items)
+      if (const auto* mesh = std::get_if<engine::MeshDraw>(&item.content); mesh && mesh->picture) {
+        names.push_back(mesh->picture->name);
+        if (mesh->picture->name != "yard") continue;
+        float width = 0;
+        for (const engine::Vec3& v : mesh->mesh->vertices) width = std::max(width, 2 * v.x);
+        EXPECT_GT(width, 300.0f) << "grown past its picture";
+      }
+    return names;
+  };
+  std::vector<std::string> names = drawn();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "yard") << "drawn first, so behind the objects";
+  EXPECT_NE(std::find(names.begin(), names.end(), "A1"), names.end());
+  Object("metaMaps0")->SetActive(false);
+  Object("metaMaps1")->SetActive(true);
+  names = drawn();
+  EXPECT_EQ(std::find(names.begin(), names.end(), "yard"), names.end()) << "map 1 has no ground of its own";
+}
+
 TEST_F(MetaPlaceTest, BuyingAtExactlyThePricePaysRaisesStoresPublishesThenTicks) {
   StartHome(40);
   OpenHome();
