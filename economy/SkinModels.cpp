@@ -94,6 +94,18 @@ std::string SkinModels::TemplatePath(const GameObject& object, const GameObject&
   return path;
 }
 
+std::vector<SkinModelFault> SkinModels::CheckPictures(const engine::ContentBundle& models, const std::vector<std::string>& skins) {
+  std::vector<SkinModelFault> faults;
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    const std::string name = PictureName(skins[i]);
+    engine::SpriteRef picture = models.FindSprite(name);
+    if (!picture || !picture->png)
+      faults.push_back({engine::Excerpt(name), "-",
+                        "skin " + std::to_string(i) + " of the catalogue has no picture: the file holds no sprite of that name with PNG bytes"});
+  }
+  return faults;
+}
+
 std::vector<SkinModelFault> SkinModels::Check(const engine::ContentBundle& models, const std::vector<std::string>& skins,
                                               const engine::ObjectTemplate* heroTemplate, const engine::ContentBundle::MeshLookup& heroMeshes) {
   std::vector<SkinModelFault> faults;

@@ -11,6 +11,10 @@
 // weights. Given a hero model (an instance root carrying AnimationSkinLoader with its targets set),
 // it also binds each part but the shoes (which the hero never takes) to the hero and refuses a
 // part the hero has no target for and a bone that matches none of the hero's bones.
+//
+// The file also holds each skin's picture, the one its shop button shows: a sprite named after
+// the model (PictureName: "Skin 2" has "Skin 2 picture") carrying its PNG bytes. CheckPictures
+// refuses, per skin of the catalogue, a picture the file lacks or one without PNG bytes.
 #include <string>
 #include <vector>
 
@@ -27,6 +31,8 @@ class SkinModels {
   static std::vector<SkinModelFault> Check(const engine::ContentBundle& models, const std::vector<std::string>& skins,
                                            const engine::ObjectTemplate* hero = nullptr,
                                            const engine::ContentBundle::MeshLookup& heroMeshes = {});
+  static std::vector<SkinModelFault> CheckPictures(const engine::ContentBundle& models, const std::vector<std::string>& skins);
+  static std::string PictureName(const std::string& model) { return model + " picture"; }
   // Where an object stands in the JSON form of the template it was made from: "children[4]"
   // below the root `root` ("" for the root itself).
   static std::string TemplatePath(const engine::GameObject& object, const engine::GameObject& root);

@@ -317,11 +317,13 @@ engine::ObjectTemplate HeroCompiler::HeroTemplate(const HeroFigure& hero) {
 }
 
 std::vector<engine::BundleAsset> HeroCompiler::CompileSkin(const json& source, const HeroFigure& hero, const std::string& origin,
-                                                           std::string& name) {
+                                                           std::string& name, std::string& picture) {
   FieldReader r(source, origin);
   name = r.Text("name");
   if (name.empty() || name.size() > engine::ContentBundle::kMaxNameLength || name.find('/') != std::string::npos)
     r.Fail("name", "must be a model name of 1 to 200 bytes without '/'");
+  picture = r.Text("picture");
+  if (!engine::IsPlainFileName(picture)) r.Fail("picture", "must be a sprite name of hero/sprites.json ([A-Za-z0-9._-]+, not starting with '.')");
   r.Text("about", "");
   const std::string prefix = r.Text("rigPrefix", "");
   if (!prefix.empty() && (prefix.back() != ':' || prefix.find('/') != std::string::npos))
@@ -371,10 +373,12 @@ HeroSources HeroCompiler::CompileDirectory(const std::filesystem::path& dir, std
   std::set<std::string> names;
   for (const auto& file : JsonFiles(dir / "hero" / "skins")) {
     try {
-      std::string name;
-      auto assets = CompileSkin(engine::ParseStrictJson(ReadFile(file), file.string()), *out.hero, file.string(), name);
+      std::string name, picture;
+      auto assets = CompileSkin(engine::ParseStrictJson(ReadFile(file), file.string()), *out.hero, file.string(), name, picture);
       if (!names.insert(name).second) throw FieldError(file.string(), "name", "'" + engine::Excerpt(name) + "' is the name of another skin's model");
       out.skins.push_back(name);
+      out.pictures.push_back(picture);
+      out.skinFiles.push_back(file.string());
       out.skinAssets.insert(out.skinAssets.end(), assets.begin(), assets.end());
     } catch (const FieldError& e) {
       faults.push_back(PackFault::Of(e, "-"));

@@ -77,6 +77,8 @@ struct HeroFigure {
 struct HeroSources {
   std::optional<HeroFigure> hero;
   std::vector<std::string> skins;               // model names, in file-name order
+  std::vector<std::string> pictures;            // each skin's picture: a sprite of DIR/hero/sprites.json
+  std::vector<std::string> skinFiles;           // each skin's source file
   std::vector<engine::BundleAsset> skinAssets;  // the models file: every skin's meshes, then its template
 };
 
@@ -86,9 +88,10 @@ class HeroCompiler {
   static HeroSources CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults);
   // One hero source; throws engine::FieldError naming `origin` and the field.
   static HeroFigure CompileHero(const nlohmann::json& source, const std::string& origin);
-  // One skin source, on the hero's rig: its model name and assets (meshes, then the template).
+  // One skin source, on the hero's rig: its model name, its picture's sprite and assets (meshes,
+  // then the template).
   static std::vector<engine::BundleAsset> CompileSkin(const nlohmann::json& source, const HeroFigure& hero, const std::string& origin,
-                                                      std::string& name);
+                                                      std::string& name, std::string& picture);
   // The hero on his own (root `Hero`), as the checks instantiate him.
   static engine::ObjectTemplate HeroTemplate(const HeroFigure& hero);
 };

@@ -16,6 +16,7 @@
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"
 #include "tools/PackValidator.h"
+#include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
 
@@ -208,13 +209,14 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     // The sources are compiled even when the table is bad, so one run shows every fault.
     LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
     SpritePictures::Load(sources, *o.sources, *o.pictures, faults);
-    std::vector<engine::BundleAsset> homePictures;
-    if (home) homePictures = HomePictureAssets(*home, *o.table, *o.sources / "home", *o.pictures / "home", faults);
+    Pictures pictures;
+    if (home) pictures.home = HomePictureAssets(*home, *o.table, *o.sources / "home", *o.pictures / "home", faults);
+    if (sources.hero.hero) pictures.skins = SkinPictureAssets(sources.hero, *o.sources / "hero", *o.pictures / "hero", faults);
     if (!faults.empty()) {
       PrintFaults(faults, err);
       return kFaults;
     }
-    return Build(o, *table, *catalogue, sources, home ? &*home : nullptr, homePictures, out, err);
+    return Build(o, *table, *catalogue, sources, home ? &*home : nullptr, pictures, out, err);
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
@@ -223,6 +225,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     std::string bytes;
     skinFaults = ReadBytes(*o.skins, bytes) ? CheckSkinModels(bytes, o.skins->string(), *catalogue, nullptr)
                                             : std::vector<PackFault>{{o.skins->string(), "-", "-", "cannot be read"}};
+    if (skinFaults.empty()) skinFaults = CheckSkinPictures(bytes, o.skins->string(), *catalogue);
   }
   if (o.home) {
     std::string bytes;
@@ -294,27 +297,43 @@ std::vector<PackFault> PackTool::CheckSkinModels(const std::string& bytes, const
   return faults;
 }
 
+std::vector<PackFault> PackTool::CheckSkinPictures(const std::string& bytes, const std::string& file, const SkinCatalogue& catalogue) {
+  std::shared_ptr<engine::ContentBundle> models;
+  try {
+    models = engine::ContentBundle::Read(bytes, file);
+  } catch (const engine::BundleError& e) {
+    return {PackFault::Of(e)};
+  }
+  std::vector<PackFault> faults;
+  for (auto& f : SkinModels::CheckPictures(*models, catalogue.skins)) faults.push_back({file, f.asset, f.field, f.what});
+  return faults;
+}
+
 int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                    const HomeContent* home, const std::vector<engine::BundleAsset>& homePictures, std::ostream& out, std::ostream& err) {
+                    const HomeContent* home, const Pictures& pictures, std::ostream& out, std::ostream& err) {
   std::vector<PackFault> faults;
   std::vector<std::string> bytes;
   // The skins' models go with the app's built-in files; checked whether or not they are written.
   std::string models;
   const std::string modelsShown = ((o.includedOut ? *o.includedOut : *o.sources / "hero") / catalogue.modelsFile).string();
   try {
-    models = engine::ContentBundle::Write(sources.hero.skinAssets);
+    std::vector<engine::BundleAsset> assets = sources.hero.skinAssets;
+    assets.insert(assets.end(), pictures.skins.begin(), pictures.skins.end());
+    models = engine::ContentBundle::Write(assets);
   } catch (const engine::ContentError& e) {
     faults.push_back({modelsShown, "-", "-", e.what()});
   }
   if (faults.empty())
     for (auto& f : CheckSkinModels(models, modelsShown, catalogue, sources.hero.hero ? &*sources.hero.hero : nullptr)) faults.push_back(f);
+  if (faults.empty())
+    for (auto& f : CheckSkinPictures(models, modelsShown, catalogue)) faults.push_back(f);
   // The home's pictures go there too, read back as the game reads them.
-  std::string pictures;
+  std::string homePictures;
   const std::string picturesShown = home ? ((o.includedOut ? *o.includedOut : *o.sources / "home") / home->picturesFile).string() : "";
   if (home) {
     try {
-      pictures = engine::ContentBundle::Write(homePictures);
-      for (auto& f : CheckHomePictures(pictures, picturesShown, *home)) faults.push_back(f);
+      homePictures = engine::ContentBundle::Write(pictures.home);
+      for (auto& f : CheckHomePictures(homePictures, picturesShown, *home)) faults.push_back(f);
     } catch (const engine::ContentError& e) {
       faults.push_back({picturesShown, "-", "-", e.what()});
     }
@@ -350,7 +369,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
     if (!written) faults.push_back({(*o.out / pack.id).string(), "-", "-", "cannot be written"});
   }
   if (included && !included->Put(catalogue.modelsFile, models)) faults.push_back({modelsShown, "-", "-", "cannot be written"});
-  if (included && home && !included->Put(home->picturesFile, pictures)) faults.push_back({picturesShown, "-", "-", "cannot be written"});
+  if (included && home && !included->Put(home->picturesFile, homePictures)) faults.push_back({picturesShown, "-", "-", "cannot be written"});
   if (!faults.empty()) {
     PrintFaults(faults, err);
     return kFaults;

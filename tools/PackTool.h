@@ -57,15 +57,20 @@ class PackTool {
   // hero's sources, also of the binding of each skin to the hero.
   static std::vector<PackFault> CheckSkinModels(const std::string& bytes, const std::string& file, const SkinCatalogue& catalogue,
                                                 const HeroFigure* hero);
+  // The faults of the skins' pictures in a models file whose models are sound (CheckSkinModels).
+  static std::vector<PackFault> CheckSkinPictures(const std::string& bytes, const std::string& file, const SkinCatalogue& catalogue);
 
  private:
   // Fills `o`; nothing when the command may run, otherwise the exit status (help printed, or a
   // wrong command line).
   static std::optional<int> Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err);
   // `home` (none for a table without one) gets its pictures file, of `homePictures`, among the
-  // built-in files.
+  // built-in files; the skins' models file carries `skinPictures` after the models.
+  struct Pictures {
+    std::vector<engine::BundleAsset> home, skins;
+  };
   static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                   const HomeContent* home, const std::vector<engine::BundleAsset>& homePictures, std::ostream& out, std::ostream& err);
+                   const HomeContent* home, const Pictures& pictures, std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
                       const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);

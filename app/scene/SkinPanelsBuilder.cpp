@@ -7,14 +7,13 @@
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "core/Box.h"
-#include "economy/AnimationSkinLoader.h"
 #include "economy/ButtonSkinChange.h"
 #include "economy/NewSkinPreview.h"
 #include "economy/PanelNewSkinUnlock.h"
 #include "economy/PanelSkins.h"
 #include "economy/SkinManager.h"
+#include "economy/SkinModels.h"
 #include "economy/SkinPreview.h"
-#include "engine/assets/Sprite.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -40,17 +39,8 @@ engine::Image* Look(engine::SceneBuilder& b, const char* name, engine::GameObjec
   return image;
 }
 
-// The skin's picture: a card of its model's body colour (white if it has none), so the tint shows.
-engine::SpriteRef SkinPicture(engine::GameObject* model, std::size_t index) {
-  SkinStruct parts;
-  AnimationSkinLoader::FindPartMeshes(model, {&parts.cap, &parts.head, &parts.body, &parts.trousers, &parts.shoes});
-  engine::Color color;
-  if (parts.body && parts.body->sharedMesh) color = parts.body->sharedMesh->color;
-  return std::make_shared<engine::Sprite>(engine::Sprite{"skin" + std::to_string(index), 200, 200, "", color});
-}
-
 void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins& shop, std::size_t i, const SkinCatalogue& catalogue,
-                 engine::GameObject* model) {
+                 const engine::ContentBundle& models) {
   const std::size_t count = catalogue.skins.size();
   const std::size_t rows = (count + kColumns - 1) / kColumns;
   const float cellHeight = std::min(340.0f, (kGridTop - kGridBottom) / static_cast<float>(rows) - 20);
@@ -73,7 +63,7 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   highlight->gameObject().SetActive(i == 0);
   button->yellowBackground = &highlight->gameObject();
   engine::Image* picture = Look(b, "imgSkinpreview", o, {{0.5f, 0.5f}, {0, 40}, {cellWidth - 60, cellHeight - 140}}, {1, 1, 1, 1});
-  picture->sprite = SkinPicture(model, i);
+  picture->sprite = models.FindSprite(SkinModels::PictureName(catalogue.skins[i]));
   button->imgSkinpreview = picture;
 
   engine::Image* bar = Look(b, "buttonBar", o, {{0.5f, 0}, {0, 45}, {cellWidth - 20, 80}}, kBar);
@@ -111,10 +101,7 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   auto* preview = previewHolder.Add<SkinPreview>();
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
-  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) {
-    engine::GameObject* model = i < preview->skins.size() ? preview->skins[i].get() : nullptr;
-    BuildButton(b, skins, *shop, i, catalogue, model);
-  }
+  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models);
   ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 220}, {500, 160}}, colors::kQuiet, "CLOSE",
            Calls(&ui, &UIManager::BtnCloseSkinPanel));
 }

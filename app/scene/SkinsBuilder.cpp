@@ -20,6 +20,7 @@ std::shared_ptr<const engine::ContentBundle> LoadSkinModels(const std::filesyste
   bytes << in.rdbuf();
   auto models = engine::ContentBundle::Read(bytes.str(), file.string());
   auto faults = SkinModels::Check(*models, catalogue.skins);
+  if (faults.empty()) faults = SkinModels::CheckPictures(*models, catalogue.skins);
   if (!faults.empty())
     throw engine::ContentError(file.string() + ": " + faults.front().asset + ": " + faults.front().field + ": " + faults.front().what);
   return models;
