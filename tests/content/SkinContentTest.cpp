@@ -342,6 +342,14 @@ TEST_F(ShippedBuild, TheToolRefusesHeroesAndSkinsWhoseBonesOrTargetsAreMissing) 
          WriteAll(story / "hero/skins/skin-1.json", skin.dump(2));
        },
        "hero/skins/skin-1.json: -: parts.cap.pieces[1].points: must go round a convex outline"},
+      {"a skin's picture without its drawing", [](const fs::path& story) { fs::remove(story / "hero/art/skin-3.svg"); },
+       "hero/art/skin-3.svg: skin-3: -: missing: every sprite of sprites.json is drawn as art/<sprite>.svg"},
+      {"a skin naming a picture the sprites file lacks", [](const fs::path& story) {
+         json skin = json::parse(ReadAll(story / "hero/skins/skin-2.json"));
+         skin["picture"] = "skin-9";
+         WriteAll(story / "hero/skins/skin-2.json", skin.dump(2));
+       },
+       "hero/skins/skin-2.json: -: picture: 'skin-9' is not a sprite of "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -399,6 +407,16 @@ TEST(SkinModelsAtStart, ABadModelsFileOrCatalogueStopsTheStartWithWhatIsWrong) {
     ADD_FAILURE() << "a model the file lacks was accepted";
   } catch (const engine::ContentError& e) {
     EXPECT_EQ(std::string(e.what()), (assets.path() / "skins").string() + ": Skin 9: -: skin 2 of the catalogue; the file holds no template of that name");
+  }
+  // Sound models without the skins' pictures.
+  catalogue = app::GameConfig::Load(kSource / "assets/game.json").skins;
+  WriteAll(assets.path() / "skins", engine::ContentBundle::Write(testing_support::ShippedHeroSources().skinAssets));
+  try {
+    app::LoadSkinModels(assets.path(), catalogue);
+    ADD_FAILURE() << "a models file without pictures was accepted";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(std::string(e.what()), (assets.path() / "skins").string() +
+                                         ": Skin 0 picture: -: skin 0 of the catalogue has no picture: the file holds no sprite of that name with PNG bytes");
   }
 
   json game = json::parse(ReadAll(kSource / "assets/game.json"));

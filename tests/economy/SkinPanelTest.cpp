@@ -3,10 +3,17 @@
 // wearing an owned skin, the shop's events; the gift's box, taking and leaving the won skin.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "economy/AnimationSkinLoader.h"
 #include "economy/PanelNewSkinUnlock.h"
 #include "economy/PanelSkins.h"
 #include "economy/SkinManager.h"
+#include "economy/SkinModels.h"
+#include "engine/assets/PngFile.h"
+#include "engine/ui/Image.h"
 #include "sdk/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "tools/PackTool.h"
@@ -18,6 +25,13 @@ namespace {
 using testing_support::GameSceneTest;
 using testing_support::StageShape;
 using Lines = std::vector<std::string>;
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 constexpr engine::Color kWhite{1, 1, 1, 1}, kGrey{0.5f, 0.5f, 0.5f, 1}, kBlack{0, 0, 0, 1};
 
@@ -165,6 +179,39 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   Press("btnCloseSkinPanel");
   EXPECT_FALSE(Active("panelSkins"));
   EXPECT_TRUE(Saw("PanelSkins.OnPanelSkinsClose()"));
+}
+
+// Each button shows its own skin's portrait, the PNG the build rasterised from the drawing the
+// skin's source names, at the size story/hero/sprites.json declares; the models file the build put
+// among the app's files carries the same picture; the state's tint lies over it.
+TEST_F(SkinPanelTest, EveryButtonShowsItsSkinsPictureAtItsDeclaredSize) {
+  const std::filesystem::path hero = std::filesystem::path(TOBIN_SOURCE_DIR) / "story/hero";
+  const nlohmann::json declared = nlohmann::json::parse(ReadFile(hero / "sprites.json"));
+  tools::PackTool::RegisterContentKinds();
+  const auto built = engine::ContentBundle::Read(ReadFile(std::filesystem::path(TOBIN_BINARY_DIR) / "assets/skins"), "skins");
+  OpenShop();
+  std::set<std::string> pictures;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(Button(i));
+    const std::string source = ReadFile(hero / "skins" / ("skin-" + std::to_string(i) + ".json"));
+    const std::string name = nlohmann::json::parse(source).at("picture");
+    const engine::SpriteRef sprite = Object(Button(i) + "/imgSkinpreview")->GetComponent<engine::Image>()->sprite;
+    ASSERT_TRUE(sprite && sprite->png);
+    std::string fault;
+    auto size = engine::PngFile::Check(*sprite->png, fault);
+    ASSERT_TRUE(size) << fault;
+    EXPECT_EQ(size->width, declared.at(name).at("width").get<int>());
+    EXPECT_EQ(size->height, declared.at(name).at("height").get<int>());
+    EXPECT_EQ(*sprite->png, ReadFile(std::filesystem::path(TOBIN_BINARY_DIR) / "pictures/hero" / (name + ".png")));
+    const engine::SpriteRef shipped = built->FindSprite(SkinModels::PictureName("Skin " + std::to_string(i)));
+    ASSERT_TRUE(shipped && shipped->png);
+    EXPECT_EQ(*shipped->png, *sprite->png);
+    pictures.insert(*sprite->png);
+  }
+  EXPECT_EQ(pictures.size(), 6u) << "six different portraits";
+  EXPECT_EQ(Tint(0), kWhite);
+  EXPECT_EQ(Tint(3), kGrey);
+  EXPECT_EQ(Tint(1), kBlack);
 }
 
 // "level" counts the levels passed: 17 passed means level 18 is reached, and a gate at 18 is lifted.

@@ -1,7 +1,7 @@
 #pragma once
 // The skins' models file and the hero as the content tool builds them from the shipped sources
-// (story/hero), compiled in the test's own process: what the app reads from its built-in files and
-// what every pack's scenes carry.
+// (story/hero, with the skins' pictures the build rasterised), compiled in the test's own process:
+// what the app reads from its built-in files and what every pack's scenes carry.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "core/ContentComponents.h"
 #include "engine/assets/ContentBundle.h"
 #include "tools/HeroCompiler.h"
+#include "tools/SkinPictureCheck.h"
 
 namespace testing_support {
 
@@ -25,8 +26,16 @@ inline const tools::HeroSources& ShippedHeroSources() {
   return sources;
 }
 
-// The bytes of the models file.
-inline std::string ShippedSkinModelsFile() { return engine::ContentBundle::Write(ShippedHeroSources().skinAssets); }
+// The bytes of the models file: the models, then the skins' pictures.
+inline std::string ShippedSkinModelsFile() {
+  std::vector<tools::PackFault> faults;
+  std::vector<engine::BundleAsset> assets = ShippedHeroSources().skinAssets;
+  for (auto& picture : tools::SkinPictureAssets(ShippedHeroSources(), std::filesystem::path(TOBIN_SOURCE_DIR) / "story/hero",
+                                                std::filesystem::path(TOBIN_BINARY_DIR) / "pictures/hero", faults))
+    assets.push_back(std::move(picture));
+  for (auto& f : faults) ADD_FAILURE() << f.Line();
+  return engine::ContentBundle::Write(assets);
+}
 
 inline std::shared_ptr<const engine::ContentBundle> ShippedSkinModels() {
   static const std::shared_ptr<const engine::ContentBundle> models = [] {
