@@ -6,7 +6,8 @@ declares their sizes in story/hero/sprites.json. A skin names its picture in its
 
 The shapes are the skins' own pieces (the ones the game's figure is made of), scaled up and cut
 at the chest, in the story's flat style (story/art/draw.py): dark rounded outlines and two-stop
-gradients lit from above, on a pale card. The SVG files are the sources the build rasterises
+gradients lit from above, on a clear ground, so the shop's black tint of a locked skin leaves its
+silhouette. The SVG files are the sources the build rasterises
 (cmake/Packs.cmake); running this again overwrites them and the sprites file:
 
     python3 story/hero/draw.py
@@ -24,7 +25,6 @@ from draw import INK, Picture, circle, ellipse, line, path, rect  # noqa: E402
 WIDTH, HEIGHT = 240, 170  # the button's picture area
 SCALE = 0.85              # figure units to pixels
 TOP = 196                 # the figure's height shown at the picture's top edge (the cap's crown)
-CARD = ("#fbf6ec", "#e6dccb")
 ORDER = ("body", "head", "cap")  # what covers what; trousers and shoes are below the cut
 
 
@@ -73,8 +73,6 @@ def face(p, head):
 
 def portrait(skin, hero):
     p = Picture(WIDTH, HEIGHT)
-    p.add(rect(0, 0, WIDTH, HEIGHT, p.gradient(*CARD), 0, None))
-    p.add(circle(WIDTH / 2, HEIGHT * 0.62, 92, p.glow("#ffffff", "#ffffff", 0.9), None))
     parts = parts_of(skin, hero)
     for name in ORDER:
         part = parts.get(name)
@@ -85,7 +83,6 @@ def portrait(skin, hero):
             p.add(path(polygon(piece["points"]), fill, INK, 3.5))
         if name == "head":
             face(p, max(part["pieces"], key=lambda piece: len(piece["points"])))
-    p.add(rect(1.5, 1.5, WIDTH - 3, HEIGHT - 3, "none", 14, INK, 3))
     return p
 
 
