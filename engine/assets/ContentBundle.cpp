@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <zlib.h>
 
 #include "engine/assets/PngFile.h"
 #include "engine/assets/MeshJson.h"
@@ -40,17 +41,6 @@ bool IsBuiltInKind(const std::string& kind) { return kind == "template" || kind 
 // The first format that knows the kind; a file of an older format that holds one was not written
 // by a writer of that format, so it is refused like any kind the format does not have.
 std::uint32_t FormatOfKind(const std::string& kind) { return kind == "mesh" ? 3 : 1; }
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
   std::uint32_t v = 0;
@@ -220,10 +210,11 @@ auto InAsset(const std::string& origin, const std::string& asset, Read read) {
 
 }  // namespace
 
+// zlib's own: every start checks megabytes of packs and their pictures, and a byte-at-a-time
+// table walk was a tenth of the start.
 std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {

@@ -46,12 +46,24 @@ std::optional<std::string> Base64::Decode(std::string_view text, std::string& fa
   }
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
   const std::size_t data = text.size() - padding;
+  // Written in place, four characters at a time: pictures of a megabyte and more are decoded at
+  // every start.
+  std::string out(data * 6 / 8, '\0');
+  char* to = out.data();
+  std::size_t i = 0;
+  for (; i + 4 <= data; i += 4) {
+    const int a = kValues[static_cast<unsigned char>(text[i])], b = kValues[static_cast<unsigned char>(text[i + 1])],
+              c = kValues[static_cast<unsigned char>(text[i + 2])], d = kValues[static_cast<unsigned char>(text[i + 3])];
+    if ((a | b | c | d) < 0) break;  // the character-wise loop below says which one
+    const unsigned v = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12 | static_cast<unsigned>(c) << 6 | static_cast<unsigned>(d);
+    *to++ = static_cast<char>(v >> 16);
+    *to++ = static_cast<char>((v >> 8) & 0xFF);
+    *to++ = static_cast<char>(v & 0xFF);
+  }
   unsigned bits = 0;
   int held = 0;
-  for (std::size_t i = 0; i < data; ++i) {
+  for (; i < data; ++i) {
     int v = kValues[static_cast<unsigned char>(text[i])];
     if (v < 0) {
       fault = "is not base64: a character outside the alphabet at character " + std::to_string(i);
@@ -61,7 +73,7 @@ std::optional<std::string> Base64::Decode(std::string_view text, std::string& fa
     held += 6;
     if (held >= 8) {
       held -= 8;
-      out += static_cast<char>((bits >> held) & 0xFF);
+      *to++ = static_cast<char>((bits >> held) & 0xFF);
     }
   }
   // Bits left over from the last character must be zero, or two texts would give the same bytes.

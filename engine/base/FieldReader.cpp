@@ -67,6 +67,75 @@ struct OverflowAt : json::json_sax_t {
   }
 };
 
+// Builds the document as the parser reads it and refuses a key an object already holds, where it
+// stands, rather than the later value silently winning. It looks the key up in the object being
+// built (no set of keys on the side) and takes the parser's strings over rather than copying them:
+// the packs read at start carry megabytes of picture text.
+class StrictDocument {
+ public:
+  StrictDocument(json& root, const std::string& origin) : root_(root), origin_(origin) {}
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+  bool string(json::string_t& v) { return Put(std::move(v)); }
+  bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    open_.push_back(Place(json::value_t::object));
+    return true;
+  }
+  bool key(json::string_t& k) {
+    auto [at, fresh] = open_.back()->get_ref<json::object_t&>().try_emplace(k);
+    if (!fresh) throw FieldError(origin_, "", "the key '" + Excerpt(k) + "' appears twice in one object");
+    slot_ = &at->second;
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back(Place(json::value_t::array));
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;  // as the library's own parse does, so the caller sees its exception types
+  }
+
+ private:
+  // Where the next value goes: the top, the object's slot for the last key, or the array's end.
+  json* Place(json&& value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    json& parent = *open_.back();
+    if (parent.is_array()) {
+      auto& items = parent.get_ref<json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    *slot_ = std::move(value);
+    return slot_;
+  }
+  bool Put(json&& value) {
+    Place(std::move(value));
+    return true;
+  }
+
+  json& root_;
+  const std::string& origin_;
+  std::vector<json*> open_;
+  json* slot_ = nullptr;
+};
+
 }  // namespace
 
 FieldError::FieldError(std::string o, std::string f, std::string w)
@@ -99,18 +168,11 @@ json ParseStrictJson(std::string_view text, const std::string& origin, std::size
   if (text.substr(0, 3) == "\xEF\xBB\xBF") throw FieldError(origin, "", "starts with a byte-order mark, which JSON does not allow");
   if (auto nul = text.find('\0'); nul != std::string_view::npos)
     throw FieldError(origin, "", "a NUL byte at byte " + std::to_string(firstByte + nul) + ", which JSON does not allow");
-  // Every object being read keeps the keys seen so far, so a repeated key is found where it stands
-  // rather than the later value silently winning.
-  std::vector<std::set<std::string>> open;
-  auto refuseRepeats = [&](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) open.emplace_back();
-    if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
-    if (event == json::parse_event_t::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
-      throw FieldError(origin, "", "the key '" + Excerpt(parsed.get<std::string>()) + "' appears twice in one object");
-    return true;
-  };
   try {
-    return json::parse(text.begin(), text.end(), refuseRepeats);
+    json document;
+    StrictDocument builder(document, origin);
+    json::sax_parse(text.begin(), text.end(), &builder);
+    return document;
   } catch (const json::parse_error& e) {
     // e.byte counts the bytes read, the offending one included, so its offset is one less.
     std::size_t at = firstByte + (e.byte > 0 ? e.byte - 1 : 0);
