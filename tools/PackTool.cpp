@@ -105,6 +105,33 @@ bool ReadBytes(const fs::path& file, std::string& bytes) {
   return true;
 }
 
+// A fault of a whole file or field (no asset).
+PackFault Fault(const std::string& file, const std::string& field, const std::string& what) { return {file, "-", field, what}; }
+
+// validate --skins: the models file against the catalogue, then (when its models are sound) its pictures.
+std::vector<PackFault> CheckSkinsFile(const fs::path& file, const SkinCatalogue& catalogue) {
+  std::string bytes;
+  std::vector<PackFault> faults;
+  if (!ReadBytes(file, bytes)) {
+    faults.push_back(Fault(file.string(), "-", "cannot be read"));
+    return faults;
+  }
+  faults = PackTool::CheckSkinModels(bytes, file.string(), catalogue, nullptr);
+  if (faults.empty()) faults = PackTool::CheckSkinPictures(bytes, file.string(), catalogue);
+  return faults;
+}
+
+// validate --home: the pictures file against the table's home section.
+std::vector<PackFault> CheckHomeFile(const fs::path& file, const HomeContent& home) {
+  std::string bytes;
+  if (!ReadBytes(file, bytes)) {
+    std::vector<PackFault> faults;
+    faults.push_back(Fault(file.string(), "-", "cannot be read"));
+    return faults;
+  }
+  return CheckHomePictures(bytes, file.string(), home);
+}
+
 // A folder next to `target` that receives the files first. Commit moves them into `target`, one
 // rename each; whatever was not committed goes with the folder, and so do the parent folders made
 // for it, so a failed build leaves the disk as it found it.
@@ -220,25 +247,16 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
-  std::vector<PackFault> skinFaults;  // and the home's
-  if (o.skins && catalogue) {
-    std::string bytes;
-    skinFaults = ReadBytes(*o.skins, bytes) ? CheckSkinModels(bytes, o.skins->string(), *catalogue, nullptr)
-                                            : std::vector<PackFault>{{o.skins->string(), "-", "-", "cannot be read"}};
-    if (skinFaults.empty()) skinFaults = CheckSkinPictures(bytes, o.skins->string(), *catalogue);
-  }
-  if (o.home) {
-    std::string bytes;
-    if (!home && faults.empty())
-      skinFaults.push_back({o.table->string(), "-", "home", "no home section to check " + o.home->string() + " against"});
-    else if (home && !ReadBytes(*o.home, bytes))
-      skinFaults.push_back({o.home->string(), "-", "-", "cannot be read"});
-    else if (home)
-      for (auto& f : CheckHomePictures(bytes, o.home->string(), *home)) skinFaults.push_back(f);
+  std::vector<PackFault> fileFaults;  // of the skins' and the home's files given
+  if (o.skins && catalogue) fileFaults = CheckSkinsFile(*o.skins, *catalogue);
+  if (o.home && home) {
+    for (auto& f : CheckHomeFile(*o.home, *home)) fileFaults.push_back(std::move(f));
+  } else if (o.home && faults.empty()) {
+    fileFaults.push_back(Fault(o.table->string(), "home", "no home section to check " + o.home->string() + " against"));
   }
   const int packs = Validate(o, *table, *o.packs, {}, out, err);
-  PrintFaults(skinFaults, err);
-  return faults.empty() && skinFaults.empty() ? packs : kFaults;
+  PrintFaults(fileFaults, err);
+  return faults.empty() && fileFaults.empty() ? packs : kFaults;
 }
 
 std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack, const LevelSources& sources, const std::string& tableFile,
