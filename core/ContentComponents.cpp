@@ -1,7 +1,6 @@
 // The game components that content (level packs) may use, registered for templates and signals.
 #include "core/ContentComponents.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/SpecialCaseOnOff.h"
@@ -28,13 +27,7 @@ struct SpecialCaseOnOffFields {
 // With `paths`, each named object must be one of the template's.
 SpecialCaseOnOffFields ReadSpecialCaseOnOff(const json& fields, const Paths* paths) {
   engine::FieldReader r(fields, "fields");
-  auto path = [&](const char* key) -> std::optional<std::string> {
-    if (!r.Has(key)) return std::nullopt;
-    std::string p = r.Text(key);
-    if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
-      r.Fail(key, "names '" + engine::Excerpt(p) + "', which is not an object path of the template");
-    return p;
-  };
+  auto path = [&](const char* key) { return engine::ReadObjectPath(r, key, paths); };
   SpecialCaseOnOffFields f{path("case1Object"), path("case2Object")};
   r.Finish();
   return f;

@@ -1,6 +1,5 @@
 #include "economy/SkinContentComponents.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +25,7 @@ struct LoaderFields {
 // With `paths`, each named object must be one of the template's.
 LoaderFields ReadLoader(const json& fields, const Paths* paths) {
   engine::FieldReader r(fields, "fields");
-  auto path = [&](const char* key) -> std::optional<std::string> {
-    if (!r.Has(key)) return std::nullopt;
-    std::string p = r.Text(key);
-    if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
-      r.Fail(key, "names '" + engine::Excerpt(p) + "', which is not an object path of the template");
-    return p;
-  };
+  auto path = [&](const char* key) { return engine::ReadObjectPath(r, key, paths); };
   LoaderFields f;
   for (std::size_t i = 0; i < 5; ++i) f.parts[i] = path(kPartFields[i]);
   f.drifterTransform = path("drifterTransform");

@@ -1,5 +1,7 @@
 #include "engine/assets/Template.h"
 
+#include <algorithm>
+
 #include "engine/base/FieldReader.h"
 
 #include "engine/scene/GameObject.h"
@@ -85,6 +87,14 @@ GameObject* ComponentRegistry::Instantiate(World& world, const ObjectTemplate& t
   add(t, *root);
   for (auto& then : ctx.deferred) then();
   return root;
+}
+
+std::optional<std::string> ReadObjectPath(FieldReader& fields, const std::string& key, const std::vector<std::string>* paths) {
+  if (!fields.Has(key)) return std::nullopt;
+  std::string path = fields.Text(key);
+  if (paths && std::find(paths->begin(), paths->end(), path) == paths->end())
+    fields.Fail(key, "names '" + Excerpt(path) + "', which is not an object path of the template");
+  return path;
 }
 
 }  // namespace engine

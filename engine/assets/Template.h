@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class FieldReader;
+
 class GameObject;
 class World;
 
@@ -76,5 +78,10 @@ class ComponentRegistry {
   };
   static std::map<std::string, Entry>& Table();
 };
+
+// A component field naming an object of its template by path ("" is the root): none when the field
+// is left out; with `paths` (the template's object paths, as a Validate receives them) a path the
+// template lacks is refused, naming the field.
+std::optional<std::string> ReadObjectPath(FieldReader& fields, const std::string& key, const std::vector<std::string>* paths);
 
 }  // namespace engine
