@@ -25,6 +25,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   RegisterContentComponents();
   config_.skinModels = LoadSkinModels(options_.assetsDir, config_.skins);
   LoadHomePictures(options_.assetsDir, config_.home);
+  LoadScreenPictures(options_.assetsDir, config_.services);
   if (options_.packServer) {
     std::string url = *options_.packServer;
     if (url.empty() || url.back() != '/') url += '/';

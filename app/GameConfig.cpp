@@ -18,16 +18,21 @@ void RequireAPackForEveryLevel(const GameConfig& c, const engine::FieldReader& g
     if (!c.levelPacks.PackOf(level)) game.Fail("LevelPackInfos", "level " + std::to_string(level) + " (fetched in advance) is in no pack");
 }
 
-// The packs the app ships, the skins' models and the home's pictures share the built-in files folder.
+// The packs the app ships, the skins' models, the home's and the screen's pictures share the
+// built-in files folder.
 void RequireTheModelsFileToStandApart(const GameConfig& c, const engine::FieldReader& game) {
   for (const LevelPackInfo& pack : c.levelPacks.LevelPackInfos) {
     if (pack.id == c.skins.modelsFile)
       game.Fail("skins", "modelsFile '" + c.skins.modelsFile + "' is also the id of a pack; the two files would be one");
     if (pack.id == c.home.picturesFile)
       game.Fail("home", "picturesFile '" + c.home.picturesFile + "' is also the id of a pack; the two files would be one");
+    if (pack.id == c.services.picturesFile)
+      game.Fail("playerServices", "picturesFile '" + c.services.picturesFile + "' is also the id of a pack; the two files would be one");
   }
   if (c.home.picturesFile == c.skins.modelsFile)
     game.Fail("home", "picturesFile '" + c.home.picturesFile + "' is also the skins' modelsFile; the two files would be one");
+  if (c.services.picturesFile == c.skins.modelsFile || c.services.picturesFile == c.home.picturesFile)
+    game.Fail("playerServices", "picturesFile '" + c.services.picturesFile + "' is also the skins' modelsFile or the home's picturesFile; the two files would be one");
 }
 
 // The home figure is dressed by the worn skin's index, so it shows one ready-made model per skin.

@@ -12,7 +12,8 @@
 // also read by the content tool). The skins' models are a file of their own among the built-in
 // files, loaded by LoadSkinModels (app/scene/SkinsBuilder.h) into `skinModels`; the game scene
 // needs them. So are the home's pictures, which LoadHomePictures (app/scene/HomeBuilder.h) puts
-// into `home`.
+// into `home`, and the screen's, which LoadScreenPictures (app/scene/ServicesBuilder.h) puts into
+// `services`.
 #include <filesystem>
 #include <memory>
 

@@ -18,8 +18,8 @@ target_link_libraries(tobin-png-plain PRIVATE tobin_app)
 
 # The sprites' pictures: <sources>/art/<sprite>.svg rasterised to <out>/<sprite>.png at the size
 # <sources>/sprites.json declares, one command per sprite so only a changed drawing is rasterised
-# again; the story's (story/ into pictures/), the home's (story/home/ into pictures/home/) and the
-# skins' (story/hero/ into pictures/hero/). Nothing
+# again; the story's (story/ into pictures/), the home's (story/home/ into pictures/home/), the
+# skins' (story/hero/ into pictures/hero/) and the screen's (story/screen/ into pictures/screen/). Nothing
 # else is rasterised: a drawing no sprite names is left alone. A sprite without a drawing gets no
 # command; the content tool names what is missing.
 find_program(TOBIN_RSVG_CONVERT rsvg-convert)
@@ -70,11 +70,13 @@ endfunction()
 tobin_rasterise_sprites(${CMAKE_SOURCE_DIR}/story ${TOBIN_PICTURES_DIR} story)
 tobin_rasterise_sprites(${CMAKE_SOURCE_DIR}/story/home ${TOBIN_PICTURES_DIR}/home story/home)
 tobin_rasterise_sprites(${CMAKE_SOURCE_DIR}/story/hero ${TOBIN_PICTURES_DIR}/hero story/hero)
+tobin_rasterise_sprites(${CMAKE_SOURCE_DIR}/story/screen ${TOBIN_PICTURES_DIR}/screen story/screen)
 
 # ${CMAKE_BINARY_DIR}/packs holds every pack (what a pack server hosts); ${CMAKE_BINARY_DIR}/assets
 # is the app's built-in files folder: the source assets plus the packs the app ships.
 file(GLOB TOBIN_LEVEL_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/story/sprites.json ${CMAKE_SOURCE_DIR}/story/levels/*.json ${CMAKE_SOURCE_DIR}/story/home/sprites.json)
+  ${CMAKE_SOURCE_DIR}/story/sprites.json ${CMAKE_SOURCE_DIR}/story/levels/*.json ${CMAKE_SOURCE_DIR}/story/home/sprites.json
+  ${CMAKE_SOURCE_DIR}/story/screen/sprites.json)
 # The hero and the skins' models (written into the built-in files with the packs the app ships).
 file(GLOB TOBIN_HERO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/story/hero/*.json ${CMAKE_SOURCE_DIR}/story/hero/skins/*.json)
 file(GLOB_RECURSE TOBIN_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

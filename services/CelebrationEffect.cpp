@@ -40,7 +40,7 @@ engine::GameObject* CelebrationEffect::Instantiate(const std::vector<engine::Tem
   const int index = runtime().random.Range(0, static_cast<int>(templates.size()));
   const engine::TemplateRef& chosen = templates[static_cast<std::size_t>(index)];
   if (!chosen) return nullptr;
-  engine::GameObject* piece = engine::ComponentRegistry::Instantiate(world(), *chosen, &gameObject());
+  engine::GameObject* piece = engine::ComponentRegistry::Instantiate(world(), *chosen, &gameObject(), findSprite);
   std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
   pieces_.push_back({piece, {}});
   return piece;

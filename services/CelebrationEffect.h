@@ -6,7 +6,11 @@
 // its first piece comes in its first frame). Disabling stops the tweens of every piece and
 // destroys them all at once, so a closed panel leaves no pieces behind; a piece's own scheduled
 // destruction then finds nothing. Pieces are children of the component's UI object, placed in its
-// local UI coordinates; everything runs on the game clock.
+// local UI coordinates; everything runs on the game clock. A piece template names its picture;
+// `findSprite` gives the picture for a name, as a level's scenes find theirs (no finder, or a name
+// it lacks: the piece shows its colour).
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/assets/Template.h"
@@ -23,6 +27,7 @@ class CelebrationEffect : public engine::Component {
   float rainCounter = 0;    // seconds since the last spawn
   float nextMoneyRate = 0;  // the pause before the next spawn
   bool isRaining = false;
+  std::function<engine::SpriteRef(const std::string&)> findSprite;  // the pieces' pictures; set in the scene
 
   // Pieces alive now (spawned and not yet destroyed).
   std::size_t LivePieces() const;

@@ -3,9 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/base/Base64.h"
-#include "tools/LevelSourceCompiler.h"
-#include "tools/SpritePictures.h"
+#include "tools/PicturesFile.h"
 
 namespace tools {
 
@@ -42,37 +40,11 @@ std::optional<HomeContent> CheckHome(const std::filesystem::path& configFile, st
 std::vector<engine::BundleAsset> HomePictureAssets(const HomeContent& home, const std::filesystem::path& configFile,
                                                    const std::filesystem::path& sourcesDir, const std::filesystem::path& picturesDir,
                                                    std::vector<PackFault>& faults) {
-  const SpriteTable sprites = LevelSourceCompiler::ReadSprites(sourcesDir / "sprites.json", faults);
-  const auto pictures = SpritePictures::Load(sprites, sourcesDir, picturesDir, faults);
-  // Named but not declared; a declared sprite whose drawing is at fault has its own line already.
-  HomeContent named = home;
-  const std::string declaredIn = (sourcesDir / "sprites.json").string();
-  for (PackFault& f : TableFaults(configFile.string(), named.TakePictures([&](const std::string& name) -> engine::SpriteRef {
-                                    return sprites.count(name) ? std::make_shared<engine::Sprite>() : nullptr;
-                                  }, declaredIn)))
-    faults.push_back(std::move(f));
-  std::vector<engine::BundleAsset> assets;
-  for (const auto& [name, data] : sprites) {
-    auto picture = pictures.find(name);
-    if (picture == pictures.end()) continue;
-    nlohmann::json sprite = data;
-    sprite["png"] = engine::Base64::Encode(picture->second);
-    assets.push_back({name, "sprite", std::move(sprite)});
-  }
-  return assets;
+  return PicturesFileAssets(home, configFile, sourcesDir, picturesDir, faults);
 }
 
 std::vector<PackFault> CheckHomePictures(const std::string& bytes, const std::string& file, const HomeContent& home) {
-  std::shared_ptr<engine::ContentBundle> pictures;
-  try {
-    pictures = engine::ContentBundle::Read(bytes, file);
-  } catch (const engine::BundleError& e) {
-    return {PackFault::Of(e)};
-  }
-  HomeContent taken = home;
-  std::vector<PackFault> faults;
-  for (const HomeContent::Fault& f : taken.TakePictures(pictures->SpriteFinder(), file)) faults.push_back({file, "-", f.field, f.what});
-  return faults;
+  return CheckPicturesFile(bytes, file, home);
 }
 
 }  // namespace tools

@@ -7,9 +7,8 @@
 // (a bare pack table) has nothing to check. Faults read "<file>: home: <field>: <what>".
 //
 // A build also makes the home's pictures file (the section's picturesFile, among the app's
-// built-in files): every sprite of SOURCES/home/sprites.json, drawn as SOURCES/home/art/NAME.svg and
-// rasterised by the build to PICTURES/home/NAME.png, checked as the story's sprites are
-// (SpritePictures); and each picture the home names must be one of them.
+// built-in files) from SOURCES/home and PICTURES/home, as every pictures file is made (PicturesFile);
+// each picture the home names must be one of its sprites.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -16,6 +16,8 @@
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"
 #include "tools/PackValidator.h"
+#include "tools/PicturesFile.h"
+#include "tools/ScreenCheck.h"
 #include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
@@ -44,8 +46,8 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
                                        "destination folders as they were."
                                      : "Reads every pack of the table back and checks it as the game would read it.");
   if (build) {
-    p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and DIR/art/*.svg; the home's pictures: DIR/home/sprites.json and DIR/home/art/*.svg (required)", P::Path(o.sources));
-    p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size, and the home's in DIR/home (required)",
+    p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and DIR/art/*.svg; the home's and the screen's pictures: DIR/home/ and DIR/screen/, each sprites.json and art/*.svg (required)", P::Path(o.sources));
+    p.Add("--pictures", "DIR", "the sprites' pictures: DIR/<sprite>.png, the sources' art/<sprite>.svg rasterised at the sprite's size, the home's in DIR/home and the screen's in DIR/screen (required)",
           P::Path(o.pictures));
   }
   p.Add("--table", "FILE", "the pack table: the game's game.json, its LevelPackInfos, and its home section is checked too (required)", P::Path(o.table));
@@ -56,6 +58,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
     p.Add("--packs", "DIR", "the folder of the packs to check, one file per pack id (required)", P::Path(o.packs));
     p.Add("--skins", "FILE", "also check this skins' models file against the table's skin catalogue", P::Path(o.skins));
     p.Add("--home", "FILE", "also check this home pictures file against the table's home section", P::Path(o.home));
+    p.Add("--screen", "FILE", "also check this screen pictures file against the table's playerServices section", P::Path(o.screen));
   }
   p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
         count(o.levels));
@@ -121,15 +124,16 @@ std::vector<PackFault> CheckSkinsFile(const fs::path& file, const SkinCatalogue&
   return faults;
 }
 
-// validate --home: the pictures file against the table's home section.
-std::vector<PackFault> CheckHomeFile(const fs::path& file, const HomeContent& home) {
+// validate --home and --screen: a pictures file against the table's section it serves.
+template <class Section>
+std::vector<PackFault> CheckPicturesFileAt(const fs::path& file, const Section& section) {
   std::string bytes;
   if (!ReadBytes(file, bytes)) {
     std::vector<PackFault> faults;
     faults.push_back(Fault(file.string(), "-", "cannot be read"));
     return faults;
   }
-  return CheckHomePictures(bytes, file.string(), home);
+  return CheckPicturesFile(bytes, file.string(), section);
 }
 
 // A folder next to `target` that receives the files first. Commit moves them into `target`, one
@@ -231,6 +235,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
   auto home = CheckHome(*o.table, faults);
+  auto screen = CheckScreen(*o.table, faults);
   auto catalogue = table ? ReadCatalogue(*o.table, faults) : std::nullopt;
   if (o.command == "build") {
     // The sources are compiled even when the table is bad, so one run shows every fault.
@@ -238,21 +243,27 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     SpritePictures::Load(sources, *o.sources, *o.pictures, faults);
     Pictures pictures;
     if (home) pictures.home = HomePictureAssets(*home, *o.table, *o.sources / "home", *o.pictures / "home", faults);
+    if (screen) pictures.screen = PicturesFileAssets(*screen, *o.table, *o.sources / "screen", *o.pictures / "screen", faults);
     if (sources.hero.hero) pictures.skins = SkinPictureAssets(sources.hero, *o.sources / "hero", *o.pictures / "hero", faults);
     if (!faults.empty()) {
       PrintFaults(faults, err);
       return kFaults;
     }
-    return Build(o, *table, *catalogue, sources, home ? &*home : nullptr, pictures, out, err);
+    return Build(o, *table, *catalogue, sources, {home ? &*home : nullptr, screen ? &*screen : nullptr}, pictures, out, err);
   }
   PrintFaults(faults, err);
   if (!table) return kFaults;
   std::vector<PackFault> fileFaults;  // of the skins' and the home's files given
   if (o.skins && catalogue) fileFaults = CheckSkinsFile(*o.skins, *catalogue);
   if (o.home && home) {
-    for (auto& f : CheckHomeFile(*o.home, *home)) fileFaults.push_back(std::move(f));
+    for (auto& f : CheckPicturesFileAt(*o.home, *home)) fileFaults.push_back(std::move(f));
   } else if (o.home && faults.empty()) {
     fileFaults.push_back(Fault(o.table->string(), "home", "no home section to check " + o.home->string() + " against"));
+  }
+  if (o.screen && screen) {
+    for (auto& f : CheckPicturesFileAt(*o.screen, *screen)) fileFaults.push_back(std::move(f));
+  } else if (o.screen && faults.empty()) {
+    fileFaults.push_back(Fault(o.table->string(), "playerServices", "no playerServices section to check " + o.screen->string() + " against"));
   }
   const int packs = Validate(o, *table, *o.packs, {}, out, err);
   PrintFaults(fileFaults, err);
@@ -328,7 +339,9 @@ std::vector<PackFault> PackTool::CheckSkinPictures(const std::string& bytes, con
 }
 
 int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                    const HomeContent* home, const Pictures& pictures, std::ostream& out, std::ostream& err) {
+                    const Sections& sections, const Pictures& pictures, std::ostream& out, std::ostream& err) {
+  const HomeContent* home = sections.home;
+  const app::ServicesConfig* screen = sections.screen;
   std::vector<PackFault> faults;
   std::vector<std::string> bytes;
   // The skins' models go with the app's built-in files; checked whether or not they are written.
@@ -354,6 +367,17 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
       for (auto& f : CheckHomePictures(homePictures, picturesShown, *home)) faults.push_back(f);
     } catch (const engine::ContentError& e) {
       faults.push_back({picturesShown, "-", "-", e.what()});
+    }
+  }
+  // And the screen's.
+  std::string screenPictures;
+  const std::string screenShown = screen ? ((o.includedOut ? *o.includedOut : *o.sources / "screen") / screen->picturesFile).string() : "";
+  if (screen) {
+    try {
+      screenPictures = engine::ContentBundle::Write(pictures.screen);
+      for (auto& f : CheckPicturesFile(screenPictures, screenShown, *screen)) faults.push_back(f);
+    } catch (const engine::ContentError& e) {
+      faults.push_back({screenShown, "-", "-", e.what()});
     }
   }
   for (auto& pack : table.packs) {
@@ -388,6 +412,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
   }
   if (included && !included->Put(catalogue.modelsFile, models)) faults.push_back({modelsShown, "-", "-", "cannot be written"});
   if (included && home && !included->Put(home->picturesFile, homePictures)) faults.push_back({picturesShown, "-", "-", "cannot be written"});
+  if (included && screen && !included->Put(screen->picturesFile, screenPictures)) faults.push_back({screenShown, "-", "-", "cannot be written"});
   if (!faults.empty()) {
     PrintFaults(faults, err);
     return kFaults;

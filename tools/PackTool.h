@@ -5,16 +5,19 @@
 //     carrying the pictures of its sprites (PICTURES/<sprite>.png, see SpritePictures), and
 //     validates them; --included-out also copies the packs the app ships into that folder, with
 //     the skins' models file (the table's skins.modelsFile) compiled from DIR/hero and the home's
-//     pictures file (home.picturesFile) of DIR/home (see HomeCheck). The files are
+//     pictures file (home.picturesFile) of DIR/home (see HomeCheck) and the screen's pictures file
+//     (playerServices.picturesFile) of DIR/screen (see ScreenCheck). The files are
 //     written into a staging folder next to each destination and moved into place only when every
 //     one is sound, so a fault leaves the destinations as they were. The skins' models are checked
 //     against the table's skin catalogue and bound to the hero as the game will bind them.
-//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--home FILE] [--levels N] [--stage-marks M]
+//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--home FILE] [--screen FILE] [--levels N] [--stage-marks M]
 //     reads every pack of the table back from DIR and checks it (see PackValidator), with --skins
-//     a skins' models file against the table's skin catalogue, and with --home a home pictures
-//     file against the table's home section.
-//   Both commands also check the table file's "home" section, when it has one (see HomeCheck), and
-//   its skin catalogue ("skins"); a build with such a fault writes nothing.
+//     a skins' models file against the table's skin catalogue, with --home a home pictures file
+//     against the table's home section, and with --screen a screen pictures file against its
+//     playerServices section.
+//   Both commands also check the table file's "home" and "playerServices" sections, when it has
+//   them (see HomeCheck, ScreenCheck), and its skin catalogue ("skins"); a build with such a fault
+//   writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
 // The command line is read by app::OptionParser, as every tobin command's is. Faults go to the
 // error stream, one a line: "<file>: <asset>: <field>: <what>"; a wrong command line is one line
@@ -29,6 +32,7 @@
 #include "content/PackTable.h"
 #include "economy/SkinCatalogue.h"
 #include "engine/assets/ContentBundle.h"
+#include "app/scene/ServicesBuilder.h"
 #include "home/HomeContent.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"
@@ -44,7 +48,7 @@ class PackTool {
 
   struct Options {
     std::string command;
-    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs, skins, home;
+    std::optional<std::filesystem::path> sources, pictures, table, out, includedOut, packs, skins, home, screen;
     std::optional<int> levels, stageMarks;
   };
   // The assets of one pack in file order: the sprites its levels use (by name), then each listed
@@ -64,13 +68,18 @@ class PackTool {
   // Fills `o`; nothing when the command may run, otherwise the exit status (help printed, or a
   // wrong command line).
   static std::optional<int> Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err);
-  // `home` (none for a table without one) gets its pictures file, of `homePictures`, among the
-  // built-in files; the skins' models file carries `skinPictures` after the models.
+  // The table's sections that get a pictures file among the built-in files (none for a table
+  // without them): the home's of `Pictures::home`, the screen's of `Pictures::screen`; the skins'
+  // models file carries `Pictures::skins` after the models.
+  struct Sections {
+    const HomeContent* home = nullptr;
+    const app::ServicesConfig* screen = nullptr;
+  };
   struct Pictures {
-    std::vector<engine::BundleAsset> home, skins;
+    std::vector<engine::BundleAsset> home, screen, skins;
   };
   static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
-                   const HomeContent* home, const Pictures& pictures, std::ostream& out, std::ostream& err);
+                   const Sections& sections, const Pictures& pictures, std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
                       const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);

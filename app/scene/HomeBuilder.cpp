@@ -1,10 +1,9 @@
 #include "app/scene/HomeBuilder.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "app/scene/BuiltInPictures.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
@@ -166,15 +165,7 @@ engine::GameObject* Badge(SceneBuilder& b, const char* name, engine::GameObject*
 }  // namespace
 
 void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home) {
-  const std::filesystem::path file = assetsDir / home.picturesFile;
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    throw engine::ContentError(file.string() + ": -: -: cannot be read (the home's pictures, built by tobin-pack build --included-out)");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  auto pictures = engine::ContentBundle::Read(bytes.str(), file.string());
-  auto faults = home.TakePictures(pictures->SpriteFinder(), file.string());
-  if (!faults.empty()) throw engine::ContentError(file.string() + ": -: " + faults.front().field + ": " + faults.front().what);
+  TakeBuiltInPictures(assetsDir / home.picturesFile, "the home's pictures", home);
 }
 
 MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home, const SkinCatalogue& skins,

@@ -1,5 +1,6 @@
 #include "app/scene/ServicesBuilder.h"
 
+#include "app/scene/BuiltInPictures.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
 #include "services/MobileNotification.h"
@@ -30,12 +31,26 @@ ServicesConfig ServicesConfig::Read(engine::FieldReader& game) {
   c.vibration = VibrationConfig::Read(vibration);
   engine::FieldReader rateUs = services.Object("rateUs");
   c.rateUs = RateUsConfig::Read(rateUs);
+  c.picturesFile = services.Text("picturesFile");
+  if (!engine::IsPlainFileName(c.picturesFile))
+    services.Fail("picturesFile", "'" + engine::Excerpt(c.picturesFile) + "' is not a plain file name ([A-Za-z0-9._-]+, not starting with '.')");
   engine::FieldReader moneyRain = services.Object("moneyRain");
   c.moneyRain = EffectConfig::Read(moneyRain);
   engine::FieldReader heartParticle = services.Object("heartParticle");
   c.heartParticle = EffectConfig::Read(heartParticle);
   services.Finish();
   return c;
+}
+
+std::vector<EffectConfig::Fault> ServicesConfig::TakePictures(const std::function<engine::SpriteRef(const std::string&)>& find,
+                                                              const std::string& source) {
+  std::vector<EffectConfig::Fault> faults = moneyRain.TakePictures(find, "playerServices.moneyRain", source);
+  for (auto& f : heartParticle.TakePictures(find, "playerServices.heartParticle", source)) faults.push_back(std::move(f));
+  return faults;
+}
+
+void LoadScreenPictures(const std::filesystem::path& assetsDir, ServicesConfig& config) {
+  TakeBuiltInPictures(assetsDir / config.picturesFile, "the screen's pictures", config);
 }
 
 void BuildServices(engine::SceneBuilder& b, const ServicesConfig& config, PanelRateUsAndroid* panelRateUsAndroid) {

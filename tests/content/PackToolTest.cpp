@@ -71,7 +71,8 @@ TEST(PackToolTest, ShippedContentBuildsIntoSoundPacks) {
   std::vector<std::string> included;
   for (auto& e : fs::directory_iterator(tmp.path() / "assets")) included.push_back(e.path().filename().string());
   std::sort(included.begin(), included.end());
-  EXPECT_EQ(included, (std::vector<std::string>{"home", "pack-01", "skins"})) << "and the home's pictures and the skins' models";
+  EXPECT_EQ(included, (std::vector<std::string>{"home", "pack-01", "screen", "skins"}))
+      << "and the home's and the screen's pictures and the skins' models";
 
   auto checked = Tool({"validate", "--table", (kSource / "assets/game.json").string(), "--packs", (tmp.path() / "packs").string()});
   EXPECT_EQ(checked.status, 0) << checked.err;
@@ -621,6 +622,7 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     fs::copy(kSource / "story/art", tmp.path() / "art");
     fs::copy(kSource / "story/hero", tmp.path() / "hero", fs::copy_options::recursive);
     fs::copy(kSource / "story/home", tmp.path() / "home", fs::copy_options::recursive);
+    fs::copy(kSource / "story/screen", tmp.path() / "screen", fs::copy_options::recursive);
     fs::copy_file(kSource / "story/sprites.json", tmp.path() / "sprites.json");
     fs::path file = tmp.path() / "levels/level-05.json";
     json level = json::parse(ReadAll(file));

@@ -90,11 +90,12 @@ class GameSceneTest : public RuntimeFixture {
     RegisterLevelAssetKind();
   }
   // game.json as shipped, with the skins' models the content tool makes of the shipped sources and
-  // the home's pictures the build put among the app's files.
+  // the home's and the screen's pictures the build put among the app's files.
   static app::GameConfig LoadConfig() {
     app::GameConfig c = app::GameConfig::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets/game.json");
     c.skinModels = ShippedSkinModels();
     app::LoadHomePictures(std::filesystem::path(TOBIN_BINARY_DIR) / "assets", c.home);
+    app::LoadScreenPictures(std::filesystem::path(TOBIN_BINARY_DIR) / "assets", c.services);
     return c;
   }
   void TearDown() override {
