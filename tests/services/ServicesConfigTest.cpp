@@ -1,15 +1,20 @@
 // The player services' part of game.json: refused at start, naming the file, the field and the
-// fault, and the shipped values where the components read them.
+// fault, and the shipped values where the components read them; the pictures of the celebration
+// pieces, taken from the screen's pictures file and refused, by the content tool and the game,
+// when the file would lack one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "app/GameConfig.h"
+#include "engine/assets/PngFile.h"
 #include "support/TempDir.h"
+#include "tools/PackTool.h"
 
 namespace {
 
@@ -17,6 +22,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path kShipped = fs::path(TOBIN_SOURCE_DIR) / "assets/game.json";
+const fs::path kBuiltIn = fs::path(TOBIN_BINARY_DIR) / "assets";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 TEST(ServicesConfig, TheShippedValuesAreRead) {
   app::GameConfig c = app::GameConfig::Load(kShipped);
@@ -63,6 +76,12 @@ TEST(ServicesConfig, BadValuesAreRefusedAtStart) {
        "field 'playerServices.heartParticle.pieces': must be a non-empty list of pieces"},
       {[](json& j) { j["playerServices"]["moneyRain"]["pieces"][0]["color"] = {1, 1, 1}; },
        "field 'playerServices.moneyRain.pieces[0].color'"},
+      {[](json& j) { j["playerServices"]["moneyRain"]["pieces"][1] = {{"color", {1, 1, 1, 1}}}; },
+       "field 'playerServices.moneyRain.pieces[1].size': is missing"},
+      {[](json& j) { j["playerServices"]["heartParticle"]["pieces"][0]["picture"] = ""; },
+       "field 'playerServices.heartParticle.pieces[0].picture': must name a picture"},
+      {[](json& j) { j["playerServices"]["picturesFile"] = "../screen"; }, "field 'playerServices.picturesFile': '../screen' is not a plain file name"},
+      {[](json& j) { j["playerServices"]["picturesFile"] = "home"; }, "field 'playerServices': picturesFile 'home' is also"},
       {[](json& j) { j["playerServices"]["sound"] = true; }, "field 'playerServices': unknown field 'sound'"},
   };
   testing_support::TempDir dir;
@@ -79,6 +98,78 @@ TEST(ServicesConfig, BadValuesAreRefusedAtStart) {
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+// Every shipped piece shows a picture, and the built-in file carries each as a sound PNG of the size
+// its sprite declares, which is the size the piece is drawn at.
+TEST(ServicesConfig, EveryShippedPieceShowsAPictureOfTheBuiltInFileAtItsSize) {
+  app::GameConfig c = app::GameConfig::Load(kShipped);
+  ASSERT_NO_THROW(app::LoadScreenPictures(kBuiltIn, c.services));
+  for (const auto* effect : {&c.services.moneyRain, &c.services.heartParticle})
+    for (const app::PieceLook& piece : effect->pieces) {
+      SCOPED_TRACE(piece.picture.name);
+      ASSERT_FALSE(piece.picture.name.empty()) << "a flat rectangle";
+      ASSERT_TRUE(piece.picture.png) << "no picture bytes";
+      std::string fault;
+      auto info = engine::PngFile::Check(*piece.picture.png, fault);
+      ASSERT_TRUE(info) << fault;
+      EXPECT_EQ(info->width, piece.picture.width);
+      EXPECT_EQ(info->height, piece.picture.height);
+      EXPECT_EQ(piece.Size().x, static_cast<float>(info->width));
+      EXPECT_EQ(piece.Size().y, static_cast<float>(info->height));
+    }
+  std::ostringstream out, err;
+  EXPECT_EQ(tools::PackTool::Run({"validate", "--table", kShipped.string(), "--packs", (fs::path(TOBIN_BINARY_DIR) / "packs").string(),
+                                  "--screen", (kBuiltIn / "screen").string()},
+                                 out, err),
+            0)
+      << err.str();
+}
+
+// A piece whose picture no sprite declares, or whose picture was rasterised at another size, stops
+// the build, which then writes nothing; the game refuses a piece naming a picture its file lacks.
+TEST(ServicesConfig, ABuildAndTheGameRefuseAPieceWithoutItsPicture) {
+  testing_support::TempDir dir;
+  const fs::path story = dir.path() / "story", pictures = dir.path() / "pictures";
+  fs::copy(fs::path(TOBIN_SOURCE_DIR) / "story", story, fs::copy_options::recursive);
+  fs::copy(fs::path(TOBIN_BINARY_DIR) / "pictures", pictures, fs::copy_options::recursive);
+  json config = json::parse(std::ifstream(kShipped));
+  config["playerServices"]["heartParticle"]["pieces"][2]["picture"] = "heart-gold";
+  const fs::path undeclared = dir.path() / "game.json";
+  std::ofstream(undeclared) << config.dump();
+  struct Case {
+    const char* name;
+    fs::path table;
+    std::function<void()> breakIt;
+    std::string line;
+  } cases[] = {
+      {"a picture no sprite declares", undeclared, [] {},
+       undeclared.string() + ": playerServices: heartParticle.pieces[2].picture: names the picture 'heart-gold', which " +
+           (story / "screen/sprites.json").string() + " does not hold"},
+      {"a picture of another size", kShipped, [&] { fs::copy_file(pictures / "screen/heart-red.png", pictures / "screen/heart-rose.png", fs::copy_options::overwrite_existing); },
+       (pictures / "screen/heart-rose.png").string() + ": heart-rose: -: is 72x66 pixels; sprites.json declares 44x40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.breakIt();
+    const fs::path out = dir.path() / "out", included = dir.path() / "assets";
+    std::ostringstream o, err;
+    int status = tools::PackTool::Run({"build", "--sources", story.string(), "--pictures", pictures.string(), "--table", c.table.string(),
+                                       "--out", out.string(), "--included-out", included.string()},
+                                      o, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Lines(err.str()), std::vector<std::string>{c.line});
+    EXPECT_FALSE(fs::exists(out) || fs::exists(included)) << "nothing is written";
+  }
+  app::GameConfig game = app::GameConfig::Load(undeclared);
+  try {
+    app::LoadScreenPictures(kBuiltIn, game.services);
+    ADD_FAILURE() << "the game accepted it";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(std::string(e.what()), (kBuiltIn / "screen").string() +
+                                         ": -: playerServices.heartParticle.pieces[2].picture: names the picture 'heart-gold', which " +
+                                         (kBuiltIn / "screen").string() + " does not hold");
   }
 }
 
