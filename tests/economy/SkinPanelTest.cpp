@@ -51,7 +51,7 @@ class SkinPanelTest : public GameSceneTest {
     Press("btnSkins");
   }
   std::string Button(int i) const { return "buttonSkinChanges" + std::to_string(i); }
-  // What a button shows: "worn", "owned", "price 250", "advert", "LVL 8", with its picture's tint.
+  // What a button shows: "worn", "owned", "price 400", "advert", "LVL 8", with its picture's tint.
   std::string Look(int i) const {
     const std::string b = Button(i);
     if (!Active(b + "/buttonBar")) return Active(b + "/yellowBackground") ? "worn" : "owned";
@@ -125,8 +125,8 @@ Lines WithSource(const AdvertEnd& end, const std::string& source) {
   return out;
 }
 
-// Level counter 0: the highest level reached is level 1. Skins 1, 2 and 5 are gated at levels 8,
-// 18 and 30 and sold; skin 4 is gated at level 10 and unlocked by an advert afterwards.
+// Level counter 0: the highest level reached is level 1. Skins 1 and 2 are gated at levels 8 and
+// 20 and sold; skins 4 and 5 are gated at levels 21 and 41 and unlocked by an advert afterwards.
 // What the shop's two channels find when they are raised: the panel shown and its buttons built,
 // before the event; still shown as it closes.
 struct ShopWatcher {
@@ -164,12 +164,12 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_EQ(Tint(0), kWhite);
   EXPECT_EQ(Look(1), "LVL 8");
   EXPECT_EQ(Tint(1), kBlack);
-  EXPECT_EQ(Look(2), "LVL 18");
+  EXPECT_EQ(Look(2), "LVL 20");
   EXPECT_EQ(Tint(2), kBlack);
   EXPECT_EQ(Look(3), "advert");
   EXPECT_EQ(Tint(3), kGrey);
-  EXPECT_EQ(Look(4), "LVL 10");
-  EXPECT_EQ(Look(5), "LVL 30");
+  EXPECT_EQ(Look(4), "LVL 21");
+  EXPECT_EQ(Look(5), "LVL 41");
   EXPECT_EQ(WornPreview(), "0");
   // Built, written, shown, then the channel, then the event.
   EXPECT_EQ(Only({"UIManager.OnSkinsButtonPressed", "PanelSkins."}), (Lines{"PanelSkins.OnPanelSkinsOpen()", "UIManager.OnSkinsButtonPressed()"}));
@@ -214,14 +214,14 @@ TEST_F(SkinPanelTest, EveryButtonShowsItsSkinsPictureAtItsDeclaredSize) {
   EXPECT_EQ(Tint(1), kBlack);
 }
 
-// "level" counts the levels passed: 17 passed means level 18 is reached, and a gate at 18 is lifted.
+// "level" counts the levels passed: 19 passed means level 20 is reached, and a gate at 20 is lifted.
 TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
   struct Case {
     int passed;
     const char* skin2;
     const char* skin4;
-  } cases[] = {{8, "LVL 18", "LVL 10"}, {9, "LVL 18", "advert"}, {16, "LVL 18", "advert"}, {17, "price 450", "advert"},
-               {30, "price 450", "advert"}};
+  } cases[] = {{8, "LVL 20", "LVL 21"}, {18, "LVL 20", "LVL 21"}, {19, "price 800", "LVL 21"}, {20, "price 800", "advert"},
+               {40, "price 800", "advert"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
     OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
@@ -236,9 +236,9 @@ TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
 TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 19);  // skins 1 and 2 are on sale, skin 5 still gated
-    rt.prefs.SetInt("money", 250);
+    rt.prefs.SetInt("money", 400);
   });
-  EXPECT_EQ(TextOf("txtCurrencySkins"), "250");
+  EXPECT_EQ(TextOf("txtCurrencySkins"), "400");
   const int ticks = LightTick::Given();
   trace.clear();
   Press(Button(1));
@@ -246,7 +246,7 @@ TEST_F(SkinPanelTest, APriceTapWithExactlyTheMoneyBuysTheSkinAndLeavesNothing) {
   EXPECT_EQ(runtime->prefs.GetInt("money", -1), 0);
   EXPECT_EQ(Status(0), 1);
   EXPECT_EQ(Status(1), 2);
-  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(250)", "CurrencyManager.OnMoneyAmountUpdated(0)",
+  EXPECT_EQ(trace, (Lines{"ButtonSkinChange.OnOpenSkinWithMoney(400)", "CurrencyManager.OnMoneyAmountUpdated(0)",
                           "ButtonSkinChange.OnSkinButtonPressed(1)", "SkinManager.OnNewSkinSelected()"}));
   EXPECT_EQ(TextOf("txtCurrencySkins"), "0");
   EXPECT_EQ(Look(1), "worn");
@@ -438,7 +438,7 @@ TEST_F(SkinPanelTest, TheHeroOfTheShippedScenesWearsTheSkinBoughtInTheShop) {
   };
   OpenShop([](engine::Runtime& rt) {
     rt.prefs.SetInt("level", 7);  // level 8 lifts skin 1's gate
-    rt.prefs.SetInt("money", 250);
+    rt.prefs.SetInt("money", 400);
   });
   Step();  // the idle scene, made as the menu opened, has its first frame
   EXPECT_EQ(wears("Skin 0"), "Skin 0") << "the idle scene behind the shop";

@@ -24,7 +24,7 @@ TEST(SkinRestart, AnAppRestartRestoresTheSkinsOpenedAndTheOneWorn) {
     o.logToStderr = false;
     engine::Runtime earlier(std::move(o));
     earlier.prefs.SetInt("level", 7);
-    earlier.prefs.SetInt("money", 250);
+    earlier.prefs.SetInt("money", 400);
   }
   app::DriverOptions o;
   o.dataDir = data.path();
