@@ -11,7 +11,6 @@
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelSO.h"
-#include "engine/base/Base64.h"
 #include "tools/HomeCheck.h"
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"
@@ -293,8 +292,7 @@ std::vector<engine::BundleAsset> PackTool::PackAssets(const LevelPackInfo& pack,
       faults.push_back({tableFile, "LevelPackInfos", pack.id, "sprite '" + engine::Excerpt(name) + "' has no picture"});
       continue;
     }
-    sprite["png"] = engine::Base64::Encode(picture->second);
-    assets.push_back({name, "sprite", std::move(sprite)});
+    assets.push_back({name, "sprite", std::move(sprite), picture->second});
   }
   // The hero's meshes once, for every scene of the pack that shows him.
   if (sources.hero.hero && std::any_of(levels.begin(), levels.end(), [](const CompiledLevel* l) { return l->hero; }))

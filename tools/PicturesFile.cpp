@@ -1,6 +1,5 @@
 #include "tools/PicturesFile.h"
 
-#include "engine/base/Base64.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/SpritePictures.h"
 
@@ -18,9 +17,7 @@ PicturesSource PicturesSource::Load(const std::filesystem::path& sourcesDir, con
   for (const auto& [name, data] : *sprites) {
     auto picture = pictures.find(name);
     if (picture == pictures.end()) continue;
-    nlohmann::json sprite = data;
-    sprite["png"] = engine::Base64::Encode(picture->second);
-    source.assets.push_back({name, "sprite", std::move(sprite)});
+    source.assets.push_back({name, "sprite", data, picture->second});
   }
   return source;
 }

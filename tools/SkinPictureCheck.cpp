@@ -1,7 +1,6 @@
 #include "tools/SkinPictureCheck.h"
 
 #include "economy/SkinModels.h"
-#include "engine/base/Base64.h"
 #include "engine/base/FieldReader.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/SpritePictures.h"
@@ -23,9 +22,7 @@ std::vector<engine::BundleAsset> SkinPictureAssets(const HeroSources& hero, cons
     }
     auto png = pictures.find(picture);
     if (png == pictures.end()) continue;  // SpritePictures has said what is wrong with it
-    nlohmann::json sprite = declared->second;
-    sprite["png"] = engine::Base64::Encode(png->second);
-    assets.push_back({SkinModels::PictureName(hero.skins[i]), "sprite", std::move(sprite)});
+    assets.push_back({SkinModels::PictureName(hero.skins[i]), "sprite", declared->second, png->second});
   }
   return assets;
 }

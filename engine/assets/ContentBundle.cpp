@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <zlib.h>
 
 #include "engine/assets/PngFile.h"
@@ -68,7 +69,7 @@ std::string Shown(const std::string& name) { return Excerpt(name, ContentBundle:
 
 // The JSON parser would accept any depth and later code walks values recursively; refusing deep
 // nesting before parsing keeps hostile input from exhausting the stack anywhere downstream.
-void CheckNesting(std::string_view payload, const std::string& origin) {
+void CheckNesting(std::string_view payload, const std::string& origin, std::size_t firstByte) {
   int depth = 0;
   bool inString = false, escaped = false;
   for (std::size_t i = 0; i < payload.size(); ++i) {
@@ -82,7 +83,7 @@ void CheckNesting(std::string_view payload, const std::string& origin) {
     } else if (c == '[' || c == '{') {
       if (++depth > ContentBundle::kMaxJsonDepth)
         Fail(origin, "payload nests deeper than " + std::to_string(ContentBundle::kMaxJsonDepth) + " levels at byte " +
-                         std::to_string(ContentBundle::kHeaderSize + i));
+                         std::to_string(firstByte + i));
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
@@ -115,10 +116,29 @@ std::string_view Unframe(std::string_view bytes, const std::string& origin, std:
   return payload;
 }
 
-json ParsePayload(std::string_view payload, const std::string& origin) {
-  CheckNesting(payload, origin);
+// A payload of format 4 on: the JSON document's length (4 bytes), the document, then the data
+// section, which holds bytes the document refers to by offset and length.
+struct Payload {
+  std::string_view json;
+  std::string_view data;
+  std::size_t jsonAt = ContentBundle::kHeaderSize;  // the document's first byte in the file
+};
+
+Payload SplitPayload(std::string_view payload, std::uint32_t version, const std::string& origin) {
+  if (version < ContentBundle::kDataSectionFormat) return {payload, {}, ContentBundle::kHeaderSize};
+  if (payload.size() < 4)
+    Fail(origin, "payload of " + std::to_string(payload.size()) + " bytes is too short for its JSON length (4 bytes)");
+  const std::uint32_t length = ReadU32(payload, 0);
+  if (length > payload.size() - 4)
+    Fail(origin, "the JSON length is " + std::to_string(length) + " bytes, the payload holds " + std::to_string(payload.size() - 4) +
+                     " after it");
+  return {payload.substr(4, length), payload.substr(4 + length), ContentBundle::kHeaderSize + 4};
+}
+
+json ParsePayload(const Payload& payload, const std::string& origin) {
+  CheckNesting(payload.json, origin, payload.jsonAt);
   try {
-    return ParseStrictJson(payload, origin, ContentBundle::kHeaderSize);
+    return ParseStrictJson(payload.json, origin, payload.jsonAt);
   } catch (const FieldError& e) {
     Fail(origin, e.fault);
   }
@@ -140,10 +160,29 @@ void CheckRelativeFile(FieldReader& r, const std::string& file) {
   }
 }
 
+// The picture's bytes: base64 text in the JSON (format 2 on), or a stretch of the data section
+// (format 4 on), which costs no decoding and keeps megabytes of text out of the parse.
+std::optional<std::string> PictureBytes(FieldReader& r, std::string_view data, std::uint32_t version, std::string& fault) {
+  const json& png = r.Require("png");
+  if (png.is_string()) return Base64::Decode(r.Text("png"), fault);
+  if (!png.is_object()) r.Fail("png", "must be base64 text or a reference {offset, length} into the data section");
+  if (version < ContentBundle::kDataSectionFormat)
+    r.Fail("png", "a picture in the data section needs format " + std::to_string(ContentBundle::kDataSectionFormat) +
+                      "; this file says format " + std::to_string(version));
+  FieldReader at = r.Object("png");
+  const auto offset = static_cast<std::size_t>(at.Int("offset", 0, INT_MAX));
+  const auto length = static_cast<std::size_t>(at.Int("length", 1, INT_MAX));
+  at.Finish();
+  if (offset > data.size() || length > data.size() - offset)
+    r.Fail("png", "bytes " + std::to_string(offset) + " to " + std::to_string(offset + length) + " are outside the data section (" +
+                      std::to_string(data.size()) + " bytes)");
+  return std::string(data.substr(offset, length));
+}
+
 // The picture a sprite carries: a whole, sound PNG file of the sprite's declared size.
-std::shared_ptr<const std::string> ReadPicture(FieldReader& r, const Sprite& s) {
+std::shared_ptr<const std::string> ReadPicture(FieldReader& r, const Sprite& s, std::string_view data, std::uint32_t version) {
   std::string fault;
-  auto bytes = Base64::Decode(r.Text("png"), fault);
+  auto bytes = PictureBytes(r, data, version, fault);
   if (!bytes) r.Fail("png", fault);
   auto info = PngFile::Check(*bytes, fault);
   if (!info) r.Fail("png", fault);
@@ -153,8 +192,9 @@ std::shared_ptr<const std::string> ReadPicture(FieldReader& r, const Sprite& s) 
   return std::make_shared<const std::string>(std::move(*bytes));
 }
 
-std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& name, const std::string& origin, std::uint32_t version) {
-  FieldReader r(data, origin);
+std::shared_ptr<const Sprite> ReadSprite(const json& fields, const std::string& name, const std::string& origin, std::string_view data,
+                                         std::uint32_t version) {
+  FieldReader r(fields, origin);
   Sprite s;
   s.name = name;
   s.width = static_cast<int>(r.Int("width", 1, INT_MAX));
@@ -173,7 +213,7 @@ std::shared_ptr<const Sprite> ReadSprite(const json& data, const std::string& na
   if (r.Has("png") && version < 2) r.Fail("png", "needs format 2; this file says format " + std::to_string(version));
   if (r.Has("png")) {
     if (r.Has("file")) r.Fail("png", "a sprite has its picture in the pack or in a file, not both");
-    s.png = ReadPicture(r, s);
+    s.png = ReadPicture(r, s, data, version);
   }
   r.Finish();
   return std::make_shared<const Sprite>(std::move(s));
@@ -219,13 +259,15 @@ std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
   std::uint32_t version = 0;
-  json doc = ParsePayload(Unframe(bytes, origin, version), origin);
+  const std::string_view framed = Unframe(bytes, origin, version);
+  const Payload payload = SplitPayload(framed, version, origin);
+  json doc = ParsePayload(payload, origin);
   auto bundle = std::make_shared<ContentBundle>();
-  bundle->ReadAssets(doc, origin, version);
+  bundle->ReadAssets(doc, payload.data, origin, version);
   return bundle;
 }
 
-void ContentBundle::ReadAssets(const json& payload, const std::string& origin, std::uint32_t version) {
+void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
   // or sprite of the bundle, wherever it stands in the file.
   std::vector<const json*> data;
@@ -257,7 +299,7 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin, s
       e.value = InAsset(origin, e.name, [&] { return ReadTemplate(*data[i], origin); });
       e.type = typeid(ObjectTemplate);
     } else if (e.kind == "sprite") {
-      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin, version); });
+      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin, dataSection, version); });
       (*sprites)[e.name] = sprite;
       e.value = sprite;
       e.type = typeid(Sprite);
@@ -284,20 +326,38 @@ void ContentBundle::ReadAssets(const json& payload, const std::string& origin, s
 }
 
 std::string ContentBundle::Write(const std::vector<BundleAsset>& assets) {
-  std::string payload = "{\"assets\":[";
+  std::string document = "{\"assets\":[";
+  std::string data;
   try {
     for (std::size_t i = 0; i < assets.size(); ++i) {
       auto& a = assets[i];
-      if (i) payload += ',';
-      payload += "{\"name\":" + json(a.name).dump(-1, ' ', false, json::error_handler_t::strict) +
-                 ",\"kind\":" + json(a.kind).dump(-1, ' ', false, json::error_handler_t::strict) +
-                 ",\"data\":" + a.data.dump(-1, ' ', false, json::error_handler_t::strict) + "}";
+      const json* fields = &a.data;
+      json withPicture;
+      if (!a.png.empty()) {
+        if (a.kind != "sprite") throw ContentError("content bundle: '" + Excerpt(a.name) + "' is a " + Excerpt(a.kind) + ", only a sprite has a picture");
+        if (!a.data.is_object() || a.data.contains("png"))
+          throw ContentError("content bundle: sprite '" + Excerpt(a.name) + "' has its picture twice (bytes and a \"png\" field)");
+        withPicture = a.data;
+        withPicture["png"] = {{"offset", data.size()}, {"length", a.png.size()}};
+        data += a.png;
+        fields = &withPicture;
+      }
+      if (i) document += ',';
+      document += "{\"name\":" + json(a.name).dump(-1, ' ', false, json::error_handler_t::strict) +
+                  ",\"kind\":" + json(a.kind).dump(-1, ' ', false, json::error_handler_t::strict) +
+                  ",\"data\":" + fields->dump(-1, ' ', false, json::error_handler_t::strict) + "}";
     }
   } catch (const json::type_error& e) {
     throw ContentError(std::string("content bundle: a text is not UTF-8: ") + e.what());
   }
-  payload += "]}";
-  if (payload.size() > kMaxPayload) throw ContentError("content bundle: payload of " + std::to_string(payload.size()) + " bytes is over the limit of 256 MiB");
+  document += "]}";
+  const std::size_t size = 4 + document.size() + data.size();
+  if (size > kMaxPayload) throw ContentError("content bundle: payload of " + std::to_string(size) + " bytes is over the limit of 256 MiB");
+  std::string payload;
+  payload.reserve(size);
+  AppendU32(payload, static_cast<std::uint32_t>(document.size()));
+  payload += document;
+  payload += data;
   std::string out(kMagic, sizeof kMagic);
   AppendU32(out, kFormatVersion);
   AppendU32(out, static_cast<std::uint32_t>(payload.size()));

@@ -42,13 +42,19 @@ struct BundleAsset {
   std::string name;
   std::string kind;
   nlohmann::json data;
+  // A sprite's picture (a whole PNG file), written to the bundle's data section with a reference in
+  // `data`, not as text inside the JSON. Empty for every other asset.
+  std::string png = {};
 };
 
 class ContentBundle {
  public:
   // 2: a sprite may carry its picture's PNG bytes ("png"). 3: skinned meshes (the "mesh" kind) and
-  // the components that show them. Files of every earlier format are still read.
-  static constexpr std::uint32_t kFormatVersion = 3;
+  // the components that show them. 4: a data section after the JSON, which the pictures' bytes
+  // stand in, referenced from their sprites. Files of every earlier format are still read.
+  static constexpr std::uint32_t kFormatVersion = 4;
+  // The format that has the data section.
+  static constexpr std::uint32_t kDataSectionFormat = 4;
   static constexpr std::size_t kHeaderSize = 20;
   static constexpr std::uint32_t kMaxPayload = 256u << 20;
   static constexpr std::size_t kMaxNameLength = 200;
@@ -61,8 +67,8 @@ class ContentBundle {
   // Parses and checks a whole bundle; throws BundleError saying what and where (origin = file or url).
   static std::shared_ptr<ContentBundle> Read(std::string_view bytes, const std::string& origin);
   // The file for these assets, in this order. Does not check them (Read does): a tool writes, then
-  // reads back what it wrote. Throws ContentError only for a text that is not UTF-8 or a payload over
-  // kMaxPayload.
+  // reads back what it wrote. Throws ContentError only for a text that is not UTF-8, a payload over
+  // kMaxPayload, or picture bytes given for an asset that is not a sprite or that names its own.
   static std::string Write(const std::vector<BundleAsset>& assets);
   // CRC-32 as zlib computes it (IEEE 802.3, reflected, initial and final value all ones).
   static std::uint32_t Crc32(std::string_view bytes);
@@ -113,7 +119,7 @@ class ContentBundle {
   using MeshTable = std::map<std::string, MeshRef>;
 
   const Entry* FindEntry(const std::string& name) const;
-  void ReadAssets(const nlohmann::json& payload, const std::string& origin, std::uint32_t version);
+  void ReadAssets(const nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
 
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;

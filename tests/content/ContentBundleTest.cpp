@@ -14,6 +14,7 @@
 #include "engine/assets/TemplateJson.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "engine/scene/World.h"
+#include "support/BundleParts.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -106,14 +107,23 @@ TEST_F(ContentBundleTest, Crc32MatchesZlibAndTheHeaderIsLaidOutAsDocumented) {
   for (const Known& k : std::vector<Known>{{"", 0}, {"123456789", 0xCBF43926u}, {"The quick brown fox jumps over the lazy dog", 0x414FA339u}})
     EXPECT_EQ(ContentBundle::Crc32(k.text), k.crc) << k.text;
 
-  std::string bytes = Pack(SmallPack());
-  ASSERT_GT(bytes.size(), ContentBundle::kHeaderSize);
+  // The payload: the document's length, the document, then the data section with the pictures.
+  auto assets = SmallPack();
+  const std::string picture = "\x89PNG stand-in bytes";
+  assets.push_back({"Coin", "sprite", {{"width", 1}, {"height", 1}}, picture});
+  std::string bytes = Pack(assets);
+  ASSERT_GT(bytes.size(), ContentBundle::kHeaderSize + 4);
   EXPECT_EQ(bytes.substr(0, 8), std::string("TOBINPK", 8));
-  EXPECT_EQ(GetU32(bytes, 8), 3u) << "writers write the newest format";
+  EXPECT_EQ(GetU32(bytes, 8), 4u) << "writers write the newest format";
   EXPECT_EQ(GetU32(bytes, 12), bytes.size() - ContentBundle::kHeaderSize);
   std::string payload = bytes.substr(ContentBundle::kHeaderSize);
   EXPECT_EQ(GetU32(bytes, 16), ContentBundle::Crc32(payload));
-  EXPECT_EQ(json::parse(payload).at("assets").size(), 4u);
+  const std::uint32_t documentLength = GetU32(payload, 0);
+  ASSERT_EQ(payload.size(), 4 + documentLength + picture.size());
+  const json document = json::parse(payload.substr(4, documentLength));
+  EXPECT_EQ(document.at("assets").size(), 5u);
+  EXPECT_EQ(document.at("assets")[4].at("data").at("png"), (json{{"offset", 0}, {"length", picture.size()}}));
+  EXPECT_EQ(payload.substr(4 + documentLength), picture);
 }
 
 TEST_F(ContentBundleTest, RoundTripKeepsEveryAssetAndResolvesReferences) {
@@ -286,11 +296,13 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   };
   auto timeline = [](json& intro) -> json& { return intro["components"][0]["fields"]["timeline"]; };
   auto heroImage = [](json& intro) -> json& { return intro["children"][0]["components"][0]["fields"]; };
-  std::string version4 = good;
-  PutU32(version4, 8, 4);
+  std::string version5 = good;
+  PutU32(version5, 8, 5);
   std::string flipped = good;
   flipped[ContentBundle::kHeaderSize + 40] ^= 0x01;
   const std::string payload = good.substr(ContentBundle::kHeaderSize);
+  const std::string document = testing_support::SplitBundle(good).json;
+  const std::string afterDocument = std::to_string(ContentBundle::kHeaderSize + document.size());
   const std::string huge = std::string(100000, '9');
 
   struct Case {
@@ -301,7 +313,7 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
   std::vector<Case> cases = {
       {"empty file", "", "-: -: too short to be a content bundle (0 bytes, the header alone is 20)"},
       {"bad magic", changed(0, 'X'), "-: -: not a content bundle (bad magic)"},
-      {"newer format", version4, "-: -: format 4 is newer than this app reads (3)"},
+      {"newer format", version5, "-: -: format 5 is newer than this app reads (4)"},
       {"truncated", good.substr(0, good.size() - 5), "-: -: truncated: the header gives a payload of " +
                                                          std::to_string(payload.size()) + " bytes, the file holds " +
                                                          std::to_string(payload.size() - 5)},
@@ -309,11 +321,11 @@ TEST_F(ContentBundleTest, MalformedBundlesAreRefusedSayingWhatAndWhere) {
       {"trailing bytes", good + "x", "-: -: unexpected data after the payload (1 bytes)"},
       {"bad JSON", Frame(R"({"assets": [})"), "-: -: not valid JSON at byte 32: syntax error while parsing value - unexpected '}'"},
       {"not UTF-8", Frame("{\"assets\": [{\"name\": \"\xff\", \"kind\": \"sprite\", \"data\": {}}]}"), "-: -: not valid JSON at byte 42: "},
-      {"a second document", Frame(payload + "{}"), "-: -: not valid JSON at byte " + std::to_string(good.size()) + ": "},
-      {"a NUL and a second document", Frame(payload + std::string(1, '\0') + "{}"),
-       "-: -: a NUL byte at byte " + std::to_string(good.size()) + ", which JSON does not allow"},
+      {"a second document", Frame(document + "{}"), "-: -: not valid JSON at byte " + afterDocument + ": "},
+      {"a NUL and a second document", Frame(document + std::string(1, '\0') + "{}"),
+       "-: -: a NUL byte at byte " + afterDocument + ", which JSON does not allow"},
       {"a NUL inside", Frame("{\"assets\": [" + std::string(1, '\0') + "]}"), "-: -: a NUL byte at byte 32, which JSON does not allow"},
-      {"byte-order mark", Frame("\xEF\xBB\xBF" + payload), "-: -: starts with a byte-order mark, which JSON does not allow"},
+      {"byte-order mark", Frame("\xEF\xBB\xBF" + document), "-: -: starts with a byte-order mark, which JSON does not allow"},
       {"a key twice", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "name": "T", "data": {}}]})"),
        "-: -: the key 'name' appears twice in one object"},
       {"number beyond double range", Frame(R"({"assets": [{"name": "S", "kind": "sprite", "data": {"width": 1e999}}]})"),

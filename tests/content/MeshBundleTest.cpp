@@ -12,6 +12,7 @@
 #include "engine/assets/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "support/BundleParts.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -44,10 +45,6 @@ json Figure() {
 json Level() { return {{"stages", {{{"pdIntro", "Scene"}, {"questText", "?"}}}}}; }
 
 std::vector<BundleAsset> Pack() { return {{"Level 1", "level", Level()}, {"Scene", "template", Figure()}, {"Cap mesh", "mesh", CapMesh()}}; }
-
-void PutU32(std::string& bytes, size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 struct MeshBundleTest : ::testing::Test {
   static void SetUpTestSuite() {
@@ -124,8 +121,7 @@ TEST_F(MeshBundleTest, BadMeshesAndRenderersAreRefusedSayingWhatAndWhere) {
     edit(assets[1].data["children"][0]["children"][1]["components"][0]["fields"]);
     return ContentBundle::Write(assets);
   };
-  std::string format2 = ContentBundle::Write(Pack());
-  PutU32(format2, 8, 2);
+  const std::string format2 = testing_support::JoinBundle({2, testing_support::SplitBundle(ContentBundle::Write(Pack())).json, ""});
   struct Case {
     const char* label;
     std::string bytes;

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
+#include "support/BundleParts.h"
 
 namespace {
 
@@ -155,7 +156,11 @@ class PackToolFaults : public ::testing::Test {
     WriteAll(tmp_.path() / "game.json", table_.dump());
     for (auto& [id, assets] : packs_) {
       std::string bytes = Unchanged(id) ? pristine_->bytes.at(id) : engine::ContentBundle::Write(assets);
-      if (id == "pack-02" && editPayload_) bytes = Frame(editPayload_(bytes.substr(engine::ContentBundle::kHeaderSize)));
+      if (id == "pack-02" && editPayload_) {
+        testing_support::BundleParts parts = testing_support::SplitBundle(bytes);
+        parts.json = editPayload_(parts.json);
+        bytes = testing_support::JoinBundle(parts);
+      }
       WriteAll(tmp_.path() / "packs" / id, bytes);
     }
     std::vector<std::string> args{"validate", "--table", Table(), "--packs", (tmp_.path() / "packs").string()};
@@ -173,14 +178,6 @@ class PackToolFaults : public ::testing::Test {
   std::string Table() const { return (tmp_.path() / "game.json").string(); }
   std::string Pack(const std::string& id) const { return (tmp_.path() / "packs" / id).string(); }
 
-  // A well-framed pack around any payload, for faults the writer cannot make.
-  static std::string Frame(const std::string& payload) {
-    std::string bytes("TOBINPK", 8);
-    for (std::uint32_t v : {engine::ContentBundle::kFormatVersion, static_cast<std::uint32_t>(payload.size()), engine::ContentBundle::Crc32(payload)})
-      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return bytes + payload;
-  }
-
   struct Pristine {
     json table;
     std::map<std::string, std::vector<engine::BundleAsset>> packs;
@@ -192,7 +189,7 @@ class PackToolFaults : public ::testing::Test {
   testing_support::TempDir tmp_;
   json table_;
   std::map<std::string, std::vector<engine::BundleAsset>> packs_;
-  std::function<std::string(std::string)> editPayload_;  // applied to pack-02's payload
+  std::function<std::string(std::string)> editPayload_;  // applied to pack-02's JSON document
 };
 
 json& Timeline(json& templ) {

@@ -24,6 +24,7 @@
 #include "support/TestSkins.h"
 #include "tools/PackTool.h"
 #include "tools/SpritePictures.h"
+#include "support/BundleParts.h"
 
 namespace {
 
@@ -233,12 +234,9 @@ TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMoves
 TEST_F(ShippedBuild, TheContentToolRefusesCataloguesAndSkinContentTheGameCouldNotUse) {
   const json table = json::parse(ReadAll(kSource / "assets/game.json"));
   const std::string models = ReadAll(Dir() / "assets/skins");
-  auto payload = [&] { return json::parse(models.substr(engine::ContentBundle::kHeaderSize)); };
-  auto framed = [](const json& p) {
-    std::vector<engine::BundleAsset> assets;
-    for (auto& a : p.at("assets")) assets.push_back({a.at("name").get<std::string>(), a.at("kind").get<std::string>(), a.at("data")});
-    return engine::ContentBundle::Write(assets);
-  };
+  const testing_support::BundleParts parts = testing_support::SplitBundle(models);
+  auto payload = [&] { return json::parse(parts.json); };
+  auto framed = [&](const json& p) { return engine::ContentBundle::Write(testing_support::BundleAssets(p, parts.data)); };
   // The renderer of a part of a model: "Skin 3", "Body".
   auto renderer = [](json& p, const std::string& model, const std::string& part) -> json& {
     for (auto& a : p.at("assets"))

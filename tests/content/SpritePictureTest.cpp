@@ -13,6 +13,7 @@
 #include "engine/assets/PngFile.h"
 #include "engine/base/Base64.h"
 #include "tools/SpritePictures.h"
+#include "support/BundleParts.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -148,34 +149,62 @@ TEST(PngFile, GivesTheSizeOfASoundFileAndRefusesABrokenOne) {
 
 TEST_F(SpritePictureTest, APackCarriesThePicturesBytesAndTheReaderChecksThem) {
   const std::string coin = Coin();
-  auto bundle = ContentBundle::Read(ContentBundle::Write({{"coin", "sprite", SpriteData(140, 140, coin)}}), "pack");
-  auto sprite = bundle->FindSprite("coin");
-  ASSERT_TRUE(sprite && sprite->png);
-  EXPECT_EQ(*sprite->png, coin);
-  EXPECT_TRUE(sprite->file.empty());
-  bundle->Unload();
-  EXPECT_EQ(*sprite->png, coin) << "the bytes live as long as the sprite";
+  const json flat = {{"width", 140}, {"height", 140}, {"color", {1, 1, 1, 1}}};
+  // The writer puts the bytes in the data section; base64 text in the document reads the same.
+  for (const std::string& written : {ContentBundle::Write({{"coin", "sprite", flat, coin}}),
+                                     ContentBundle::Write({{"coin", "sprite", SpriteData(140, 140, coin)}})}) {
+    auto bundle = ContentBundle::Read(written, "pack");
+    auto sprite = bundle->FindSprite("coin");
+    ASSERT_TRUE(sprite && sprite->png);
+    EXPECT_EQ(*sprite->png, coin);
+    EXPECT_TRUE(sprite->file.empty());
+    bundle->Unload();
+    EXPECT_EQ(*sprite->png, coin) << "the bytes live as long as the sprite";
+  }
 
-  json withFile = SpriteData(140, 140, coin);
+  json withFile = flat;
   withFile["file"] = "sprites/coin.png";
   json notBase64 = SpriteData(140, 140, coin);
   notBase64["png"] = "iVBORw0KGgo=\n";
   std::string truncated = coin.substr(0, 60);
+  json narrower = flat;
+  narrower["height"] = 120;
+  // A document whose picture reference is `png`, over a data section holding the coin.
+  auto referring = [&](const json& png, std::uint32_t version) {
+    json sprite = flat;
+    sprite["png"] = png;
+    const std::string document = R"({"assets":[{"name":"coin","kind":"sprite","data":)" + sprite.dump() + "}]}";
+    return version < ContentBundle::kDataSectionFormat ? Frame(document, version)
+                                                       : testing_support::JoinBundle({version, document, coin});
+  };
+  const std::size_t size = coin.size();
   struct Case {
     const char* name;
     std::string bytes;
     std::string said;  // after "pack: "
   } cases[] = {
-      {"a size the picture does not have", ContentBundle::Write({{"coin", "sprite", SpriteData(140, 120, coin)}}),
+      {"a size the picture does not have", ContentBundle::Write({{"coin", "sprite", narrower, coin}}),
        "coin: png: the picture is 140x140 pixels, the sprite 140x120"},
-      {"a broken picture", ContentBundle::Write({{"coin", "sprite", SpriteData(140, 140, truncated)}}),
+      {"a broken picture", ContentBundle::Write({{"coin", "sprite", flat, truncated}}),
        "coin: png: is not a sound PNG file: truncated (chunk 2 at byte 51)"},
       {"not base64", ContentBundle::Write({{"coin", "sprite", notBase64}}), "coin: png: is not base64: its length (13)"},
-      {"a picture both in the pack and in a file", ContentBundle::Write({{"coin", "sprite", withFile}}),
+      {"a picture both in the pack and in a file", ContentBundle::Write({{"coin", "sprite", withFile, coin}}),
        "coin: png: a sprite has its picture in the pack or in a file, not both"},
       {"a picture in a format 1 file",
        Frame(R"({"assets":[{"name":"coin","kind":"sprite","data":)" + SpriteData(140, 140, coin).dump() + "}]}", 1),
        "coin: png: needs format 2; this file says format 1"},
+      {"a reference in a format 3 file", referring({{"offset", 0}, {"length", size}}, 3),
+       "coin: png: a picture in the data section needs format 4; this file says format 3"},
+      {"a reference past the data section", referring({{"offset", 1}, {"length", size}}, 4),
+       "coin: png: bytes 1 to " + std::to_string(size + 1) + " are outside the data section (" + std::to_string(size) + " bytes)"},
+      {"a reference far past it", referring({{"offset", 2147483647}, {"length", 2147483647}}, 4),
+       "coin: png: bytes 2147483647 to 4294967294 are outside the data section"},
+      {"an empty reference", referring({{"offset", 0}, {"length", 0}}, 4), "coin: png.length: must be a whole number from 1 to"},
+      {"a misspelt reference", referring({{"offset", 0}, {"lenght", size}}, 4), "coin: png.length: is missing"},
+      {"a number for a picture", referring(7, 4), "coin: png: must be base64 text or a reference {offset, length} into the data section"},
+      {"a document longer than the payload", Frame(std::string("\x10\0\0\0{}", 6), 4),
+       "-: -: the JSON length is 16 bytes, the payload holds 2 after it"},
+      {"a payload too short for the length", Frame("{}", 4), "-: -: payload of 2 bytes is too short for its JSON length (4 bytes)"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

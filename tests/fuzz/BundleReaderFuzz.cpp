@@ -15,6 +15,7 @@
 #include "core/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/scene/World.h"
+#include "tests/support/BundleParts.h"
 
 namespace {
 
@@ -38,17 +39,7 @@ void Use(const engine::ContentBundle& bundle) {
   world.Clear();
 }
 
-std::string Framed(std::string_view payload) {
-  std::string bytes("TOBINPK", 8);
-  auto put = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put(engine::ContentBundle::kFormatVersion);
-  put(static_cast<std::uint32_t>(payload.size()));
-  put(engine::ContentBundle::Crc32(payload));
-  bytes += payload;
-  return bytes;
-}
+std::string Framed(std::string_view document) { return testing_support::JoinBundle({engine::ContentBundle::kFormatVersion, std::string(document), ""}); }
 
 }  // namespace
 
