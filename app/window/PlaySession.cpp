@@ -109,6 +109,7 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
                            static_cast<int>(std::lround(device_.screenWidth * expectedScale)),
                            static_cast<int>(std::lround(device_.screenHeight * expectedScale)));
   fonts_ = std::make_unique<FontLibrary>();
+  SdlLibrary::PrepareProcess();
   std::thread starter([this, &appFailure, expected] {
     try {
       StartApp();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,11 @@ class SdlLibrary {
     if (ttf_) TTF_Quit();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
+  // Once per process, before a second thread starts (it sets the environment). The window takes no
+  // typed text, so X's input method needs no compose table; unless the user names one, none is
+  // read: libX11 otherwise parses the locale's whole table, thousands of lines a byte at a time,
+  // inside SDL_Init, which was a sixth of the window's start.
+  static void PrepareProcess() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
   // False with SDL's message in `error`.
   bool Start(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
