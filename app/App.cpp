@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+
 #include "ads/GameAdManager.h"
 #include "app/GameScenes.h"
 #include "app/scene/HomeBuilder.h"
@@ -8,6 +10,7 @@
 #include "core/Channel.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
+#include "engine/assets/BundleReadAhead.h"
 #include "engine/services/DeviceProfile.h"
 #include "platform/AppAnalyticsPlatform.h"
 #include "sdk/AdManager.h"
@@ -21,11 +24,11 @@ std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(TOBIN_BI
 
 App::App(AppOptions options) : options_(std::move(options)) {
   config_ = GameConfig::Load(options_.assetsDir / "game.json");
+  // No read ahead may run while the content's kinds and components are registered.
+  engine::BundleReadAhead::Drop();
   // The skins' models are content: their templates are checked against the registered components.
   RegisterContentComponents();
-  config_.skinModels = LoadSkinModels(options_.assetsDir, config_.skins);
-  LoadHomePictures(options_.assetsDir, config_.home);
-  LoadScreenPictures(options_.assetsDir, config_.services);
+  RegisterLevelAssetKind();
   if (options_.packServer) {
     std::string url = *options_.packServer;
     if (url.empty() || url.back() != '/') url += '/';
@@ -39,9 +42,12 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ro.logToStderr = options_.logToStderr;
   ro.realClock = options_.realClock;
   ro.app.isDevelopmentBuild = options_.developmentBuild;
-  RegisterLevelAssetKind();
   // Starting the runtime puts every static back as a new process has it.
   runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
+  ReadFirstPackAhead();
+  config_.skinModels = LoadSkinModels(options_.assetsDir, config_.skins);
+  LoadHomePictures(options_.assetsDir, config_.home);
+  LoadScreenPictures(options_.assetsDir, config_.services);
   // The phone's services exist before anything of the game or the SDK starts, as on a device.
   phone_ = std::make_unique<platform::Phone>(*runtime_, platform::PhoneOptions{std::nullopt, options_.journal});
   if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
@@ -61,6 +67,17 @@ App::App(AppOptions options) : options_(std::move(options)) {
   world.LoadSceneNow(0);
   // The SDK starts its advert manager once the first scene has loaded.
   Tandem::AdManager::OnFirstSceneLoaded();
+}
+
+// The pack of the level LevelManager asks for first (the one after the stored level counter, within
+// the level count) is read on a worker thread while the game's scenes come up, when the app carries
+// it; the pack's download routine then takes it. A wrong guess costs the worker's time only.
+void App::ReadFirstPackAhead() {
+  const int total = config_.levels.totalNumberOfLevels;
+  const int level = std::max(0, runtime_->prefs.GetInt("level", 0)) % total + 1;
+  for (const LevelPackInfo& pack : config_.levelPacks.LevelPackInfos)
+    if (pack.isIncludedInBuilt && std::find(pack.levels.begin(), pack.levels.end(), level) != pack.levels.end())
+      engine::BundleReadAhead::Start(options_.assetsDir / pack.id);
 }
 
 App::~App() {

@@ -57,6 +57,7 @@ class App {
   const GameConfig& config() const { return config_; }
 
  private:
+  void ReadFirstPackAhead();
   AppOptions options_;
   GameConfig config_;
   std::unique_ptr<engine::Runtime> runtime_;

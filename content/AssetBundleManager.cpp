@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/BundleReadAhead.h"
 #include "engine/runtime/Facades.h"
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Runtime.h"
@@ -196,7 +197,9 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
   }
   Bundle bundle;
   try {
-    bundle = engine::ContentBundle::Read(request.body(), url);
+    // The app may have read these very bytes ahead, while it came up.
+    bundle = engine::BundleReadAhead::Take(request.body());
+    if (!bundle) bundle = engine::ContentBundle::Read(request.body(), url);
   } catch (const engine::ContentError& e) {
     if (fromCache) {
       // The entry went bad after it was checked. The new routine goes to the pack's address and

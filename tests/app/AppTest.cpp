@@ -17,6 +17,7 @@
 #include "core/Channel.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
+#include "engine/assets/BundleReadAhead.h"
 #include "economy/CurrencyManager.h"
 #include "platform/AdShowPolicy.h"
 #include "support/TempDir.h"
@@ -567,4 +568,30 @@ TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
     EXPECT_EQ(catalogue[e.name]["a"], e.kinds);
     EXPECT_EQ(catalogue[e.name]["raise"], e.raise);
   }
+}
+
+// A new player's first level is in the pack the app carries: it is read on a worker while the app
+// comes up and the level's download takes it. A player whose level is in a downloaded pack gets no
+// read ahead of the carried one.
+TEST(GameScene, TheFirstLevelsCarriedPackIsReadAheadAndTakenByItsDownload) {
+  testing_support::TempDir data;
+  app::AppOptions o;
+  o.dataDir = data.path();
+  o.assetsDir = kAssets;
+  o.logToStderr = false;
+  {
+    app::App app(o);
+    EXPECT_TRUE(engine::BundleReadAhead::Pending());
+    auto* stage = app.world().FindObjectOfType<StageManager>();
+    for (int i = 0; i < 50 && !(stage && stage->currentLevelSO); ++i) {
+      app.Step(0.05);
+      stage = app.world().FindObjectOfType<StageManager>();
+    }
+    ASSERT_TRUE(stage && stage->currentLevelSO);
+    EXPECT_EQ(stage->currentLevelSO->name, "Level 1");
+    EXPECT_FALSE(engine::BundleReadAhead::Pending()) << "the download took what was read ahead";
+    app.runtime().prefs.SetInt("level", 20);
+  }
+  app::App later(o);
+  EXPECT_FALSE(engine::BundleReadAhead::Pending()) << "level 21 is in a pack the app does not carry";
 }

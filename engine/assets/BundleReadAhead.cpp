@@ -1,0 +1,65 @@
+#include "engine/assets/BundleReadAhead.h"
+
+#include <fstream>
+#include <future>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/base/StaticState.h"
+
+namespace engine {
+
+namespace {
+
+struct ReadAhead {
+  std::string bytes;  // what the bundle was read from
+  std::shared_ptr<ContentBundle> bundle;  // null when the file could not be read or the read refused it
+};
+
+std::optional<std::future<ReadAhead>>& Running() {
+  static std::optional<std::future<ReadAhead>> running;
+  return running;
+}
+
+ReadAhead ReadFile(const std::filesystem::path& file) {
+  ReadAhead out;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return out;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out.bytes = std::move(text).str();
+  try {
+    out.bundle = ContentBundle::Read(out.bytes, file.string());
+  } catch (const std::exception&) {
+    out.bundle = nullptr;  // the caller's own read says what is wrong
+  }
+  return out;
+}
+
+const bool kStaticsRegistered = StaticState::Register("BundleReadAhead", &BundleReadAhead::Drop);
+
+}  // namespace
+
+void BundleReadAhead::Start(const std::filesystem::path& file) {
+  Drop();
+  Running() = std::async(std::launch::async, ReadFile, file);
+}
+
+std::shared_ptr<ContentBundle> BundleReadAhead::Take(std::string_view bytes) {
+  if (!Running()) return nullptr;
+  ReadAhead read = Running()->get();
+  Running().reset();
+  if (!read.bundle || read.bytes != bytes) return nullptr;
+  return read.bundle;
+}
+
+void BundleReadAhead::Drop() {
+  if (!Running()) return;
+  Running()->wait();
+  Running().reset();
+}
+
+bool BundleReadAhead::Pending() { return Running().has_value(); }
+
+}  // namespace engine
