@@ -110,6 +110,11 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
                            static_cast<int>(std::lround(device_.screenHeight * expectedScale)));
   fonts_ = std::make_unique<FontLibrary>();
   SdlLibrary::PrepareProcess();
+  // The two starting threads each grow the heap by megabytes; grown a page at a time, every step
+  // is a change of the address space that the other thread's page faults queue behind (the window's
+  // start was 8 ms longer beside the app's than alone). Growing in steps of 8 MiB of address space
+  // costs no memory until it is touched.
+  mallopt(M_TOP_PAD, 8 << 20);
   std::thread starter([this, &appFailure, expected] {
     try {
       StartApp();
