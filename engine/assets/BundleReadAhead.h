@@ -8,7 +8,7 @@
 // One read ahead at a time, taken at most once. The worker runs ContentBundle::Read, so every kind
 // and component type the bundle uses must be registered before Start and stay so until the read
 // is taken or dropped; Drop waits for a read that runs. The class-wide state is reset (dropped)
-// with the process's other statics. Start, Take and Drop are for the main thread.
+// with the process's other statics. Start, Take and Drop are for the thread that runs the app.
 #include <filesystem>
 #include <memory>
 #include <string_view>
