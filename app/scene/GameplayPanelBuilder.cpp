@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/FieldReader.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr engine::Vec2 kTop{0.5f, 1};
 
 // One mark per stage, centred in a row between the two level numbers; many marks get narrower.
-void BuildStageMarks(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, int stageMarks) {
-  ui.unfinishedStageSprite = std::make_shared<engine::Sprite>(engine::Sprite{"unfinishedStage", 64, 64, "", colors::kQuiet});
-  ui.finishedStageSprite = std::make_shared<engine::Sprite>(engine::Sprite{"finishedStage", 64, 64, "", colors::kPlay});
+void BuildStageMarks(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, int stageMarks, const ScreenIcons& icons) {
+  ui.unfinishedStageSprite = std::make_shared<const engine::Sprite>(icons.unfinishedStage);
+  ui.finishedStageSprite = std::make_shared<const engine::Sprite>(icons.finishedStage);
   const float rowWidth = 560;
   const float pitch = std::min(110.0f, rowWidth / static_cast<float>(stageMarks));
   const float first = -pitch * static_cast<float>(stageMarks - 1) / 2;
@@ -74,14 +75,14 @@ GameplayPanelConfig GameplayPanelConfig::Read(engine::FieldReader& game) {
 }
 
 void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui,
-                        const GameplayPanelConfig& config, int stageMarks) {
+                        const GameplayPanelConfig& config, int stageMarks, const ScreenIcons& icons) {
   engine::GameObject* panel = Panel(b, "panelGameplay", safeArea);
   ui.panelGameplay = panel;
   ui.txtGameplayCurrentLevel = Label(b, "txtGameplayCurrentLevel", panel, {kTop, {-390, -110}, {140, 110}}, "1", 70);
   ui.txtGameplayNextLevel = Label(b, "txtGameplayNextLevel", panel, {kTop, {390, -110}, {140, 110}}, "2", 70);
-  BuildStageMarks(b, panel, ui, stageMarks);
-  ui.btnSettingsGameplay = ButtonAt(b, "btnSettingsGameplay", panel, {{0, 1}, {90, -260}, {140, 140}}, colors::kQuiet, "",
-                                    Calls(&ui, &UIManager::BtnOpenSettings));
+  BuildStageMarks(b, panel, ui, stageMarks, icons);
+  ui.btnSettingsGameplay = IconButtonAt(b, "btnSettingsGameplay", panel, {{0, 1}, {90, -260}, {140, 140}}, icons.settings,
+                                        Calls(&ui, &UIManager::BtnOpenSettings));
   auto energy = Placed(b, "objGameplayEnergyAmountParent", panel, {{1, 1}, {-150, -260}, {240, 110}})
                     .With<engine::Image>(Tinted(colors::kCard));
   ui.objGameplayEnergyAmountParent = energy.object();

@@ -5,6 +5,10 @@
 
 class UIManager;
 
+namespace app {
+struct ScreenIcons;
+}
+
 namespace engine {
 class FieldReader;
 class GameObject;
@@ -22,6 +26,6 @@ struct GameplayPanelConfig {
 };
 
 void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui,
-                        const GameplayPanelConfig& config, int stageMarks);
+                        const GameplayPanelConfig& config, int stageMarks, const ScreenIcons& icons);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/assets/Sprite.h"
@@ -30,7 +31,7 @@ void BuildEnergy(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& 
 
 }  // namespace
 
-engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui) {
+engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons) {
   engine::GameObject* panel = Panel(b, "panelMenu", safeArea);
   ui.panelMenu = panel;
 
@@ -41,10 +42,10 @@ engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safe
 
   ui.txtMenuLevel = Label(b, "txtMenuLevel", panel, {kTop, {-130, -300}, {220, 160}}, "1", 110);
   ui.txtMenuNextLevel = Label(b, "txtMenuNextLevel", panel, {kTop, {130, -300}, {220, 160}}, "2", 70);
-  ui.btnSettingsMenu = ButtonAt(b, "btnSettingsMenu", panel, {kTopRight, {-90, -260}, {140, 140}}, colors::kQuiet, "",
-                                Calls(&ui, &UIManager::BtnOpenSettings));
+  ui.btnSettingsMenu = IconButtonAt(b, "btnSettingsMenu", panel, {kTopRight, {-90, -260}, {140, 140}}, icons.settings,
+                                    Calls(&ui, &UIManager::BtnOpenSettings));
   engine::Button* opener =
-      ButtonAt(b, "btnOpenPanelLevels", panel, {kTopLeft, {90, -260}, {140, 140}}, colors::kQuiet, "", nullptr);
+      IconButtonAt(b, "btnOpenPanelLevels", panel, {kTopLeft, {90, -260}, {140, 140}}, icons.levelSelect, nullptr);
 
   ui.btnTapToStart = ButtonAt(b, "btnTapToStart", panel, {kBottom, {0, 480}, {720, 220}}, colors::kPlay, "TAP TO START",
                               Calls(&ui, &UIManager::BtnTapToStart));

@@ -4,6 +4,10 @@
 // development builds, the two debug buttons.
 class UIManager;
 
+namespace app {
+struct ScreenIcons;
+}
+
 namespace engine {
 class Button;
 class GameObject;
@@ -13,6 +17,6 @@ class SceneBuilder;
 namespace app {
 
 // Returns the level select opener, which the level select builder wires to its panel.
-engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui);
+engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons);
 
 }  // namespace app

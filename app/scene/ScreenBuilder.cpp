@@ -36,8 +36,8 @@ UIManager* BuildScreen(engine::SceneBuilder& b, engine::GameObject* canvas, cons
   auto* ui = canvas->AddComponent<UIManager>();
   engine::GameObject* safeArea = b.Object("safeArea", canvas).Rect(SafeArea(b.world()));
   BuildHomePanel(b, safeArea, *ui);
-  engine::Button* levelsOpener = BuildMenuPanel(b, safeArea, *ui);
-  BuildGameplayPanel(b, safeArea, *ui, config.gameplayPanel, config.stageFlow.stageMarks);
+  engine::Button* levelsOpener = BuildMenuPanel(b, safeArea, *ui, config.services.icons);
+  BuildGameplayPanel(b, safeArea, *ui, config.gameplayPanel, config.stageFlow.stageMarks, config.services.icons);
   BuildSuccessPanel(b, safeArea, *ui);
   BuildFailPanels(b, safeArea, *ui, config.failPanels);
   BuildNoEnergyPanel(b, safeArea, *ui);

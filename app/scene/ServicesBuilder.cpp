@@ -34,6 +34,8 @@ ServicesConfig ServicesConfig::Read(engine::FieldReader& game) {
   c.picturesFile = services.Text("picturesFile");
   if (!engine::IsPlainFileName(c.picturesFile))
     services.Fail("picturesFile", "'" + engine::Excerpt(c.picturesFile) + "' is not a plain file name ([A-Za-z0-9._-]+, not starting with '.')");
+  engine::FieldReader icons = services.Object("icons");
+  c.icons = ScreenIcons::Read(icons);
   engine::FieldReader moneyRain = services.Object("moneyRain");
   c.moneyRain = EffectConfig::Read(moneyRain);
   engine::FieldReader heartParticle = services.Object("heartParticle");
@@ -44,7 +46,8 @@ ServicesConfig ServicesConfig::Read(engine::FieldReader& game) {
 
 std::vector<EffectConfig::Fault> ServicesConfig::TakePictures(const std::function<engine::SpriteRef(const std::string&)>& find,
                                                               const std::string& source) {
-  std::vector<EffectConfig::Fault> faults = moneyRain.TakePictures(find, "playerServices.moneyRain", source);
+  std::vector<EffectConfig::Fault> faults = icons.TakePictures(find, "playerServices.icons", source);
+  for (auto& f : moneyRain.TakePictures(find, "playerServices.moneyRain", source)) faults.push_back(std::move(f));
   for (auto& f : heartParticle.TakePictures(find, "playerServices.heartParticle", source)) faults.push_back(std::move(f));
   return faults;
 }

@@ -10,6 +10,7 @@
 
 #include "app/scene/EffectsBuilder.h"
 #include "app/scene/RateUsPanelBuilder.h"
+#include "app/scene/ScreenIcons.h"
 
 class PanelRateUsAndroid;
 
@@ -31,18 +32,21 @@ struct VibrationConfig {
 };
 
 // game.json's "playerServices": {"vibration": {…}, "rateUs": {…}, "picturesFile": "screen",
-// "moneyRain": {…}, "heartParticle": {…}}. `picturesFile` is the content bundle among the app's
-// built-in files that carries the pictures the effects' pieces name (the content tool makes it
-// from story/screen); Read() gives pictures that hold only their names, TakePictures() fills them.
+// "icons": {…}, "moneyRain": {…}, "heartParticle": {…}}. `picturesFile` is the content bundle among
+// the app's built-in files that carries the pictures the icons and the effects' pieces name (the
+// content tool makes it from story/screen); Read() gives pictures that hold only their names,
+// TakePictures() fills them.
 struct ServicesConfig {
   VibrationConfig vibration;
   RateUsConfig rateUs;
   std::string picturesFile = "screen";
+  ScreenIcons icons;
   EffectConfig moneyRain;
   EffectConfig heartParticle;
 
   static ServicesConfig Read(engine::FieldReader& game);
-  // Every named picture of both effects from `find`; a fault naming the field for each it lacks.
+  // Every icon and every named picture of both effects from `find`; a fault naming the field for
+  // each it lacks.
   std::vector<EffectConfig::Fault> TakePictures(const std::function<engine::SpriteRef(const std::string&)>& find,
                                                 const std::string& source);
 };

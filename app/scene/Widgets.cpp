@@ -1,6 +1,9 @@
 #include "app/scene/Widgets.h"
 
+#include <memory>
+
 #include "app/scene/Tinted.h"
+#include "engine/assets/Sprite.h"
 #include "engine/base/FieldReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -46,6 +49,13 @@ engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::Game
   }
   auto* button = o.Add<engine::Button>();
   if (onClick) button->AddListener(std::move(onClick));
+  return button;
+}
+
+engine::Button* IconButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                             const engine::Sprite& icon, std::function<void()> onClick) {
+  engine::Button* button = ButtonAt(b, std::move(name), parent, place, engine::Color{1, 1, 1, 1}, "", std::move(onClick));
+  button->gameObject().GetComponent<engine::Image>()->sprite = std::make_shared<const engine::Sprite>(icon);
   return button;
 }
 

@@ -13,6 +13,7 @@
 class UISet;
 
 namespace engine {
+struct Sprite;
 class Button;
 class FieldReader;
 class Image;
@@ -53,6 +54,9 @@ engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameOb
 // A button whose caption is drawn on the button itself, calling `onClick` when tapped.
 engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
                          engine::Color color, std::string caption, std::function<void()> onClick);
+// A button that is its picture, drawn as it is (untinted), calling `onClick` when tapped.
+engine::Button* IconButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
+                             const engine::Sprite& icon, std::function<void()> onClick);
 
 // A button's click handler that calls `method` on `target` for as long as the target lives.
 template <class T>

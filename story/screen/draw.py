@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the screen's own pictures: the banknotes of the success panel's money rain and the hearts
-of the rating prompt, into story/screen/art/, and declares their sizes in story/screen/sprites.json.
+"""Draws the screen's own pictures: the banknotes of the success panel's money rain, the hearts of
+the rating prompt, the icons of the menu and the in-level HUD (the settings gear, the level select
+opener, the open and the done stage mark), into story/screen/art/, and declares their sizes in
+story/screen/sprites.json; and the game's logo, which the consent screen shows, as
+story/screen/logo/tobin-logo.svg (a picture of the built-in files, not a sprite of the bundle).
 
 The style is the story's (story/art/draw.py): dark rounded outlines, two-stop gradients lit from
 above, a light stroke for the shine. A note is green and teal paper with a pale medallion, shown
@@ -108,6 +111,134 @@ def heart(w, h, shades, sparkle=False):
     return p
 
 
+# The icon buttons are the HUD's quiet grey, drawn as a whole button so the picture is the button.
+BUTTON = ("#8a8f9c", "#5d6270")
+TILE = ("#fdfbf4", "#dcd6c6")
+DONE = ("#5ed17f", "#2c9a4f")
+GOLD = ("#ffd866", "#e8a92c")
+
+
+def button_face(p, w, h):
+    p.add(rect(4, 4, w - 8, h - 8, p.gradient(*BUTTON), 28))
+    p.add(path(f"M16 {h * 0.4} Q16 16 {w * 0.4} 16", "none", "#c9ccd6", 5))
+
+
+def settings_gear(w=140, h=140):
+    """A white gear of eight teeth with a hole, on the grey button."""
+    import math
+    p = Picture(w, h)
+    button_face(p, w, h)
+    cx, cy, outer, inner, teeth = w / 2, h / 2, 44, 33, 8
+    points = []
+    for k in range(teeth):
+        a = 2 * math.pi * k / teeth
+        for da, r in ((-0.2, inner), (-0.13, outer), (0.13, outer), (0.2, inner)):
+            points.append((cx + r * math.cos(a + da), cy + r * math.sin(a + da)))
+    d = "M" + " L".join(f"{x:.2f} {y:.2f}" for x, y in points) + "Z"
+    d += f" M{cx + 14} {cy} A14 14 0 1 0 {cx - 14} {cy} A14 14 0 1 0 {cx + 14} {cy}Z"
+    p.add(path(d, p.gradient("#ffffff", "#e2e4ea"), INK, 4, 'fill-rule="evenodd"'))
+    return p
+
+
+# Digits as strokes in a box 12 wide and 20 high, so they do not hang on a font being installed.
+DIGITS = {
+    "1": "M2 5 L7 1 L7 20",
+    "2": "M1 5 Q2 0 6 0 Q11 0 11 5 Q11 9 1 20 L12 20",
+    "3": "M1 3 Q3 0 6 0 Q11 0 11 5 Q11 9 5 9 Q12 9 12 14.5 Q12 20 6 20 Q2 20 0 17",
+}
+
+
+def digit(p, ch, x, y, scale, colour=INK):
+    p.add(f'<g transform="translate({x:.2f} {y:.2f}) scale({scale})">')
+    p.add(path(DIGITS[ch], "none", colour, round(3.2 / scale * 1.6, 2)))
+    p.add("</g>")
+
+
+def level_select(w=140, h=140):
+    """Four tiles of the level grid on the grey button: 1, 2 and 3 open, the fourth a gold star
+    still to win."""
+    p = Picture(w, h)
+    button_face(p, w, h)
+    size, gap = 40, 10
+    x0, y0 = (w - 2 * size - gap) / 2, (h - 2 * size - gap) / 2
+    for i, ch in enumerate(("1", "2", "3", None)):
+        x, y = x0 + (i % 2) * (size + gap), y0 + (i // 2) * (size + gap)
+        p.add(rect(x, y, size, size, p.gradient(*TILE), 8, INK, 3.5))
+        if ch:
+            digit(p, ch, x + size / 2 - 6 * 1.3, y + size / 2 - 10 * 1.3, 1.3)
+        else:
+            star(p, x + size / 2, y + size / 2 + 1, 14)
+    return p
+
+
+def star(p, cx, cy, r, fill=None):
+    import math
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + math.pi * k / 5
+        rr = r if k % 2 == 0 else r * 0.45
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    p.add(path("M" + " L".join(f"{x:.2f} {y:.2f}" for x, y in pts) + "Z", fill or p.gradient(*GOLD), INK, 2.5))
+
+
+def stage_open(w=64, h=64):
+    """An empty ring: the stage still to play."""
+    p = Picture(w, h)
+    p.add(circle(w / 2, h / 2, 26, "#3a3f4d", INK, 4))
+    p.add(circle(w / 2, h / 2, 17, "#262a35", "#aab0bf", 5))
+    return p
+
+
+def stage_done(w=64, h=64):
+    """A filled green ring with a white tick: the stage passed."""
+    p = Picture(w, h)
+    p.add(circle(w / 2, h / 2, 26, p.gradient(*DONE), INK, 4))
+    p.add(path("M19 33 L28 42 L45 23", "none", "#ffffff", 7))
+    p.add(path("M14 26 Q17 15 28 12", "none", "#b9f3c9", 3))
+    return p
+
+
+LOGO = ("#ffb347", "#f0703c")  # the emblem's warm orange
+
+
+def logo_letter(p, ch, x, y, colour):
+    """The logo's letters as thick strokes in a box 40 wide and 64 high (top left at x, y)."""
+    shapes = {
+        "T": f"M{x} {y + 4} L{x + 44} {y + 4} M{x + 22} {y + 4} L{x + 22} {y + 64}",
+        "o": f"M{x + 20} {y + 26} A18 19 0 1 0 {x + 20.01} {y + 26}",
+        "b": f"M{x + 2} {y} L{x + 2} {y + 64} M{x + 2} {y + 45} A18 19 0 1 0 {x + 2.01} {y + 44}",
+        "i": f"M{x + 6} {y + 28} L{x + 6} {y + 64}",
+        "n": f"M{x + 2} {y + 64} L{x + 2} {y + 28} M{x + 2} {y + 44} Q{x + 2} {y + 27} {x + 19} {y + 27} Q{x + 36} {y + 27} {x + 36} {y + 44} L{x + 36} {y + 64}",
+    }
+    p.add(path(shapes[ch], "none", INK, 17))
+    p.add(path(shapes[ch], "none", colour, 9))
+    if ch == "i":
+        p.add(circle(x + 6, y + 12, 6.5, colour, INK, 4))
+
+
+def logo(w=432, h=468):
+    """The word "Tobin" under a small emblem: a round orange badge with a speech bubble holding a
+    question mark, the game being a story of answers."""
+    p = Picture(w, h)
+    cx, cy = w / 2, 150
+    p.add(circle(cx, cy, 112, p.gradient(*LOGO), INK, 6))
+    p.add(path(f"M{cx - 102} {cy - 20} Q{cx - 90} {cy - 95} {cx - 20} {cy - 104}", "none", "#ffd8a8", 8))
+    p.add(path(f"M{cx - 62} {cy - 50} Q{cx - 62} {cy - 70} {cx - 42} {cy - 70} L{cx + 42} {cy - 70} Q{cx + 62} {cy - 70} {cx + 62} {cy - 50} "
+               f"L{cx + 62} {cy + 20} Q{cx + 62} {cy + 40} {cx + 42} {cy + 40} L{cx - 10} {cy + 40} L{cx - 36} {cy + 66} L{cx - 32} {cy + 40} "
+               f"L{cx - 42} {cy + 40} Q{cx - 62} {cy + 40} {cx - 62} {cy + 20}Z", "#fffaf0", INK, 5))
+    p.add(path(f"M{cx - 18} {cy - 36} Q{cx - 18} {cy - 54} {cx} {cy - 54} Q{cx + 18} {cy - 54} {cx + 18} {cy - 38} "
+               f"Q{cx + 18} {cy - 26} {cx} {cy - 18} L{cx} {cy - 2}", "none", "#f0703c", 9))
+    p.add(circle(cx, cy + 16, 6, "#f0703c", "none"))
+    letters = (("T", 44), ("o", 40), ("b", 40), ("i", 12), ("n", 38))
+    gap = 14
+    width = sum(lw for _, lw in letters) + gap * (len(letters) - 1)
+    x, y = (w - width) / 2, 330
+    for ch, lw in letters:
+        logo_letter(p, ch, x, y, "#f58a3f")
+        x += lw + gap
+    return p
+
+
 def main():
     art = os.path.join(HERE, "art")
     os.makedirs(art, exist_ok=True)
@@ -124,8 +255,15 @@ def main():
     put("heart-red", heart(72, 66, ("#f25a6e", "#c9304a")), [0.92, 0.25, 0.35, 1])
     put("heart-pink", heart(56, 52, ("#ffa3b5", "#e8607e"), sparkle=True), [1, 0.45, 0.55, 1])
     put("heart-rose", heart(44, 40, ("#ff6f91", "#d63a62")), [0.95, 0.35, 0.5, 1])
+    put("settings-gear", settings_gear(), [0.45, 0.47, 0.52, 1])
+    put("level-select", level_select(), [0.45, 0.47, 0.52, 1])
+    put("stage-open", stage_open(), [0.45, 0.47, 0.52, 1])
+    put("stage-done", stage_done(), [0.2, 0.75, 0.35, 1])
     with open(os.path.join(HERE, "sprites.json"), "w") as f:
         f.write("{\n" + ",\n".join(f'  "{n}": {json.dumps(s)}' for n, s in sprites.items()) + "\n}\n")
+    os.makedirs(os.path.join(HERE, "logo"), exist_ok=True)
+    with open(os.path.join(HERE, "logo", "tobin-logo.svg"), "w") as f:
+        f.write(logo().text())
 
 
 if __name__ == "__main__":

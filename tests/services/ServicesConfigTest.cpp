@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/GameConfig.h"
 #include "engine/assets/PngFile.h"
@@ -83,6 +84,8 @@ TEST(ServicesConfig, BadValuesAreRefusedAtStart) {
       {[](json& j) { j["playerServices"]["picturesFile"] = "../screen"; }, "field 'playerServices.picturesFile': '../screen' is not a plain file name"},
       {[](json& j) { j["playerServices"]["picturesFile"] = "home"; }, "field 'playerServices': picturesFile 'home' is also"},
       {[](json& j) { j["playerServices"]["sound"] = true; }, "field 'playerServices': unknown field 'sound'"},
+      {[](json& j) { j["playerServices"]["icons"]["setings"] = "settings-gear"; }, "field 'playerServices.icons': unknown field 'setings'"},
+      {[](json& j) { j["playerServices"]["icons"]["finishedStage"] = ""; }, "field 'playerServices.icons.finishedStage': must name a picture"},
   };
   testing_support::TempDir dir;
   const fs::path file = dir.path() / "game.json";
@@ -138,6 +141,10 @@ TEST(ServicesConfig, ABuildAndTheGameRefuseAPieceWithoutItsPicture) {
   config["playerServices"]["heartParticle"]["pieces"][2]["picture"] = "heart-gold";
   const fs::path undeclared = dir.path() / "game.json";
   std::ofstream(undeclared) << config.dump();
+  config = json::parse(std::ifstream(kShipped));
+  config["playerServices"]["icons"]["levelSelect"] = "level-map";
+  const fs::path unknownIcon = dir.path() / "icon.json";
+  std::ofstream(unknownIcon) << config.dump();
   struct Case {
     const char* name;
     fs::path table;
@@ -146,6 +153,9 @@ TEST(ServicesConfig, ABuildAndTheGameRefuseAPieceWithoutItsPicture) {
   } cases[] = {
       {"a picture no sprite declares", undeclared, [] {},
        undeclared.string() + ": playerServices: heartParticle.pieces[2].picture: names the picture 'heart-gold', which " +
+           (story / "screen/sprites.json").string() + " does not hold"},
+      {"an icon no sprite declares", unknownIcon, [] {},
+       unknownIcon.string() + ": playerServices: icons.levelSelect: names the picture 'level-map', which " +
            (story / "screen/sprites.json").string() + " does not hold"},
       {"a picture of another size", kShipped, [&] { fs::copy_file(pictures / "screen/heart-red.png", pictures / "screen/heart-rose.png", fs::copy_options::overwrite_existing); },
        (pictures / "screen/heart-rose.png").string() + ": heart-rose: -: is 72x66 pixels; sprites.json declares 44x40"},
@@ -162,14 +172,17 @@ TEST(ServicesConfig, ABuildAndTheGameRefuseAPieceWithoutItsPicture) {
     EXPECT_EQ(Lines(err.str()), std::vector<std::string>{c.line});
     EXPECT_FALSE(fs::exists(out) || fs::exists(included)) << "nothing is written";
   }
-  app::GameConfig game = app::GameConfig::Load(undeclared);
-  try {
-    app::LoadScreenPictures(kBuiltIn, game.services);
-    ADD_FAILURE() << "the game accepted it";
-  } catch (const engine::ContentError& e) {
-    EXPECT_EQ(std::string(e.what()), (kBuiltIn / "screen").string() +
-                                         ": -: playerServices.heartParticle.pieces[2].picture: names the picture 'heart-gold', which " +
-                                         (kBuiltIn / "screen").string() + " does not hold");
+  const std::pair<fs::path, std::string> refused[] = {{undeclared, "playerServices.heartParticle.pieces[2].picture: names the picture 'heart-gold'"},
+                                                       {unknownIcon, "playerServices.icons.levelSelect: names the picture 'level-map'"}};
+  for (const auto& [table, fault] : refused) {
+    SCOPED_TRACE(fault);
+    app::GameConfig game = app::GameConfig::Load(table);
+    try {
+      app::LoadScreenPictures(kBuiltIn, game.services);
+      ADD_FAILURE() << "the game accepted it";
+    } catch (const engine::ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), (kBuiltIn / "screen").string() + ": -: " + fault + ", which " + (kBuiltIn / "screen").string() + " does not hold");
+    }
   }
 }
 

@@ -294,7 +294,7 @@ TEST_F(InStageHudTest, PassedStagesFinishTheirMarksAndMarksBeyondTheLastAreNever
     }
     ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, 1));
     int finished = 0;
-    for (int i = 0; i < c.marks; ++i) finished += SpriteOf("imgStages" + std::to_string(i)) == "finishedStage";
+    for (int i = 0; i < c.marks; ++i) finished += SpriteOf("imgStages" + std::to_string(i)) == config.services.icons.finishedStage.name;
     EXPECT_EQ(finished, c.finished);
     EXPECT_EQ(ui->currentStage, c.stages - 1);
     // The next level starts from unfinished marks.
@@ -302,7 +302,7 @@ TEST_F(InStageHudTest, PassedStagesFinishTheirMarksAndMarksBeyondTheLastAreNever
     Press("btnNoThanks");
     Run(1);
     EXPECT_EQ(ui->currentStage, 0);
-    EXPECT_EQ(SpriteOf("imgStages0"), "unfinishedStage");
+    EXPECT_EQ(SpriteOf("imgStages0"), config.services.icons.unfinishedStage.name);
   }
 }
 
