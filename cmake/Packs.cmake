@@ -96,3 +96,17 @@ add_custom_command(
   COMMENT "Building level packs"
   VERBATIM)
 add_custom_target(tobin_packs ALL DEPENDS ${TOBIN_PACKS_STAMP})
+
+# The game's logo, which the consent screen shows (TandemSettings.json's GameLogo names it): a
+# picture of the built-in files, not a sprite of a bundle, so it is rasterised straight into them.
+set(TOBIN_LOGO_SVG ${CMAKE_SOURCE_DIR}/story/screen/logo/tobin-logo.svg)
+set(TOBIN_LOGO ${CMAKE_BINARY_DIR}/assets/tobin-logo.png)
+add_custom_command(
+  OUTPUT ${TOBIN_LOGO}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets
+  COMMAND ${TOBIN_RSVG_CONVERT} --width 432 --height 468 --format png --output ${TOBIN_LOGO} ${TOBIN_LOGO_SVG}
+  COMMAND tobin-png-plain ${TOBIN_LOGO}
+  DEPENDS ${TOBIN_LOGO_SVG} tobin-png-plain
+  COMMENT "Rasterising story/screen/logo/tobin-logo.svg at 432x468"
+  VERBATIM)
+add_custom_target(tobin_logo ALL DEPENDS ${TOBIN_LOGO})

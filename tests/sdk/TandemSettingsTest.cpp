@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include "engine/assets/PngFile.h"
 #include "engine/base/FieldReader.h"
 #include "support/TempDir.h"
 
@@ -79,6 +82,23 @@ TEST(TandemSettings, TheShippedFileCarriesTheAppsKeysAndNoCollector) {
   EXPECT_EQ(s.DeltaDNAAPIURL, "") << "a run sends to a collector only when told where (--collector)";
   EXPECT_FALSE(s.AttributionAndroidToken.empty());
   EXPECT_EQ(s.LogLevel, LogLevel::WARNING);
+}
+
+// The consent screen shows the logo from the built-in files; a path there that holds no picture
+// would show an empty box.
+TEST(TandemSettings, TheShippedLogoIsASoundPictureOfTheBuiltInFiles) {
+  const TandemSettings s = TandemSettings::Load(fs::path(TOBIN_SOURCE_DIR) / "assets" / TandemSettings::kFileName);
+  ASSERT_FALSE(s.GameLogo.empty());
+  EXPECT_TRUE(fs::path(s.GameLogo).is_relative()) << s.GameLogo;
+  const fs::path logo = fs::path(TOBIN_BINARY_DIR) / "assets" / s.GameLogo;
+  std::ifstream in(logo, std::ios::binary);
+  ASSERT_TRUE(in) << logo << " is not among the built-in files";
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string fault;
+  const auto info = engine::PngFile::Check(bytes, fault);
+  ASSERT_TRUE(info) << logo << ": " << fault;
+  EXPECT_GE(info->width, 200) << "readable on the consent page";
+  EXPECT_GE(info->height, 200);
 }
 
 TEST(TandemSettings, AWrongFileIsRefusedNamingTheFileTheFieldAndWhatIsAccepted) {
