@@ -110,3 +110,5 @@ add_custom_command(
   COMMENT "Rasterising story/screen/logo/tobin-logo.svg at 432x468"
   VERBATIM)
 add_custom_target(tobin_logo ALL DEPENDS ${TOBIN_LOGO})
+# The built-in files are whole only with it: scripts that build just the packs for a run get it too.
+add_dependencies(tobin_packs tobin_logo)
