@@ -1,9 +1,7 @@
 #include "tools/HomeCheck.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "tools/PicturesFile.h"
+#include "tools/TableSection.h"
 
 namespace tools {
 
@@ -19,22 +17,11 @@ std::vector<PackFault> TableFaults(const std::string& origin, const std::vector<
 
 std::optional<HomeContent> CheckHome(const std::filesystem::path& configFile, std::vector<PackFault>& faults) {
   const std::string origin = configFile.string();
-  try {
-    std::ifstream in(configFile, std::ios::binary);
-    if (!in) return std::nullopt;  // the pack table's reader has said so already
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json root = engine::ParseStrictJson(text.str(), origin);
-    if (!root.is_object() || !root.contains("home")) return std::nullopt;
-    engine::FieldReader config(root, origin);
+  return ReadTableSection(configFile, "home", faults, [&](engine::FieldReader& config) {
     HomeContent home = HomeContent::ReadShape(config);
     for (PackFault& f : TableFaults(origin, home.Faults())) faults.push_back(std::move(f));
     return home;
-  } catch (const engine::FieldError& e) {
-    // A document the parser refuses is the pack table's fault to report; a bad home section is ours.
-    if (e.field.rfind("home", 0) == 0) faults.push_back(PackFault::OfTable(e));
-  }
-  return std::nullopt;
+  });
 }
 
 std::vector<engine::BundleAsset> HomePictureAssets(const HomeContent& home, const std::filesystem::path& configFile,

@@ -444,13 +444,22 @@ TEST(HeadlessDriver, BadConfigurationStopsTheAppAtStart) {
   EXPECT_NE(err.str().find("game.json: field 'LevelPackInfos': is missing"), std::string::npos) << err.str();
 }
 
-TEST(GameScene, LeavesEveryChannelAsItFoundItWhenReplaced) {
-  testing_support::TempDir data;
+namespace {
+
+// An app of the shipped files on `data`, its log kept quiet.
+app::AppOptions QuietApp(const fs::path& data) {
   app::AppOptions o;
-  o.dataDir = data.path();
+  o.dataDir = data;
   o.assetsDir = kAssets;
   o.logToStderr = false;
-  app::App app(o);
+  return o;
+}
+
+}  // namespace
+
+TEST(GameScene, LeavesEveryChannelAsItFoundItWhenReplaced) {
+  testing_support::TempDir data;
+  app::App app(QuietApp(data.path()));
   auto before = core::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
   for (int i = 0; i < 10; ++i) app.Step(0.05);
   ASSERT_NE(app.world().FindObject("stageManager"), nullptr);
@@ -575,10 +584,7 @@ TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
 // read ahead of the carried one.
 TEST(GameScene, TheFirstLevelsCarriedPackIsReadAheadAndTakenByItsDownload) {
   testing_support::TempDir data;
-  app::AppOptions o;
-  o.dataDir = data.path();
-  o.assetsDir = kAssets;
-  o.logToStderr = false;
+  const app::AppOptions o = QuietApp(data.path());
   {
     app::App app(o);
     EXPECT_TRUE(engine::BundleReadAhead::Pending());
