@@ -1,8 +1,6 @@
 #include "app/EconomyCurve.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/ChildSpawn.h"
 #include "app/EconomyTable.h"
 #include "app/OptionParser.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -56,18 +53,7 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& outFile, const
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
+  return SpawnChild(std::move(words), outFile.string(), errFile.string());
 }
 
 std::string Seconds(std::chrono::steady_clock::time_point since) {

@@ -1,7 +1,5 @@
 #include "app/window/ContentWatcher.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -9,10 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ChildSpawn.h"
 #include "tools/PackTool.h"
 #include "tools/PlainPng.h"
-
-extern char** environ;
 
 namespace app::window {
 
@@ -82,19 +79,10 @@ std::vector<std::string> ContentWatcher::Rasterise(const Stamps& before, const S
       continue;  // the tool says what is wrong with the sprite
     const std::string png = (options_.pictures / (name + ".png")).string(), source = svg.string();
     const std::string width = std::to_string(sprite["width"].get<unsigned>()), height = std::to_string(sprite["height"].get<unsigned>());
-    std::vector<std::string> words{"rsvg-convert", "--width", width, "--height", height, "--format", "png", "--output", png, source};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "rsvg-convert", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        SpawnChild({"rsvg-convert", "--width", width, "--height", height, "--format", "png", "--output", png, source}, "/dev/null", "");
     int status = 0;
-    if (spawned != 0) {
+    if (pid < 0) {
       faults.push_back(source + ": rsvg-convert cannot be run (librsvg2-bin; scripts/setup.sh installs it)");
       break;
     }

@@ -2,9 +2,7 @@
 // Runs the built `tobin` program as a person would (no shell, standard input empty) and collects
 // its exit status and both output streams. The wait is bounded: a run that outlives the limit is
 // killed and reported with status -1.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ChildSpawn.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -34,20 +33,9 @@ inline ProgramRun RunTobin(const std::vector<std::string>& args, std::chrono::se
   const std::string outFile = (dir.path() / "out").string(), errFile = (dir.path() / "err").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
   ProgramRun run;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  const pid_t pid = app::SpawnChild(std::move(words), outFile, errFile);
+  if (pid < 0) {
     run.err = "cannot start " + program;
     return run;
   }

@@ -45,6 +45,16 @@ struct ContentWatchTest : testing_support::SessionFixture {
     fs::create_directories(packs);
   }
   app::window::WatchOptions Paths() const { return {sources, pictures, table, packs, assets}; }
+  // A window session that watches this test's copy of the sources.
+  void StartWatching() {
+    options.assetsDir = assets;
+    options.watch = true;
+    options.sources = sources;
+    options.watchTable = table;
+    options.watchPacks = packs;
+    options.watchPictures = pictures;
+    Start();
+  }
 };
 
 TEST_F(ContentWatchTest, AnEditedSourceIsRebuiltAndAFaultyOneRebuildsNothing) {
@@ -90,13 +100,7 @@ TEST_F(ContentWatchTest, AnEditedSourceIsRebuiltAndAFaultyOneRebuildsNothing) {
 }
 
 TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
-  options.assetsDir = assets;
-  options.watch = true;
-  options.sources = sources;
-  options.watchTable = table;
-  options.watchPacks = packs;
-  options.watchPictures = pictures;
-  Start();
+  StartWatching();
   ASSERT_TRUE(session->Frame());
   auto caption = [&]() -> std::string {
     engine::GameObject* o = session->app().world().FindObject("stageHolder/Level 1 idle/Caption");
@@ -120,13 +124,7 @@ TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
 // The hero is content too: his shoes (never dressed by a skin) take an edited colour with the
 // level's reload, and a rig the tool refuses rebuilds nothing and names the file.
 TEST_F(ContentWatchTest, AnEditedHeroIsRebuiltAndShowsWithTheReload) {
-  options.assetsDir = assets;
-  options.watch = true;
-  options.sources = sources;
-  options.watchTable = table;
-  options.watchPacks = packs;
-  options.watchPictures = pictures;
-  Start();
+  StartWatching();
   ASSERT_TRUE(session->Frame());
   auto shoes = [&]() -> engine::Color {
     engine::GameObject* o = session->app().world().FindObject("stageHolder/Level 1 idle/Hero/Shoes");
