@@ -10,6 +10,10 @@
 #   cpu     user + system CPU time of those 600 frames at 60 a second (the window draws a frame only
 #           when it looks different from the one on screen; "cpu, redraw" is the same run with
 #           --redraw, every frame drawn, for the renderer's own cost: no target)
+#   start, opengl   the window's start with SDL's OpenGL renderer forced (SDL_RENDER_DRIVER), as a
+#           machine with a graphics device draws; where there is none, the window draws with SDL's
+#           software renderer instead (app/window/RendererChoice.h) and the floor with SDL's first
+#           choice, so this line shows the window's start on the floor's own renderer: no target
 # Targets: start <= 1.1x the floor's, memory <= the floor's + 20 MiB, cpu <= 1.1x the floor's.
 #   bench/window-vs-floor.sh [BUILD_DIR]
 # Environment: FLOOR_SOURCE (default ../shared/floors/sdl_menu.cpp beside the repository), RUNS (7).
@@ -55,6 +59,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 # Warm the caches (binaries, fonts, the X server) before anything counts.
 run floor 1 >/dev/null 2>&1 && run window 1 >/dev/null 2>&1
+renderer=$(run window 1 2>&1 | awk '/^renderer / { print $2 }')
 
 for _ in $(seq "$runs"); do
   for who in floor window; do
@@ -64,6 +69,7 @@ for _ in $(seq "$runs"); do
     cat "$work/$who.cpu.new" >>"$work/$who.cpu"
     cat "$work/$who.rss.new" >>"$work/$who.rss"
   done
+  run window 1 SDL_RENDER_DRIVER=opengl 2>&1 | first_present >>"$work/opengl.start"
   REDRAW=1 run window 600 /usr/bin/time -f "%U %S %M" -o "$work/redraw.t" >/dev/null 2>&1
   awk '{ print $1 + $2 }' "$work/redraw.t" >>"$work/redraw.cpu"
 done
@@ -71,12 +77,13 @@ done
 fs=$(median <"$work/floor.start"); ws=$(median <"$work/window.start")
 fc=$(median <"$work/floor.cpu"); wc=$(median <"$work/window.cpu")
 fm=$(median <"$work/floor.rss"); wm=$(median <"$work/window.rss")
-rc=$(median <"$work/redraw.cpu")
-awk -v fs="$fs" -v ws="$ws" -v fc="$fc" -v wc="$wc" -v fm="$fm" -v wm="$wm" -v rc="$rc" -v runs="$runs" 'BEGIN {
+rc=$(median <"$work/redraw.cpu"); gs=$(median <"$work/opengl.start")
+awk -v fs="$fs" -v ws="$ws" -v fc="$fc" -v wc="$wc" -v fm="$fm" -v wm="$wm" -v rc="$rc" -v gs="$gs" -v runs="$runs" -v renderer="${renderer:-unknown}" 'BEGIN {
   printf "%-8s %12s %12s %11s  %s\n", "measure", "floor", "window", "window is", "target"
   printf "%-8s %10.1fms %10.1fms %10.2fx  %s\n", "start", fs * 1000, ws * 1000, ws / fs, "<= 1.10x"
   printf "%-8s %9.1fMiB %9.1fMiB %+8.1fMiB  %s\n", "memory", fm / 1024, wm / 1024, (wm - fm) / 1024, "<= +20 MiB"
   printf "%-8s %11.2fs %11.2fs %10.2fx  %s\n", "cpu", fc, wc, wc / fc, "<= 1.10x"
   printf "%-8s %11.2fs %11.2fs %10.2fx  %s\n", "cpu, redraw", fc, rc, rc / fc, "(every frame drawn; no target)"
-  printf "(%d runs each, medians; 600 frames paced to 60 a second; Xvfb 1280x1024x24, the renderer SDL picks)\n", runs
+  printf "%-8s %10.1fms %10.1fms %10.2fx  %s\n", "start, opengl", fs * 1000, gs * 1000, gs / fs, "(the floor'"'"'s renderer; no target)"
+  printf "(%d runs each, medians; 600 frames paced to 60 a second; Xvfb 1280x1024x24; the window drew with %s)\n", runs, renderer
 }'

@@ -20,6 +20,7 @@
 #include "app/window/DeviceFrame.h"
 #include "app/window/LevelReload.h"
 #include "app/window/ObjectProbe.h"
+#include "app/window/RendererChoice.h"
 #include "app/window/SameLook.h"
 #include "app/window/TextPanel.h"
 #include "core/StageManager.h"
@@ -110,6 +111,7 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
                            static_cast<int>(std::lround(device_.screenHeight * expectedScale)));
   fonts_ = std::make_unique<FontLibrary>();
   SdlLibrary::PrepareProcess();
+  ChooseRenderer();
   // The two starting threads each grow the heap by megabytes; grown a page at a time, every step
   // is a change of the address space that the other thread's page faults queue behind (the window's
   // start was 8 ms longer beside the app's than alone). Growing in steps of 8 MiB of address space
@@ -218,6 +220,8 @@ void PlaySession::StartWindow() {
   sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!sdlRenderer_) sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (SDL_RendererInfo info; std::getenv("TOBIN_PLAY_VERBOSE") && SDL_GetRendererInfo(sdlRenderer_.get(), &info) == 0)
+    std::fprintf(stderr, "renderer %s\n", info.name);
   scene_ = std::make_unique<SceneRenderer>(sdlRenderer_.get(), *fonts_, assetsDir_);
   scene_->SetErrorSink([this](const std::string& e) { err_ << "tobin play: " << e << "\n"; });
   painter_ = std::make_unique<OverlayPainter>(sdlRenderer_.get(), scene_->texts());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/window/ObjectProbe.h"
 #include "app/window/PictureDecoder.h"
 #include "app/window/PlayScript.h"
+#include "app/window/RendererChoice.h"
 #include "app/window/SameLook.h"
 #include "app/window/TextCache.h"
 #include "app/window/WindowAudio.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "sdk/EventParams.h"
+#include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
 
 using namespace engine;
@@ -276,6 +279,37 @@ TEST(PlayScriptTest, CommandsRunBetweenTheFramesTheyAskFor) {
                            "error tap gone: no active object named gone",
                            "error screenshot: expected FILE and optionally the NAME of an object that must show",
                            "error unknown command: fly"}));
+}
+
+TEST(RendererChoiceTest, SoftwareOnlyWhereNoGraphicsDeviceExists) {
+  struct Case {
+    std::vector<std::string> nodes;  // under the devices folder; a trailing / is a folder
+    std::string renderer;
+  };
+  const std::vector<Case> cases{
+      {{}, "software"},
+      {{"dri/"}, "software"},
+      {{"dri/by-path/"}, "software"},
+      {{"null", "fb0"}, "software"},
+      {{"dri/card0"}, ""},
+      {{"dri/renderD128"}, ""},
+      {{"nvidia0"}, ""},
+      {{"nvidiactl"}, ""},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempDir dev;
+    for (const auto& node : c.nodes) {
+      const auto path = dev.path() / node;
+      if (node.ends_with('/')) {
+        std::filesystem::create_directories(path);
+      } else {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream{path};
+      }
+    }
+    EXPECT_EQ(PreferredRenderer(dev.path()), c.renderer) << ::testing::PrintToString(c.nodes);
+  }
+  EXPECT_EQ(PreferredRenderer("/no/such/devices"), "software");
 }
 
 }  // namespace
