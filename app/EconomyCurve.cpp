@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "app/ChildSpawn.h"
 #include "app/EconomyTable.h"
 #include "app/OptionParser.h"
+#include "engine/base/FileBytes.h"
 
 namespace app {
 
@@ -24,12 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFile(const fs::path& file) { return engine::ReadFileBytes(file).value_or(""); }
 
 std::vector<EconomySnapshot> SnapshotsIn(const std::string& text) {
   std::vector<EconomySnapshot> snapshots;

@@ -1,9 +1,8 @@
 #include "app/GameConfig.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "core/LevelManager.h"
+#include "engine/base/FileBytes.h"
 
 namespace app {
 
@@ -45,11 +44,9 @@ void RequireAHomeFigurePerSkin(const GameConfig& c, const engine::FieldReader& g
 }  // namespace
 
 GameConfig GameConfig::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ConfigError(file.string(), "", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json root = engine::ParseStrictJson(text.str(), file.string());
+  const std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw ConfigError(file.string(), "", "cannot be read");
+  nlohmann::json root = engine::ParseStrictJson(*text, file.string());
   engine::FieldReader game(root, file.string());
   GameConfig c;
   c.levels = LevelsConfig::Read(game);

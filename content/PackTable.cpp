@@ -1,9 +1,8 @@
 #include "content/PackTable.h"
+#include "engine/base/FileBytes.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -39,11 +38,9 @@ std::vector<LevelPackInfo> PackTable::ReadPacks(FieldReader& config) {
 }
 
 PackTable PackTable::Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FieldError(file.string(), "", "cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
-  json root = engine::ParseStrictJson(text.str(), file.string());
+  const std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw FieldError(file.string(), "", "cannot be opened");
+  json root = engine::ParseStrictJson(*text, file.string());
   FieldReader r(root, file.string());
   PackTable t;
   t.packs = ReadPacks(r);

@@ -1,12 +1,11 @@
 #include "platform/NotificationSchedule.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/base/FieldReader.h"
+#include "engine/base/FileBytes.h"
 
 namespace platform {
 
@@ -87,11 +86,10 @@ NotificationSchedule NotificationSchedule::Parse(std::string_view text, const st
 NotificationSchedule NotificationSchedule::Read(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec) && !ec) return NotificationSchedule{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw engine::FieldError(file.string(), "", "cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw engine::FieldError(file.string(), "", "cannot be read");
-  return Parse(text, file.string());
+  const engine::FileContents text = engine::ReadWholeFile(file);
+  if (!text.opened) throw engine::FieldError(file.string(), "", "cannot be opened");
+  if (!text.whole) throw engine::FieldError(file.string(), "", "cannot be read");
+  return Parse(text.bytes, file.string());
 }
 
 std::string NotificationSchedule::ToJson() const {

@@ -1,10 +1,9 @@
 #include "platform/PlatformConfig.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/FieldReader.h"
+#include "engine/base/FileBytes.h"
 
 namespace platform {
 
@@ -124,11 +123,10 @@ PlatformConfig PlatformConfig::Parse(std::string_view text, const std::string& o
 PlatformConfig PlatformConfig::Load(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec) && !ec) return PlatformConfig{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw engine::FieldError(file.string(), "", "cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw engine::FieldError(file.string(), "", "cannot be read");
-  return Parse(text, file.string());
+  const engine::FileContents text = engine::ReadWholeFile(file);
+  if (!text.opened) throw engine::FieldError(file.string(), "", "cannot be opened");
+  if (!text.whole) throw engine::FieldError(file.string(), "", "cannot be read");
+  return Parse(text.bytes, file.string());
 }
 
 }  // namespace platform

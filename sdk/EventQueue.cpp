@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/base/FieldReader.h"
 #include "engine/runtime/Facades.h"
 #include "platform/AtomicFile.h"
 #include "sdk/SdkLog.h"
+#include "engine/base/FileBytes.h"
 
 namespace Tandem {
 
@@ -51,16 +50,14 @@ void EventQueue::Load(const fs::path& file) {
     SdkLog(LogLevel::DEBUG, "LoadEventLog: " + file_.string() + ": " + (ec ? ec.message() : std::strerror(ENOENT)));
     return;
   }
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  const std::optional<std::string> text = engine::ReadFileBytes(file_);
+  if (!text) {
     SdkLog(LogLevel::FATAL, "LoadEventLog: cannot read " + file_.string() + ": " + std::strerror(errno));
     MoveAside("it cannot be read");
     return;
   }
   try {
-    std::vector<std::string> events = ParseQueueFile(text.str(), file_.string());
+    std::vector<std::string> events = ParseQueueFile(*text, file_.string());
     waiting_.assign(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
   } catch (const engine::FieldError& e) {
     SdkLog(LogLevel::ERROR, std::string("LoadEventLog: ") + e.what());

@@ -1,14 +1,13 @@
 #include "sdk/GDPRNetworkInfo.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/base/FieldReader.h"
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/UrlOpener.h"
 #include "sdk/SdkLog.h"
+#include "engine/base/FileBytes.h"
 
 namespace Tandem {
 
@@ -37,11 +36,9 @@ GDPRNetworkInfo::Entry ReadEntry(engine::FieldReader& entry) {
 
 std::vector<GDPRNetworkInfo::Entry> GDPRNetworkInfo::Load(const std::filesystem::path& file) {
   const std::string origin = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw engine::FieldError(origin, "", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json document = engine::ParseStrictJson(text.str(), origin);
+  const std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw engine::FieldError(origin, "", "cannot be read");
+  const nlohmann::json document = engine::ParseStrictJson(*text, origin);
   if (!document.is_array()) throw engine::FieldError(origin, "", "expected a list of partners [{\"name\": …, \"link\": …}]");
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < document.size(); ++i) {

@@ -1,10 +1,9 @@
 #include "sdk/TandemSettings.h"
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/base/FieldReader.h"
+#include "engine/base/FileBytes.h"
 
 namespace Tandem {
 
@@ -68,12 +67,9 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
 }
 
 TandemSettings TandemSettings::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw engine::FieldError(file.string(), "", "cannot be read (the SDK settings are required)");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw engine::FieldError(file.string(), "", "cannot be read (the SDK settings are required)");
-  return Parse(text.str(), file.string());
+  const std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw engine::FieldError(file.string(), "", "cannot be read (the SDK settings are required)");
+  return Parse(*text, file.string());
 }
 
 TandemSettings TandemSettings::Parse(std::string_view text, const std::string& origin) {

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "economy/AnimationSkinLoader.h"
 #include "engine/assets/MeshJson.h"
@@ -14,6 +12,7 @@
 #include "engine/assets/TemplateJson.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/World.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -27,11 +26,9 @@ constexpr std::size_t kMaxBones = 64;
 constexpr std::size_t kMaxPoints = 64;
 
 std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FieldError(file.string(), "", "cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw FieldError(file.string(), "", "cannot be opened");
+  return std::move(*text);
 }
 
 std::pair<float, float> Point(const json& v, const std::string& origin, const std::string& path) {

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "content/PackTable.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateJson.h"
 #include "engine/base/FieldReader.h"
 #include "engine/timeline/TimelineJson.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -299,11 +298,9 @@ json LevelBuild::Stage(FieldReader& r, std::size_t index) {
 }
 
 std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FieldError(file.string(), "", "cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = engine::ReadFileBytes(file);
+  if (!text) throw FieldError(file.string(), "", "cannot be opened");
+  return std::move(*text);
 }
 
 std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) {

@@ -6,17 +6,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <thread>
 
 #include "content/PackTable.h"
 #include "tools/BoundedHttpServer.h"
 #include "tools/StopSignals.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -123,15 +122,13 @@ ByteRange ReadRange(std::string_view header, std::uint64_t size) {
 
 void ServePack(const std::filesystem::path& packsDir, const httplib::Request& req, httplib::Response& res) {
   auto file = IsPlatform(req.matches[1]) ? PackFile(packsDir, req.matches[2]) : std::filesystem::path();
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in) {
+  std::optional<std::string> read = file.empty() ? std::nullopt : engine::ReadFileBytes(file);
+  if (!read) {
     res.status = 404;
     res.set_content("no such pack\n", "text/plain");
     return;
   }
-  std::stringstream read;
-  read << in.rdbuf();
-  std::string bytes = read.str();
+  std::string bytes = std::move(*read);
   const std::string size = std::to_string(bytes.size());
   res.set_header("Accept-Ranges", "bytes");
   const ByteRange range =

@@ -20,6 +20,7 @@
 #include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -85,11 +86,9 @@ std::optional<PackTable> ReadTable(const fs::path& file, std::vector<PackFault>&
 // The table's "skins" section, read as the game reads it.
 std::optional<SkinCatalogue> ReadCatalogue(const fs::path& file, std::vector<PackFault>& faults) {
   try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;  // the table's own reading says so
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json root = engine::ParseStrictJson(text.str(), file.string());
+    const std::optional<std::string> text = engine::ReadFileBytes(file);
+    if (!text) return std::nullopt;  // the table's own reading says so
+    nlohmann::json root = engine::ParseStrictJson(*text, file.string());
     engine::FieldReader game(root, file.string());
     return SkinCatalogue::Read(game);
   } catch (const engine::FieldError& e) {
@@ -99,11 +98,9 @@ std::optional<SkinCatalogue> ReadCatalogue(const fs::path& file, std::vector<Pac
 }
 
 bool ReadBytes(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+  std::optional<std::string> read = engine::ReadFileBytes(file);
+  if (!read) return false;
+  bytes = std::move(*read);
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "tools/PackValidator.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -11,6 +10,7 @@
 #include "core/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/timeline/TimelineJson.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -50,11 +50,9 @@ bool HasComponent(const engine::ObjectTemplate& t, const std::string& type) {
 std::string Shown(const std::string& name) { return engine::Excerpt(name, engine::ContentBundle::kMaxNameLength); }
 
 bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+  std::optional<std::string> read = engine::ReadFileBytes(file);
+  if (!read) return false;
+  bytes = std::move(*read);
   return true;
 }
 

@@ -4,11 +4,11 @@
 
 #include <csetjmp>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "engine/assets/ContentBundle.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -129,11 +129,9 @@ void PutBigEndian(std::string& out, std::uint32_t v) {
 }
 
 std::string ReadFile(const std::filesystem::path& file, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  ok = static_cast<bool>(in) || in.eof();
-  return bytes.str();
+  std::optional<std::string> bytes = engine::ReadFileBytes(file);
+  ok = bytes.has_value();
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "tools/SpritePictures.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "engine/assets/PngFile.h"
 #include "engine/base/FieldReader.h"
+#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -16,11 +15,7 @@ namespace fs = std::filesystem;
 std::optional<std::string> ReadBytes(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return engine::ReadFileBytes(file);
 }
 
 std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

@@ -1,17 +1,14 @@
 #include "tools/TableSection.h"
+#include "engine/base/FileBytes.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace tools::detail {
 
 std::optional<nlohmann::json> TableWithSection(const std::filesystem::path& configFile, const std::string& section) {
-  std::ifstream in(configFile, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = engine::ReadFileBytes(configFile);
+  if (!text) return std::nullopt;
   try {
-    nlohmann::json root = engine::ParseStrictJson(text.str(), configFile.string());
+    nlohmann::json root = engine::ParseStrictJson(*text, configFile.string());
     if (!root.is_object() || !root.contains(section)) return std::nullopt;
     return root;
   } catch (const engine::FieldError&) {

@@ -1,24 +1,21 @@
 #include "app/scene/SkinsBuilder.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "economy/AnimationSkinLoader.h"
 #include "economy/SkinManager.h"
 #include "economy/SkinModels.h"
 #include "engine/assets/Template.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/base/FileBytes.h"
 
 namespace app {
 
 std::shared_ptr<const engine::ContentBundle> LoadSkinModels(const std::filesystem::path& assetsDir, const SkinCatalogue& catalogue) {
   const std::filesystem::path file = assetsDir / catalogue.modelsFile;
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  const std::optional<std::string> bytes = engine::ReadFileBytes(file);
+  if (!bytes)
     throw engine::ContentError(file.string() + ": -: -: cannot be read (the skins' models, built by tobin-pack build --included-out)");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  auto models = engine::ContentBundle::Read(bytes.str(), file.string());
+  auto models = engine::ContentBundle::Read(*bytes, file.string());
   auto faults = SkinModels::Check(*models, catalogue.skins);
   if (faults.empty()) faults = SkinModels::CheckPictures(*models, catalogue.skins);
   if (!faults.empty())

@@ -1,12 +1,11 @@
 #include "engine/assets/BundleReadAhead.h"
 
-#include <fstream>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/base/StaticState.h"
+#include "engine/base/FileBytes.h"
 
 namespace engine {
 
@@ -24,11 +23,9 @@ std::optional<std::future<ReadAhead>>& Running() {
 
 ReadAhead ReadFile(const std::filesystem::path& file) {
   ReadAhead out;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return out;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out.bytes = std::move(text).str();
+  std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) return out;
+  out.bytes = std::move(*bytes);
   try {
     out.bundle = ContentBundle::Read(out.bytes, file.string());
   } catch (const std::exception&) {

@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
 #include "engine/assets/ContentBundle.h"
+#include "engine/base/FileBytes.h"
 
 namespace engine {
 
@@ -47,10 +47,8 @@ std::optional<uint64_t> EntryVersion(std::string_view name, std::string_view pre
 std::optional<std::string> ReadFile(const fs::path& entry) {
   std::error_code ec;
   if (!fs::is_regular_file(entry, ec)) return std::nullopt;
-  std::ifstream in(entry, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || data.empty()) return std::nullopt;
+  std::optional<std::string> data = ReadFileBytes(entry);
+  if (!data || data->empty()) return std::nullopt;
   return data;
 }
 

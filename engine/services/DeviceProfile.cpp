@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 
 #include "engine/base/FieldReader.h"
+#include "engine/base/FileBytes.h"
 
 namespace engine {
 namespace {
@@ -53,11 +52,9 @@ DeviceProfile Read(FieldReader& in) {
 }  // namespace
 
 DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FieldError(file.string(), "", "cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  json root = ParseStrictJson(text.str(), file.string());
+  const std::optional<std::string> text = ReadFileBytes(file);
+  if (!text) throw FieldError(file.string(), "", "cannot open the file");
+  json root = ParseStrictJson(*text, file.string());
   FieldReader reader(root, file.string());
   return Read(reader);
 }

@@ -1,12 +1,11 @@
 #include "engine/services/WebClient.h"
+#include "engine/base/FileBytes.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -94,16 +93,6 @@ std::optional<std::string> LocalPathOf(const std::string& url) {
   std::string path = PercentDecode(rest);
   if (path.find('\0') != std::string::npos) return std::string();  // %00 would cut the path short
   return path;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -292,7 +281,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
       if (IsDone(*s)) continue;
       if (!s->deferredError.empty()) {
         Finish(*s, WebResult::ConnectionError, s->deferredError);
-      } else if (std::optional<std::string> data = ReadWholeFile(*s->localPath)) {
+      } else if (std::optional<std::string> data = ReadFileBytes(*s->localPath)) {
         s->body = std::move(*data);
         s->code = 200;
         Finish(*s, WebResult::Success, "");
