@@ -117,6 +117,11 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   // start was 8 ms longer beside the app's than alone). Growing in steps of 8 MiB of address space
   // costs no memory until it is touched.
   mallopt(M_TOP_PAD, 8 << 20);
+  // No fast bins: the first pack's parse frees a hundred thousand small nodes, and with fast bins
+  // they all wait for the next large free in that arena to be merged, which was the app's thread
+  // taking the read-ahead bundle and freeing its 1.5 MB of bytes: 6 ms spent in malloc_consolidate
+  // on the start's critical path. Freed small blocks now merge as they go (the thread caches stay).
+  mallopt(M_MXFAST, 0);
   std::thread starter([this, &appFailure, expected] {
     try {
       StartApp();
