@@ -24,6 +24,7 @@
 #include "app/window/SameLook.h"
 #include "app/window/TextPanel.h"
 #include "core/StageManager.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/render/Input.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
@@ -110,6 +111,8 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
                            static_cast<int>(std::lround(device_.screenWidth * expectedScale)),
                            static_cast<int>(std::lround(device_.screenHeight * expectedScale)));
   fonts_ = std::make_unique<FontLibrary>();
+  // The workers that read the first pack start now, while nothing else is busy (WorkerPool.h).
+  engine::WorkerPool::Shared();
   SdlLibrary::PrepareProcess();
   ChooseRenderer();
   // The two starting threads each grow the heap by megabytes; grown a page at a time, every step

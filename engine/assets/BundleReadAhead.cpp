@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/StaticState.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/base/FileBytes.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ const bool kStaticsRegistered = StaticState::Register("BundleReadAhead", &Bundle
 
 void BundleReadAhead::Start(const std::filesystem::path& file) {
   Drop();
-  Running() = std::async(std::launch::async, ReadFile, file);
+  Running() = WorkerPool::Shared().Run([file] { return ReadFile(file); });
 }
 
 std::shared_ptr<ContentBundle> BundleReadAhead::Take(std::string_view bytes) {
