@@ -33,6 +33,25 @@ void BM_ReadLevelPack(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLevelPack)->Unit(benchmark::kMillisecond);
 
+// The first built-in pack, the one the start waits for, read on at most range(0) threads (1: the
+// whole-document read every file had before). With --benchmark_min_time=1x in a fresh process this
+// is the cold read of a start.
+void BM_ReadFirstPackOnThreads(benchmark::State& state) {
+  RegisterContentComponents();
+  RegisterLevelAssetKind();
+  std::string bytes = ReadPack("pack-01");
+  if (bytes.empty()) {
+    state.SkipWithError("build the packs first (target tobin_packs)");
+    return;
+  }
+  const auto threads = static_cast<unsigned>(state.range(0));
+  unsigned chunks = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(engine::detail::ReadOnThreads(bytes, "pack-01", threads, &chunks));
+  state.counters["chunks"] = chunks;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadFirstPackOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 class Spinner : public engine::Component {
  protected:
   void Update() override { gameObject().transform.localEulerAngles.z += 1; }

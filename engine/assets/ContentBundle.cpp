@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <thread>
 #include <zlib.h>
 
+#include "engine/assets/AssetListText.h"
 #include "engine/assets/PngFile.h"
 #include "engine/assets/MeshJson.h"
 #include "engine/assets/TemplateJson.h"
@@ -233,6 +237,31 @@ std::string ReadName(FieldReader& entry) {
   return name;
 }
 
+// One entry of the asset list, up to its data: `name` is set as soon as it is read, so that a fault
+// of the entry's other fields can name the asset.
+const json& ReadEntry(FieldReader& entry, std::uint32_t version, std::string& name, std::string& kind) {
+  name = ReadName(entry);
+  kind = entry.Text("kind");
+  if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
+  if (IsBuiltInKind(kind) && version < FormatOfKind(kind))
+    entry.Fail("kind", "'" + kind + "' needs format " + std::to_string(FormatOfKind(kind)) + "; this file says format " + std::to_string(version));
+  return entry.Require("data");
+}
+
+struct ReadValue {
+  std::type_index type;
+  std::shared_ptr<const void> value;
+};
+
+// An asset of a built-in kind. Touches nothing but its arguments and the (by then fixed) component
+// and signal tables, so that entries can be read on several threads at once.
+ReadValue ReadBuiltIn(const std::string& kind, const json& data, const std::string& name, const std::string& origin,
+                      std::string_view dataSection, std::uint32_t version) {
+  if (kind == "template") return {typeid(ObjectTemplate), ReadTemplate(data, origin)};
+  if (kind == "sprite") return {typeid(Sprite), ReadSprite(data, name, origin, dataSection, version)};
+  return {typeid(Mesh), std::make_shared<const Mesh>(MeshFromJson(data, name, origin))};
+}
+
 // Runs one asset's reader, turning whatever it throws into a fault of that asset.
 template <class Read>
 auto InAsset(const std::string& origin, const std::string& asset, Read read) {
@@ -258,14 +287,39 @@ std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
 }
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return detail::ReadOnThreads(bytes, origin, std::min(cores, kMaxReadThreads));
+}
+
+namespace detail {
+
+std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::string& origin, unsigned threads, unsigned* chunks) {
+  if (chunks) *chunks = 1;
   std::uint32_t version = 0;
   const std::string_view framed = Unframe(bytes, origin, version);
   const Payload payload = SplitPayload(framed, version, origin);
+  CheckNesting(payload.json, origin, payload.jsonAt);
+  if (auto entries = FindAssetListEntries(payload.json)) {
+    const std::size_t split = std::min<std::size_t>(threads, entries->size() / ContentBundle::kMinEntriesPerThread);
+    if (split > 1) {
+      // Whatever goes wrong here is read again below, whole, for the refusal (its message, its byte
+      // offsets, which of several faults comes first) to be the one the file has always had.
+      try {
+        auto bundle = std::make_shared<ContentBundle>();
+        bundle->ReadEntriesSplit(*entries, static_cast<unsigned>(split), payload.data, origin, version);
+        if (chunks) *chunks = static_cast<unsigned>(split);
+        return bundle;
+      } catch (...) {
+      }
+    }
+  }
   json doc = ParsePayload(payload, origin);
   auto bundle = std::make_shared<ContentBundle>();
   bundle->ReadAssets(doc, payload.data, origin, version);
   return bundle;
 }
+
+}  // namespace detail
 
 void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
@@ -276,14 +330,9 @@ void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection
     FieldReader top(payload, origin);
     top.Objects("assets", [&](FieldReader& entry, std::size_t) {
       name.clear();
-      name = ReadName(entry);
-      std::string kind = entry.Text("kind");
-      if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
-      if (IsBuiltInKind(kind) && version < FormatOfKind(kind))
-        entry.Fail("kind", "'" + kind + "' needs format " + std::to_string(FormatOfKind(kind)) + "; this file says format " + std::to_string(version));
-      const json& assetData = entry.Require("data");
-      if (!index_.emplace(name, entries_.size()).second) entry.Fail("name", "duplicate asset name '" + Shown(name) + "'");
-      entries_.push_back({name, kind, typeid(void), nullptr});
+      std::string kind;
+      const json& assetData = ReadEntry(entry, version, name, kind);
+      if (!AddEntry(name, kind)) entry.Fail("name", "duplicate asset name '" + Shown(name) + "'");
       data.push_back(&assetData);
     });
     name.clear();
@@ -291,27 +340,102 @@ void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection
   } catch (const FieldError& e) {
     throw BundleError(origin, name.empty() ? "-" : Shown(name), PartOrDash(e.field), e.fault);
   }
-  auto sprites = std::make_shared<SpriteTable>();
-  auto meshes = std::make_shared<MeshTable>();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
-    if (e.kind == "template") {
-      e.value = InAsset(origin, e.name, [&] { return ReadTemplate(*data[i], origin); });
-      e.type = typeid(ObjectTemplate);
-    } else if (e.kind == "sprite") {
-      auto sprite = InAsset(origin, e.name, [&] { return ReadSprite(*data[i], e.name, origin, dataSection, version); });
-      (*sprites)[e.name] = sprite;
-      e.value = sprite;
-      e.type = typeid(Sprite);
-    } else if (e.kind == "mesh") {
-      auto mesh = InAsset(origin, e.name, [&] { return std::make_shared<const Mesh>(MeshFromJson(*data[i], e.name, origin)); });
-      (*meshes)[e.name] = mesh;
-      e.value = mesh;
-      e.type = typeid(Mesh);
+    if (!IsBuiltInKind(e.kind)) continue;
+    auto read = InAsset(origin, e.name, [&] { return ReadBuiltIn(e.kind, *data[i], e.name, origin, dataSection, version); });
+    e.type = read.type;
+    e.value = std::move(read.value);
+  }
+  KeepBuiltInTables();
+  ReadRegisteredKinds(data, origin);
+}
+
+void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned chunks, std::string_view dataSection,
+                                     const std::string& origin, std::uint32_t version) {
+  // What a worker makes of one entry. A registered kind's data stays parsed for its reader, which
+  // looks up the bundle and so runs afterwards, here.
+  struct Piece {
+    std::string name, kind;
+    std::type_index type = typeid(void);
+    std::shared_ptr<const void> value;
+    json data;
+  };
+  std::vector<Piece> pieces(texts.size());
+  std::atomic<bool> failed = false;
+  // Each entry's DOM is dropped on the worker as soon as its asset is read: destroying the DOM of the
+  // whole document had been a fifth of the read.
+  auto readEntry = [&](std::size_t i) {
+    Piece& p = pieces[i];
+    json entryDoc = ParseStrictJson(texts[i], origin);
+    FieldReader entry(entryDoc, origin, "assets[" + std::to_string(i) + "]");
+    const json& data = ReadEntry(entry, version, p.name, p.kind);
+    entry.Finish();
+    if (!IsBuiltInKind(p.kind)) {
+      p.data = std::move(entryDoc.at("data"));
+      return;
     }
+    ReadValue read = ReadBuiltIn(p.kind, data, p.name, origin, dataSection, version);
+    p.type = read.type;
+    p.value = std::move(read.value);
+  };
+  auto readChunk = [&](std::size_t begin, std::size_t end) {
+    try {
+      for (std::size_t i = begin; i < end && !failed; ++i) readEntry(i);
+    } catch (...) {
+      failed = true;  // the caller reads the file again, whole, for the refusal
+    }
+  };
+  // Contiguous runs of about the same number of bytes: a template's text is a hundred times a sprite's.
+  std::size_t total = 0;
+  for (auto t : texts) total += t.size();
+  std::vector<std::size_t> starts{0};
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < texts.size() && starts.size() < chunks; ++i) {
+    seen += texts[i].size();
+    if (seen * chunks >= total * starts.size()) starts.push_back(i + 1);
+  }
+  while (starts.size() < chunks) starts.push_back(texts.size());
+  starts.push_back(texts.size());
+  {
+    // The futures' destructors join, so no worker outlives this block, whatever is thrown in it.
+    std::vector<std::future<void>> workers;
+    for (std::size_t k = 1; k < chunks; ++k) workers.push_back(std::async(std::launch::async, readChunk, starts[k], starts[k + 1]));
+    readChunk(starts[0], starts[1]);
+    for (auto& w : workers) w.get();
+  }
+  if (failed) throw ContentError("the split read failed");
+
+  std::vector<const json*> data;
+  for (Piece& p : pieces) {
+    if (!AddEntry(p.name, p.kind)) throw ContentError("duplicate asset name");
+    Entry& e = entries_.back();
+    e.type = p.type;
+    e.value = std::move(p.value);
+    data.push_back(&p.data);
+  }
+  KeepBuiltInTables();
+  ReadRegisteredKinds(data, origin);
+}
+
+bool ContentBundle::AddEntry(const std::string& name, const std::string& kind) {
+  if (!index_.emplace(name, entries_.size()).second) return false;
+  entries_.push_back({name, kind, typeid(void), nullptr});
+  return true;
+}
+
+void ContentBundle::KeepBuiltInTables() {
+  auto sprites = std::make_shared<SpriteTable>();
+  auto meshes = std::make_shared<MeshTable>();
+  for (const Entry& e : entries_) {
+    if (e.kind == "sprite") (*sprites)[e.name] = std::static_pointer_cast<const Sprite>(e.value);
+    if (e.kind == "mesh") (*meshes)[e.name] = std::static_pointer_cast<const Mesh>(e.value);
   }
   sprites_ = sprites;
   meshes_ = meshes;
+}
+
+void ContentBundle::ReadRegisteredKinds(const std::vector<const json*>& data, const std::string& origin) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (IsBuiltInKind(e.kind)) continue;

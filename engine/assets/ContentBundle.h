@@ -12,7 +12,18 @@
 // is wrong; "-" stands for a part the fault is not in (a bad header has neither asset nor field).
 //
 // Assets are shared and immutable: an asset taken from a bundle stays valid after Unload, and after
-// the bundle itself is gone. Main thread only (the kind table is a plain static).
+// the bundle itself is gone.
+//
+// Threads. Read may be called on any thread, and returns or throws only once every thread it started
+// is joined. A large enough file whose document has the writer's shape has its entries parsed and its
+// built-in kinds read (templates with their component validators, sprites with their pictures,
+// meshes) on up to kMaxReadThreads threads, the calling one among them; the duplicate-name check,
+// the tables and the registered kinds' readers then run on the calling thread, in file order. Any
+// fault on that way is thrown away and the file read again on the calling thread alone, so the
+// refusal is exactly the one a read on one thread gives. So the kind table (a plain static), the
+// component registry and the signal registry must be complete before a Read starts and not change
+// while one runs, and every component validator must be safe to call on several threads at once (a
+// function of its fields alone, as the engine's and the game's are).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +58,16 @@ struct BundleAsset {
   std::string png = {};
 };
 
+class ContentBundle;
+
+namespace detail {
+// Read, with at most `threads` threads (1: on the calling thread alone, the way every file the split
+// read does not take is read). `chunks`, when given, is set to the number of parts the asset list was
+// read in: 1 unless the split read was taken and succeeded. For tests and benchmarks that compare.
+std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::string& origin, unsigned threads,
+                                             unsigned* chunks = nullptr);
+}  // namespace detail
+
 class ContentBundle {
  public:
   // 2: a sprite may carry its picture's PNG bytes ("png"). 3: skinned meshes (the "mesh" kind) and
@@ -60,6 +81,10 @@ class ContentBundle {
   static constexpr std::size_t kMaxNameLength = 200;
   // JSON nesting the reader accepts; room for templates of kMaxTemplateDepth and their timelines.
   static constexpr int kMaxJsonDepth = 256;
+  // Threads a read uses at most (fewer on a machine with fewer cores), and the fewest entries worth
+  // a thread of their own: starting one costs about what reading a few small assets does.
+  static constexpr unsigned kMaxReadThreads = 4;
+  static constexpr std::size_t kMinEntriesPerThread = 8;
 
   using SpriteLookup = std::function<SpriteRef(const std::string&)>;
   using MeshLookup = std::function<MeshRef(const std::string&)>;
@@ -118,8 +143,17 @@ class ContentBundle {
   using SpriteTable = std::map<std::string, SpriteRef>;
   using MeshTable = std::map<std::string, MeshRef>;
 
+  friend std::shared_ptr<ContentBundle> detail::ReadOnThreads(std::string_view, const std::string&, unsigned, unsigned*);
+
   const Entry* FindEntry(const std::string& name) const;
   void ReadAssets(const nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
+  // The same from the entries' texts, in `chunks` parts on as many threads; throws at the first
+  // fault, whatever it is, without saying more (the caller reads the file again for the refusal).
+  void ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned chunks, std::string_view dataSection,
+                        const std::string& origin, std::uint32_t version);
+  bool AddEntry(const std::string& name, const std::string& kind);  // false for a name taken
+  void KeepBuiltInTables();
+  void ReadRegisteredKinds(const std::vector<const nlohmann::json*>& data, const std::string& origin);
 
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;
