@@ -34,8 +34,7 @@ void BM_ReadLevelPack(benchmark::State& state) {
 BENCHMARK(BM_ReadLevelPack)->Unit(benchmark::kMillisecond);
 
 // The first built-in pack, the one the start waits for, read on at most range(0) threads (1: the
-// whole-document read every file had before). With --benchmark_min_time=1x in a fresh process this
-// is the cold read of a start.
+// whole-document read every file had before).
 void BM_ReadFirstPackOnThreads(benchmark::State& state) {
   RegisterContentComponents();
   RegisterLevelAssetKind();
@@ -45,12 +44,15 @@ void BM_ReadFirstPackOnThreads(benchmark::State& state) {
     return;
   }
   const auto threads = static_cast<unsigned>(state.range(0));
-  unsigned chunks = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(engine::detail::ReadOnThreads(bytes, "pack-01", threads, &chunks));
-  state.counters["chunks"] = chunks;
+  unsigned used = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(engine::detail::ReadOnThreads(bytes, "pack-01", threads, &used));
+  state.counters["threads"] = used;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadFirstPackOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One read only: run alone in a fresh process (--benchmark_filter=Cold/4) it is the read of a start,
+// with nothing yet allocated or cached.
+BENCHMARK(BM_ReadFirstPackOnThreads)->Name("BM_ReadFirstPackCold")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class Spinner : public engine::Component {
  protected:

@@ -293,8 +293,8 @@ std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const
 
 namespace detail {
 
-std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::string& origin, unsigned threads, unsigned* chunks) {
-  if (chunks) *chunks = 1;
+std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::string& origin, unsigned threads, unsigned* used) {
+  if (used) *used = 1;
   std::uint32_t version = 0;
   const std::string_view framed = Unframe(bytes, origin, version);
   const Payload payload = SplitPayload(framed, version, origin);
@@ -307,7 +307,7 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
       try {
         auto bundle = std::make_shared<ContentBundle>();
         bundle->ReadEntriesSplit(*entries, static_cast<unsigned>(split), payload.data, origin, version);
-        if (chunks) *chunks = static_cast<unsigned>(split);
+        if (used) *used = static_cast<unsigned>(split);
         return bundle;
       } catch (...) {
       }
@@ -351,7 +351,7 @@ void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection
   ReadRegisteredKinds(data, origin);
 }
 
-void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned chunks, std::string_view dataSection,
+void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned threads, std::string_view dataSection,
                                      const std::string& origin, std::uint32_t version) {
   // What a worker makes of one entry. A registered kind's data stays parsed for its reader, which
   // looks up the bundle and so runs afterwards, here.
@@ -379,29 +379,22 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
     p.type = read.type;
     p.value = std::move(read.value);
   };
-  auto readChunk = [&](std::size_t begin, std::size_t end) {
+  // Each thread takes the next entry not yet taken: entries differ a hundredfold in cost (a template
+  // against a sprite), so fixed runs of the list left one thread working long after the others.
+  // Every result has its own slot, so the order is the file's whatever thread read what.
+  std::atomic<std::size_t> next = 0;
+  auto readEntries = [&] {
     try {
-      for (std::size_t i = begin; i < end && !failed; ++i) readEntry(i);
+      for (std::size_t i = 0; !failed && (i = next++) < texts.size();) readEntry(i);
     } catch (...) {
       failed = true;  // the caller reads the file again, whole, for the refusal
     }
   };
-  // Contiguous runs of about the same number of bytes: a template's text is a hundred times a sprite's.
-  std::size_t total = 0;
-  for (auto t : texts) total += t.size();
-  std::vector<std::size_t> starts{0};
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < texts.size() && starts.size() < chunks; ++i) {
-    seen += texts[i].size();
-    if (seen * chunks >= total * starts.size()) starts.push_back(i + 1);
-  }
-  while (starts.size() < chunks) starts.push_back(texts.size());
-  starts.push_back(texts.size());
   {
     // The futures' destructors join, so no worker outlives this block, whatever is thrown in it.
     std::vector<std::future<void>> workers;
-    for (std::size_t k = 1; k < chunks; ++k) workers.push_back(std::async(std::launch::async, readChunk, starts[k], starts[k + 1]));
-    readChunk(starts[0], starts[1]);
+    for (unsigned k = 1; k < threads; ++k) workers.push_back(std::async(std::launch::async, readEntries));
+    readEntries();
     for (auto& w : workers) w.get();
   }
   if (failed) throw ContentError("the split read failed");

@@ -62,10 +62,10 @@ class ContentBundle;
 
 namespace detail {
 // Read, with at most `threads` threads (1: on the calling thread alone, the way every file the split
-// read does not take is read). `chunks`, when given, is set to the number of parts the asset list was
-// read in: 1 unless the split read was taken and succeeded. For tests and benchmarks that compare.
+// read does not take is read). `used`, when given, is set to the threads the read was done on: 1
+// unless the split read was taken and succeeded. For tests and benchmarks that compare the two.
 std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::string& origin, unsigned threads,
-                                             unsigned* chunks = nullptr);
+                                             unsigned* used = nullptr);
 }  // namespace detail
 
 class ContentBundle {
@@ -147,9 +147,9 @@ class ContentBundle {
 
   const Entry* FindEntry(const std::string& name) const;
   void ReadAssets(const nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
-  // The same from the entries' texts, in `chunks` parts on as many threads; throws at the first
-  // fault, whatever it is, without saying more (the caller reads the file again for the refusal).
-  void ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned chunks, std::string_view dataSection,
+  // The same from the entries' texts, on `threads` threads; throws at the first fault, whatever it
+  // is, without saying more (the caller reads the file again for the refusal).
+  void ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned threads, std::string_view dataSection,
                         const std::string& origin, std::uint32_t version);
   bool AddEntry(const std::string& name, const std::string& kind);  // false for a name taken
   void KeepBuiltInTables();

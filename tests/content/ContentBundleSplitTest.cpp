@@ -61,8 +61,8 @@ json CapMesh(int n) {
 
 json Level(int n) { return {{"stages", {{{"pdIntro", "Scene " + std::to_string(n)}, {"questText", "Level " + std::to_string(n) + "?"}}}}}; }
 
-// Levels first and last, so that the split's parts each hold some of every kind, and levels name
-// templates of other parts.
+// Every kind all along the list, and levels that name templates far from them in the file (before
+// and after), so that a level's references cross from one thread's entries to another's.
 std::vector<BundleAsset> BigPack() {
   std::vector<BundleAsset> assets;
   for (int n = 0; n < 40; ++n) {
@@ -77,13 +77,13 @@ std::vector<BundleAsset> BigPack() {
 struct Outcome {
   std::shared_ptr<ContentBundle> bundle;
   std::string refusal;  // empty when read
-  unsigned chunks = 0;
+  unsigned threads = 0;
 };
 
 Outcome ReadWith(const std::string& bytes, unsigned threads) {
   Outcome o;
   try {
-    o.bundle = detail::ReadOnThreads(bytes, kOrigin, threads, &o.chunks);
+    o.bundle = detail::ReadOnThreads(bytes, kOrigin, threads, &o.threads);
   } catch (const BundleError& e) {
     o.refusal = e.what();
   }
@@ -177,14 +177,14 @@ TEST_F(ContentBundleSplitTest, ASplitReadHoldsTheSameAssetsInTheSameOrderAsARead
     const Outcome whole = ReadWith(c.bytes, 1), split = ReadWith(c.bytes, kThreads);
     ASSERT_EQ(whole.refusal, "") << c.label;
     ASSERT_EQ(split.refusal, "") << c.label;
-    EXPECT_EQ(whole.chunks, 1u) << c.label;
-    EXPECT_EQ(split.chunks, kThreads) << c.label << ": the split read was not taken";
+    EXPECT_EQ(whole.threads, 1u) << c.label;
+    EXPECT_EQ(split.threads, kThreads) << c.label << ": the split read was not taken";
     EXPECT_GT(whole.bundle->AssetNames().size(), kThreads * ContentBundle::kMinEntriesPerThread) << c.label;
     ExpectSameAssets(*split.bundle, *whole.bundle, c.label);
   }
 }
 
-TEST_F(ContentBundleSplitTest, AFaultInALatePartIsRefusedWithTheMessageOfAReadOnOneThread) {
+TEST_F(ContentBundleSplitTest, AFaultNearTheEndIsRefusedWithTheMessageOfAReadOnOneThread) {
   auto pack = [](const std::function<void(std::vector<BundleAsset>&)>& edit) {
     auto assets = BigPack();
     edit(assets);
@@ -206,7 +206,7 @@ TEST_F(ContentBundleSplitTest, AFaultInALatePartIsRefusedWithTheMessageOfAReadOn
        "Scene 38: children[0].components[0].fields: unknown field 'sprit'"},
       {"sprite climbing out", pack([&](auto& a) { a.push_back({"Stray", "sprite", {{"width", 1}, {"height", 1}, {"file", "../x.png"}}}); }),
        "Stray: file: must not climb out with '..': '../x.png'"},
-      {"duplicate name across parts", pack([&](auto& a) { a.push_back({"Scene 0", "template", {{"name", "Again"}}}); }),
+      {"the first entry's name again at the end", pack([&](auto& a) { a.push_back({"Scene 0", "template", {{"name", "Again"}}}); }),
        "Scene 0: assets[" + std::to_string(BigPack().size()) + "].name: duplicate asset name 'Scene 0'"},
       {"level names a missing template", pack([&](auto& a) { at(a, "Level 39")["stages"][0]["pdIntro"] = "Scene 99"; }),
        "Level 39: stages[0].pdIntro: no template 'Scene 99' in the pack"},
@@ -241,7 +241,7 @@ TEST_F(ContentBundleSplitTest, DocumentsOfAnotherShapeReadOrAreRefusedAsOnOneThr
   struct Case {
     const char* label;
     std::string document;
-    unsigned chunks;  // the parts a read in kThreads threads takes
+    unsigned threads;  // what a read given kThreads threads uses
   };
   const std::vector<Case> cases = {
       {"the writer's", doc, kThreads},
@@ -265,7 +265,7 @@ TEST_F(ContentBundleSplitTest, DocumentsOfAnotherShapeReadOrAreRefusedAsOnOneThr
     const std::string bytes = WithDocument(good, [&](const std::string&) { return c.document; });
     const Outcome whole = ReadWith(bytes, 1), split = ReadWith(bytes, kThreads);
     EXPECT_EQ(split.refusal, whole.refusal) << c.label;
-    EXPECT_EQ(split.chunks, c.chunks) << c.label;
+    EXPECT_EQ(split.threads, c.threads) << c.label;
     if (whole.refusal.empty() && split.refusal.empty()) ExpectSameAssets(*split.bundle, *whole.bundle, c.label);
   }
 }
@@ -274,7 +274,7 @@ TEST_F(ContentBundleSplitTest, ABundleTooSmallToSplitIsReadOnTheCallingThreadAlo
   std::vector<BundleAsset> assets;
   for (std::size_t n = 0; n < 2 * ContentBundle::kMinEntriesPerThread - 1; ++n)
     assets.push_back({"Scene " + std::to_string(n), "template", Scene(static_cast<int>(n))});
-  EXPECT_EQ(ReadWith(ContentBundle::Write(assets), kThreads).chunks, 1u);
+  EXPECT_EQ(ReadWith(ContentBundle::Write(assets), kThreads).threads, 1u);
   assets.push_back({"Scene last", "template", Scene(0)});
-  EXPECT_EQ(ReadWith(ContentBundle::Write(assets), kThreads).chunks, 2u);
+  EXPECT_EQ(ReadWith(ContentBundle::Write(assets), kThreads).threads, 2u);
 }
