@@ -8,9 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <optional>
-#include <thread>
 #include <zlib.h>
 
 #include "engine/assets/AssetListText.h"
@@ -19,6 +17,7 @@
 #include "engine/assets/TemplateJson.h"
 #include "engine/base/Base64.h"
 #include "engine/base/FieldReader.h"
+#include "engine/base/WorkerPool.h"
 
 namespace engine {
 
@@ -287,8 +286,8 @@ std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
 }
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return detail::ReadOnThreads(bytes, origin, std::min(cores, kMaxReadThreads));
+  const auto threads = static_cast<unsigned>(std::min<std::size_t>(WorkerPool::Shared().size() + 1, kMaxReadThreads));
+  return detail::ReadOnThreads(bytes, origin, threads);
 }
 
 namespace detail {
@@ -390,13 +389,10 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
       failed = true;  // the caller reads the file again, whole, for the refusal
     }
   };
-  {
-    // The futures' destructors join, so no worker outlives this block, whatever is thrown in it.
-    std::vector<std::future<void>> workers;
-    for (unsigned k = 1; k < threads; ++k) workers.push_back(std::async(std::launch::async, readEntries));
-    readEntries();
-    for (auto& w : workers) w.get();
-  }
+  // The pool's threads are already waiting (a thread started now, at a busy start, can wait
+  // milliseconds before it first runs); ForEach returns once every taker is done, and the calling
+  // thread takes entries too, so a read on a pool worker (the read ahead) finishes as well.
+  WorkerPool::Shared().ForEach(threads, [&](std::size_t) { readEntries(); });
   if (failed) throw ContentError("the split read failed");
 
   std::vector<const json*> data;

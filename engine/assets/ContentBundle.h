@@ -14,10 +14,11 @@
 // Assets are shared and immutable: an asset taken from a bundle stays valid after Unload, and after
 // the bundle itself is gone.
 //
-// Threads. Read may be called on any thread, and returns or throws only once every thread it started
-// is joined. A large enough file whose document has the writer's shape has its entries parsed and its
-// built-in kinds read (templates with their component validators, sprites with their pictures,
-// meshes) on up to kMaxReadThreads threads, the calling one among them; the duplicate-name check,
+// Threads. Read may be called on any thread (a WorkerPool worker too), and returns or throws only
+// once all its work is done. A large enough file whose document has the writer's shape has its
+// entries parsed and its built-in kinds read (templates with their component validators, sprites
+// with their pictures, meshes) on up to kMaxReadThreads threads at once: the calling one and the
+// free workers of WorkerPool::Shared(); the duplicate-name check,
 // the tables and the registered kinds' readers then run on the calling thread, in file order. Any
 // fault on that way is thrown away and the file read again on the calling thread alone, so the
 // refusal is exactly the one a read on one thread gives. So the kind table (a plain static), the
