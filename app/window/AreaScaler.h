@@ -7,10 +7,10 @@
 // The average is weighted by alpha: colours are summed premultiplied and divided by the summed
 // alpha again, so a transparent pixel's colour (often black) does not darken the edge of what is
 // visible beside it; the result stays straight (non-premultiplied) RGBA like its source. Where
-// everything covered is fully transparent, the plain average of the colours is kept, so the
-// renderer's own filtering finds the colours the picture had there.
+// everything covered is fully transparent the pixel is transparent black, as the rasteriser writes
+// transparent pixels anyway.
 //
-// Memory: one row of running sums over the source's width, and the tables of overlaps; the output
+// Memory: one row of running sums over the source's width and one of the current row, and the tables of overlaps; the output
 // rows are written into the caller's buffer as soon as the last source row they cover has come.
 #include <cstdint>
 #include <vector>
@@ -27,14 +27,15 @@ class AreaScaler {
 
  private:
   // Running sums per source column of the current output row, each weighted by its rows' overlap:
-  // premultiplied red, green, blue, then alpha, then the straight red, green, blue.
-  static constexpr int kSums = 8;
+  // premultiplied red, green, blue, then alpha.
+  static constexpr int kSums = 4;
   struct Span {
     int first = 0, count = 0;  // source columns an output column covers
     int weights = 0;           // where their weights start in weights_
   };
 
-  void Accumulate(const std::uint8_t* rgba, float weight);
+  void Premultiply(const std::uint8_t* rgba);
+  void Accumulate(float weight);
   void EmitRow();
 
   int sourceWidth_, sourceHeight_;
@@ -42,6 +43,7 @@ class AreaScaler {
   int outWidth_, outHeight_, outPitch_;
   std::vector<Span> spans_;
   std::vector<float> weights_;  // per span, each column's share of the output column (sum 1)
+  std::vector<float> row_;      // the current source row, premultiplied, kSums per column
   std::vector<float> sums_;     // kSums per source column
   int sourceRow_ = 0, outRow_ = 0;
 };

@@ -4,8 +4,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "app/window/PngPicture.h"
 
 namespace app::window {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// SDL_image reads what libpng did not: other formats, and whatever libpng refused (its message
+// then names the fault, as it always has).
+void DecodeWithSdlImage(SurfaceHandle decoded, const engine::Sprite& sprite, const std::string& from, float drawnWidth,
+                        float drawnHeight, DecodedPicture& out) {
+  if (decoded) decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!decoded) {
+    out.error = "sprite '" + sprite.name + "': cannot load " + from + " (" + IMG_GetError() + ")";
+    return;
+  }
+  out.sourceWidth = decoded->w;
+  out.sourceHeight = decoded->h;
+  const auto [w, h] = TextureSizeFor(decoded->w, decoded->h, drawnWidth, drawnHeight);
+  if (w == decoded->w && h == decoded->h) {
+    out.surface = std::move(decoded);
+    return;
+  }
+  SurfaceHandle smaller(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!smaller || SDL_SoftStretchLinear(decoded.get(), nullptr, smaller.get(), nullptr) != 0) {
+    out.surface = std::move(decoded);  // the whole picture still shows
+    return;
+  }
+  out.surface = std::move(smaller);
+}
+
+bool DecodedAsPng(std::string_view bytes, PngPicture::Checks checks, float drawnWidth, float drawnHeight, DecodedPicture& out) {
+  std::string why;
+  out.surface = PngPicture::Decode(bytes, checks, drawnWidth, drawnHeight, out.sourceWidth, out.sourceHeight, why);
+  return out.surface != nullptr;
+}
+
+}  // namespace
 
 std::pair<int, int> TextureSizeFor(int sourceWidth, int sourceHeight, float drawnWidth, float drawnHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0) return {sourceWidth, sourceHeight};
@@ -19,36 +66,22 @@ std::pair<int, int> TextureSizeFor(int sourceWidth, int sourceHeight, float draw
 
 DecodedPicture DecodePicture(const engine::Sprite& sprite, const std::filesystem::path& assetsDir, float drawnWidth, float drawnHeight) {
   DecodedPicture out;
-  SurfaceHandle decoded;
-  std::string from;
   if (sprite.png) {
-    from = "its pack's picture";
-    decoded.reset(IMG_Load_RW(SDL_RWFromConstMem(sprite.png->data(), static_cast<int>(sprite.png->size())), 1));
-  } else if (!sprite.file.empty()) {
-    from = (assetsDir / sprite.file).string();
-    decoded.reset(IMG_Load(from.c_str()));
-  } else {
+    // The pack's checksum covered these bytes and their chunks were checked when it was read.
+    if (DecodedAsPng(*sprite.png, PngPicture::Checks::ChecksumsAlreadyVerified, drawnWidth, drawnHeight, out)) return out;
+    SurfaceHandle decoded(IMG_Load_RW(SDL_RWFromConstMem(sprite.png->data(), static_cast<int>(sprite.png->size())), 1));
+    DecodeWithSdlImage(std::move(decoded), sprite, "its pack's picture", drawnWidth, drawnHeight, out);
+    return out;
+  }
+  if (sprite.file.empty()) {
     out.error = "sprite '" + sprite.name + "' has no picture";
     return out;
   }
-  if (decoded) decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!decoded) {
-    out.error = "sprite '" + sprite.name + "': cannot load " + from + " (" + IMG_GetError() + ")";
+  const std::string from = (assetsDir / sprite.file).string();
+  const std::optional<std::string> bytes = ReadWholeFile(from);
+  if (bytes && PngPicture::HasSignature(*bytes) && DecodedAsPng(*bytes, PngPicture::Checks::All, drawnWidth, drawnHeight, out))
     return out;
-  }
-  out.sourceWidth = decoded->w;
-  out.sourceHeight = decoded->h;
-  const auto [w, h] = TextureSizeFor(decoded->w, decoded->h, drawnWidth, drawnHeight);
-  if (w == decoded->w && h == decoded->h) {
-    out.surface = std::move(decoded);
-    return out;
-  }
-  SurfaceHandle smaller(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!smaller || SDL_SoftStretchLinear(decoded.get(), nullptr, smaller.get(), nullptr) != 0) {
-    out.surface = std::move(decoded);  // the whole picture still shows
-    return out;
-  }
-  out.surface = std::move(smaller);
+  DecodeWithSdlImage(SurfaceHandle(IMG_Load(from.c_str())), sprite, from, drawnWidth, drawnHeight, out);
   return out;
 }
 
