@@ -1,8 +1,11 @@
 #include "app/window/AreaScaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace app::window {
 
@@ -24,8 +27,23 @@ Float4 Load(const float* at) {
 }
 void Store(float* at, Float4 v) { std::memcpy(at, &v, sizeof v); }
 
+#if !defined(__SSE2__)
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+#endif
+
 // Rounded to the nearest step; the sums are never negative.
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::min(v, 255.0f) + 0.5f); }
+void StoreBytes(std::uint8_t* at, Float4 v) {
+  const Float4 rounded = (v < 255.0f ? v : 255.0f) + 0.5f;
+#if defined(__SSE2__)
+  const __m128i whole = _mm_cvttps_epi32(rounded);
+  const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, whole), whole));
+#else
+  const Bytes4 bytes = __builtin_convertvector(__builtin_convertvector(rounded, Int4), Bytes4);
+#endif
+  std::memcpy(at, &bytes, sizeof bytes);
+}
+
+Float4 Premultiplied(Float4 pixel) { return pixel * Float4{pixel[3], pixel[3], pixel[3], 1}; }
 
 }  // namespace
 
@@ -68,10 +86,20 @@ void AreaScaler::AddRow(const std::uint8_t* rgba) {
 
 void AreaScaler::Premultiply(const std::uint8_t* rgba) {
   float* out = row_.data();
-  for (int x = 0; x < sourceWidth_; ++x, rgba += 4, out += kSums) {
-    const Float4 pixel = __builtin_convertvector(LoadBytes(rgba), Float4);
-    Store(out, pixel * Float4{pixel[3], pixel[3], pixel[3], 1});
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels' bytes widened together; the compiler would widen them one byte at a time.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= sourceWidth_; x += 4, rgba += 16, out += 4 * kSums) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    Store(out, Premultiplied(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))));
+    Store(out + 4, Premultiplied(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))));
+    Store(out + 8, Premultiplied(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))));
+    Store(out + 12, Premultiplied(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))));
   }
+#endif
+  for (; x < sourceWidth_; ++x, rgba += 4, out += kSums) Store(out, Premultiplied(__builtin_convertvector(LoadBytes(rgba), Float4)));
 }
 
 void AreaScaler::Accumulate(float weight) {
@@ -90,8 +118,7 @@ void AreaScaler::EmitRow() {
     // Below a thousandth of one alpha step the premultiplied sums are mostly rounding: transparent.
     const float alpha = total[3];
     const float unpremultiply = alpha > 1e-3f ? 1 / alpha : 0;
-    const Float4 straight = total * Float4{unpremultiply, unpremultiply, unpremultiply, 1};
-    for (int c = 0; c < kSums; ++c) out[c] = ToByte(straight[c]);
+    StoreBytes(out, total * Float4{unpremultiply, unpremultiply, unpremultiply, 1});
     out += 4;
   }
   std::fill(sums_.begin(), sums_.end(), 0.0f);

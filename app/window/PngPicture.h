@@ -8,8 +8,8 @@
 //
 // Bytes whose integrity is already known (a pack's pictures: the pack's checksum covers them and
 // their structure was checked when it was read) may skip libpng's chunk and zlib checksums; bytes
-// from anywhere else keep every check. Any failure gives no surface, so the caller can try another
-// reader; libpng's message is only kept for that caller to log.
+// from anywhere else keep every check. Any failure gives no surface and libpng's message, so the
+// caller can try another reader.
 #include <string>
 #include <string_view>
 
