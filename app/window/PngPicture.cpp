@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "app/window/AreaScaler.h"
 #include "app/window/PictureDecoder.h"
+#include "engine/assets/PngFile.h"
 
 namespace app::window {
 
@@ -121,6 +123,8 @@ SurfaceHandle PngPicture::Decode(std::string_view bytes, Checks checks, float dr
     return nullptr;
   }
   png_set_read_fn(png, &source, ReadBytes);
+  // As large as a pack may carry; a larger file is left to SDL_image, which read it before.
+  png_set_user_limits(png, engine::PngFile::kMaxSide, engine::PngFile::kMaxSide);
   Header header;
   if (!ReadHeader(png, info, checks == Checks::ChecksumsAlreadyVerified, &header)) {
     error = source.error;
@@ -140,11 +144,18 @@ SurfaceHandle PngPicture::Decode(std::string_view bytes, Checks checks, float dr
     read = ReadImage(png, rows.data());
   } else if (header.interlaced) {
     const std::size_t stride = std::size_t{header.width} * 4;
-    std::vector<png_byte> whole(stride * header.height);
+    std::vector<png_byte> whole;
+    try {
+      whole.resize(stride * header.height);
+    } catch (const std::bad_alloc&) {
+      error = "no memory for the whole interlaced picture";
+      return nullptr;
+    }
     std::vector<png_bytep> rows = RowsOf(whole.data(), header.height, stride);
     read = ReadImage(png, rows.data());
     AreaScaler scaler(width, height, pixels, w, h, surface->pitch);
-    for (png_bytep row : rows) scaler.AddRow(row);
+    if (read)
+      for (png_bytep row : rows) scaler.AddRow(row);
   } else {
     std::vector<png_byte> row(std::size_t{header.width} * 4);
     AreaScaler scaler(width, height, pixels, w, h, surface->pitch);

@@ -307,7 +307,7 @@ TEST(PictureDecoderTest, ABrokenPngFileIsRefusedNamingTheFileAndTheFault) {
   }
 }
 
-TEST(PictureDecoderTest, APictureThatIsNotAPngStillLoadsThroughSdlImage) {
+TEST(PictureDecoderTest, PicturesLibpngIsNotGivenStillLoadThroughSdlImage) {
   testing_support::TempDir dir;
   const Written written = Make(kFormats[0], 160, 96);
   std::unique_ptr<SDL_Surface, SdlDeleter> bmp(SDL_CreateRGBSurfaceWithFormatFrom(
@@ -328,6 +328,12 @@ TEST(PictureDecoderTest, APictureThatIsNotAPngStillLoadsThroughSdlImage) {
   EXPECT_EQ(smaller.sourceHeight, 96);
   EXPECT_EQ(smaller.surface->w, 107);  // one step of 64 rows down
   EXPECT_EQ(smaller.surface->h, 64);
+
+  // Wider than a pack may carry: libpng is not asked, SDL_image reads it as it always did.
+  const Written wide = Make(kFormats[1], 8193, 1);
+  const DecodedPicture wideOne = DecodePicture(FileSprite(dir.path(), "wide.png", wide.png), dir.path(), 8193, 1);
+  ASSERT_TRUE(wideOne.surface) << wideOne.error;
+  EXPECT_EQ(FirstDifference(PixelsOf(*wideOne.surface), wide.rgba, 8193, 0), "");
 
   sprite.file = "missing.bmp";
   const DecodedPicture missing = DecodePicture(sprite, dir.path(), 40, 24);
