@@ -4,6 +4,9 @@
 // surface functions are used, never a renderer). A phone picture is made for the phone's pixels;
 // the window shows it smaller, so a texture of the drawn size costs a fraction of the memory and of
 // the drawing, and is made again larger should the picture be drawn larger (a bigger window).
+// PNG files are read a row at a time and shrunk as the rows come (PngPicture), so no full-size copy
+// of a picture drawn smaller is made; other formats, and any PNG libpng refuses, are read whole by
+// SDL_image and stretched, and its message is the error.
 #include <filesystem>
 #include <string>
 #include <utility>
