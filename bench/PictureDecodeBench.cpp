@@ -7,24 +7,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "app/window/PictureDecoder.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/assets/ContentBundle.h"
+#include "engine/base/FileBytes.h"
 
 namespace {
 
 engine::SpriteRef ShippedBackground() {
   RegisterContentComponents();
   RegisterLevelAssetKind();
-  std::ifstream in(std::filesystem::path(TOBIN_BINARY_DIR) / "assets" / "pack-01", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) return nullptr;
-  return engine::ContentBundle::Read(s.str(), "pack-01")->FindSprite("street-day");
+  const std::optional<std::string> pack = engine::ReadFileBytes(std::filesystem::path(TOBIN_BINARY_DIR) / "assets" / "pack-01");
+  if (!pack) return nullptr;
+  return engine::ContentBundle::Read(*pack, "pack-01")->FindSprite("street-day");
 }
 
 // Resident kilobytes: the high-water mark ("VmHWM") or the current size ("VmRSS").

@@ -4,23 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "app/window/PngPicture.h"
+#include "engine/base/FileBytes.h"
 
 namespace app::window {
 
 namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 // SDL_image reads what libpng did not: other formats, and whatever libpng refused (its message
 // then names the fault, as it always has).
@@ -78,7 +69,7 @@ DecodedPicture DecodePicture(const engine::Sprite& sprite, const std::filesystem
     return out;
   }
   const std::string from = (assetsDir / sprite.file).string();
-  const std::optional<std::string> bytes = ReadWholeFile(from);
+  const std::optional<std::string> bytes = engine::ReadFileBytes(from);
   if (bytes && PngPicture::HasSignature(*bytes) && DecodedAsPng(*bytes, PngPicture::Checks::All, drawnWidth, drawnHeight, out))
     return out;
   DecodeWithSdlImage(SurfaceHandle(IMG_Load(from.c_str())), sprite, from, drawnWidth, drawnHeight, out);
