@@ -45,6 +45,35 @@ void StoreBytes(std::uint8_t* at, Float4 v) {
 
 Float4 Premultiplied(Float4 pixel) { return pixel * Float4{pixel[3], pixel[3], pixel[3], 1}; }
 
+// A source row added, premultiplied and weighted, to one row of sums or to two at once (the row
+// where an output row ends and the next begins), so its bytes are read and widened only once.
+template <bool kTwo>
+void AddPremultiplied(const std::uint8_t* rgba, int width, float weight, float* sums, float nextWeight, float* nextSums) {
+  auto add = [&](Float4 pixel) {
+    const Float4 premultiplied = Premultiplied(pixel);
+    Store(sums, Load(sums) + weight * premultiplied);
+    sums += 4;
+    if constexpr (kTwo) {
+      Store(nextSums, Load(nextSums) + nextWeight * premultiplied);
+      nextSums += 4;
+    }
+  };
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels' bytes widened together; the compiler would widen them one byte at a time.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= width; x += 4, rgba += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    add(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+    add(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+    add(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+    add(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+  }
+#endif
+  for (; x < width; ++x, rgba += 4) add(__builtin_convertvector(LoadBytes(rgba), Float4));
+}
+
 }  // namespace
 
 // Positions are counted in units that make both grids whole: source pixel i spans
@@ -53,7 +82,7 @@ Float4 Premultiplied(Float4 pixel) { return pixel * Float4{pixel[3], pixel[3], p
 AreaScaler::AreaScaler(int sourceWidth, int sourceHeight, std::uint8_t* out, int outWidth, int outHeight, int outPitch)
     : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), out_(out), outWidth_(outWidth), outHeight_(outHeight),
       outPitch_(outPitch), spans_(static_cast<std::size_t>(outWidth)),
-      row_(static_cast<std::size_t>(sourceWidth) * kSums), sums_(row_.size(), 0.0f) {
+      sums_(static_cast<std::size_t>(sourceWidth) * kSums, 0.0f), next_(sums_.size(), 0.0f) {
   const std::int64_t sw = sourceWidth, ow = outWidth;
   for (std::int64_t o = 0; o < ow; ++o) {
     const std::int64_t begin = o * sw, end = (o + 1) * sw;
@@ -70,42 +99,27 @@ AreaScaler::AreaScaler(int sourceWidth, int sourceHeight, std::uint8_t* out, int
 
 void AreaScaler::AddRow(const std::uint8_t* rgba) {
   if (sourceRow_ >= sourceHeight_) return;
-  Premultiply(rgba);
   const std::int64_t sh = sourceHeight_, oh = outHeight_;
   const std::int64_t begin = sourceRow_ * oh, end = (sourceRow_ + 1) * oh;
-  // The output rows this source row overlaps, in order; each is finished once its span has ended.
-  while (outRow_ < outHeight_) {
-    const std::int64_t rowBegin = outRow_ * sh, rowEnd = (outRow_ + 1) * sh;
-    const std::int64_t overlap = std::min(end, rowEnd) - std::max(begin, rowBegin);
-    if (overlap > 0) Accumulate(static_cast<float>(static_cast<double>(overlap) / static_cast<double>(sh)));
-    if (rowEnd > end) break;
+  auto share = [&](int row) {
+    const std::int64_t overlap = std::min(end, (row + 1) * sh) - std::max(begin, row * sh);
+    return static_cast<float>(static_cast<double>(overlap) / static_cast<double>(sh));
+  };
+  // The output rows this source row overlaps: the current one, and those after it that begin
+  // before this row ends; all but the last end inside it.
+  const int last = static_cast<int>(std::min(oh - 1, (end - 1) / sh));
+  if (last == outRow_) {
+    AddPremultiplied<false>(rgba, sourceWidth_, share(outRow_), sums_.data(), 0, nullptr);
+  } else if (last == outRow_ + 1) {
+    AddPremultiplied<true>(rgba, sourceWidth_, share(outRow_), sums_.data(), share(last), next_.data());
     EmitRow();
+    std::swap(sums_, next_);
+  } else {  // only when growing
+    for (; outRow_ < last; EmitRow()) AddPremultiplied<false>(rgba, sourceWidth_, share(outRow_), sums_.data(), 0, nullptr);
+    AddPremultiplied<false>(rgba, sourceWidth_, share(last), sums_.data(), 0, nullptr);
   }
+  if ((outRow_ + 1) * sh <= end) EmitRow();
   ++sourceRow_;
-}
-
-void AreaScaler::Premultiply(const std::uint8_t* rgba) {
-  float* out = row_.data();
-  int x = 0;
-#if defined(__SSE2__)
-  // Four pixels' bytes widened together; the compiler would widen them one byte at a time.
-  const __m128i zero = _mm_setzero_si128();
-  for (; x + 4 <= sourceWidth_; x += 4, rgba += 16, out += 4 * kSums) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-    Store(out, Premultiplied(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))));
-    Store(out + 4, Premultiplied(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))));
-    Store(out + 8, Premultiplied(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))));
-    Store(out + 12, Premultiplied(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))));
-  }
-#endif
-  for (; x < sourceWidth_; ++x, rgba += 4, out += kSums) Store(out, Premultiplied(__builtin_convertvector(LoadBytes(rgba), Float4)));
-}
-
-void AreaScaler::Accumulate(float weight) {
-  float* sums = sums_.data();
-  const float* row = row_.data();
-  for (int x = 0; x < sourceWidth_; ++x, sums += kSums, row += kSums) Store(sums, Load(sums) + weight * Load(row));
 }
 
 void AreaScaler::EmitRow() {

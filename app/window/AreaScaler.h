@@ -10,7 +10,7 @@
 // everything covered is fully transparent the pixel is transparent black, as the rasteriser writes
 // transparent pixels anyway.
 //
-// Memory: one row of running sums over the source's width and one of the current row, and the tables of overlaps; the output
+// Memory: two rows of running sums over the source's width, and the tables of overlaps; the output
 // rows are written into the caller's buffer as soon as the last source row they cover has come.
 #include <cstdint>
 #include <vector>
@@ -34,8 +34,6 @@ class AreaScaler {
     int weights = 0;           // where their weights start in weights_
   };
 
-  void Premultiply(const std::uint8_t* rgba);
-  void Accumulate(float weight);
   void EmitRow();
 
   int sourceWidth_, sourceHeight_;
@@ -43,8 +41,8 @@ class AreaScaler {
   int outWidth_, outHeight_, outPitch_;
   std::vector<Span> spans_;
   std::vector<float> weights_;  // per span, each column's share of the output column (sum 1)
-  std::vector<float> row_;      // the current source row, premultiplied, kSums per column
   std::vector<float> sums_;     // kSums per source column
+  std::vector<float> next_;     // the same for the next output row, begun by a row that ends this one
   int sourceRow_ = 0, outRow_ = 0;
 };
 

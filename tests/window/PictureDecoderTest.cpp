@@ -261,6 +261,8 @@ TEST(AreaScalerTest, KnownPatternsGiveTheirAverages) {
       {"a transparent pixel's colour does not tint its visible neighbour", 2, 1, {255, 0, 0, 255, 0, 255, 0, 0}, 1, 1, {255, 0, 0, 128}},
       {"where nothing is visible, transparent black", 2, 2, repeat({{0, 0, 255, 0}}, 4), 1, 1, {0, 0, 0, 0}},
       {"a third of a pixel each way, 3 to 2", 3, 1, {90, 0, 0, 255, 0, 90, 0, 255, 0, 0, 90, 255}, 2, 1, {60, 30, 0, 255, 0, 30, 60, 255}},
+      {"grown, each pixel is what it lies on, 2x1 to 3x3", 2, 1, {90, 0, 0, 255, 0, 90, 0, 255}, 3, 3,
+       repeat({{90, 0, 0, 255}, {45, 45, 0, 255}, {0, 90, 0, 255}}, 3)},
   };
   for (const Case& test : cases) {
     Pixels out(static_cast<std::size_t>(test.outWidth) * test.outHeight * 4, 7);
