@@ -24,16 +24,11 @@ class Cursor {
     if (at_ >= text_.size() || text_[at_] != '{') return std::nullopt;
     const std::size_t start = at_;
     std::size_t depth = 0;
-    bool inString = false, escaped = false;
+    JsonTextScan scan;
     for (; at_ < text_.size(); ++at_) {
       const char c = text_[at_];
-      if (inString) {
-        if (escaped) escaped = false;
-        else if (c == '\\') escaped = true;
-        else if (c == '"') inString = false;
-      } else if (c == '"') {
-        inString = true;
-      } else if (c == '{' || c == '[') {
+      if (!scan.Structural(c)) continue;
+      if (c == '{' || c == '[') {
         ++depth;
       } else if (c == '}' || c == ']') {
         if (--depth == 0) {

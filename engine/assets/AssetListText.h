@@ -14,6 +14,26 @@
 
 namespace engine {
 
+// Follows a JSON text a byte at a time and says which bytes stand outside its strings (brackets,
+// braces, commas there are structure; inside a string, with its escapes, they are text).
+class JsonTextScan {
+ public:
+  // True when `c` is structure: not part of a string, nor a string's opening or closing quote.
+  bool Structural(char c) {
+    if (inString_) {
+      if (escaped_) escaped_ = false;
+      else if (c == '\\') escaped_ = true;
+      else if (c == '"') inString_ = false;
+      return false;
+    }
+    if (c == '"') inString_ = true;
+    return !inString_;
+  }
+
+ private:
+  bool inString_ = false, escaped_ = false;
+};
+
 std::optional<std::vector<std::string_view>> FindAssetListEntries(std::string_view document);
 
 }  // namespace engine

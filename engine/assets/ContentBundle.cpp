@@ -74,16 +74,11 @@ std::string Shown(const std::string& name) { return Excerpt(name, ContentBundle:
 // nesting before parsing keeps hostile input from exhausting the stack anywhere downstream.
 void CheckNesting(std::string_view payload, const std::string& origin, std::size_t firstByte) {
   int depth = 0;
-  bool inString = false, escaped = false;
+  JsonTextScan scan;
   for (std::size_t i = 0; i < payload.size(); ++i) {
-    char c = payload[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    const char c = payload[i];
+    if (!scan.Structural(c)) continue;
+    if (c == '[' || c == '{') {
       if (++depth > ContentBundle::kMaxJsonDepth)
         Fail(origin, "payload nests deeper than " + std::to_string(ContentBundle::kMaxJsonDepth) + " levels at byte " +
                          std::to_string(firstByte + i));
