@@ -15,6 +15,26 @@ import random
 HERE = os.path.dirname(os.path.abspath(__file__))
 INK = "#2b2233"  # every outline
 
+
+class Sheet:
+    """A set of drawn pictures as the build takes them: one SVG per picture in FOLDER/art/, and
+    FOLDER/sprites.json declaring each one's size and tint, in the order they were put."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.art = os.path.join(folder, "art")
+        os.makedirs(self.art, exist_ok=True)
+        self.sprites = {}
+
+    def put(self, name, picture, colour):
+        with open(os.path.join(self.art, name + ".svg"), "w") as f:
+            f.write(picture.text())
+        self.sprites[name] = {"width": picture.width, "height": picture.height, "color": colour}
+
+    def save(self):
+        with open(os.path.join(self.folder, "sprites.json"), "w") as f:
+            f.write("{\n" + ",\n".join(f'  "{n}": {json.dumps(s)}' for n, s in self.sprites.items()) + "\n}\n")
+
 # ---------------------------------------------------------------------------------------------
 # SVG pieces
 

@@ -20,7 +20,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing written next to the story's drawings
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
-from draw import INK, Picture, circle, ellipse, line, path, rect  # noqa: E402
+from draw import INK, Picture, Sheet, circle, ellipse, line, path, rect  # noqa: E402
 
 WIDTH, HEIGHT = 240, 170  # the button's picture area
 SCALE = 0.85              # figure units to pixels
@@ -89,19 +89,13 @@ def portrait(skin, hero):
 def main():
     with open(os.path.join(HERE, "hero.json")) as f:
         hero = json.load(f)
-    art = os.path.join(HERE, "art")
-    os.makedirs(art, exist_ok=True)
-    sprites = {}
+    sheet = Sheet(HERE)
     for source in sorted(glob.glob(os.path.join(HERE, "skins", "*.json"))):
         with open(source) as f:
             skin = json.load(f)
-        name = skin["picture"]
-        with open(os.path.join(art, name + ".svg"), "w") as f:
-            f.write(portrait(skin, hero).text())
         body = parts_of(skin, hero).get("body")
-        sprites[name] = {"width": WIDTH, "height": HEIGHT, "color": [round(c, 2) for c in (body or {"color": [1, 1, 1]})["color"][:3]] + [1]}
-    with open(os.path.join(HERE, "sprites.json"), "w") as f:
-        f.write("{\n" + ",\n".join(f'  "{n}": {json.dumps(s)}' for n, s in sprites.items()) + "\n}\n")
+        sheet.put(skin["picture"], portrait(skin, hero), [round(c, 2) for c in (body or {"color": [1, 1, 1]})["color"][:3]] + [1])
+    sheet.save()
 
 
 if __name__ == "__main__":

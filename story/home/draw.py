@@ -11,7 +11,6 @@ again overwrites them and the sprites file:
 
     python3 story/home/draw.py
 """
-import json
 import random
 import os
 import sys
@@ -19,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing written next to the story's drawings
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
-from draw import INK, Picture, circle, ellipse, line, path, rect, shadow  # noqa: E402
+from draw import INK, Picture, Sheet, circle, ellipse, line, path, rect, shadow  # noqa: E402
 
 WOOD = ("#c98d55", "#a36d3c")
 OLD_WOOD = ("#9c8a78", "#7a6a5a")
@@ -485,15 +484,8 @@ def ground(kind):
 
 
 def main():
-    art = os.path.join(HERE, "art")
-    os.makedirs(art, exist_ok=True)
-    sprites = {}
-
-    def put(name, picture, colour):
-        with open(os.path.join(art, name + ".svg"), "w") as f:
-            f.write(picture.text())
-        sprites[name] = {"width": picture.width, "height": picture.height, "color": colour}
-
+    sheet = Sheet(HERE)
+    put = sheet.put
     for name, (draw, count) in OBJECTS.items():
         looks = [draw(level) for level in range(count)]
         for level, look in enumerate(looks):
@@ -504,8 +496,7 @@ def main():
         put(f"ground-{kind}", ground(kind), colour)
     put("map-upgrade-money", map_button(False), [0.2, 0.75, 0.35, 1])
     put("map-upgrade-advert", map_button(True), [0.95, 0.65, 0.15, 1])
-    with open(os.path.join(HERE, "sprites.json"), "w") as f:
-        f.write("{\n" + ",\n".join(f'  "{n}": {json.dumps(s)}' for n, s in sprites.items()) + "\n}\n")
+    sheet.save()
 
 
 if __name__ == "__main__":

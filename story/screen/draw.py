@@ -13,14 +13,13 @@ rasterises (cmake/Packs.cmake); running this again overwrites them and the sprit
 
     python3 story/screen/draw.py
 """
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing written next to the story's drawings
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
-from draw import INK, Picture, circle, line, path, rect  # noqa: E402
+from draw import INK, Picture, Sheet, circle, line, path, rect  # noqa: E402
 
 PAPER = ("#6fd39a", "#2f9a6a")
 PAPER_BACK = ("#4fb382", "#23795a")
@@ -240,15 +239,8 @@ def logo(w=432, h=468):
 
 
 def main():
-    art = os.path.join(HERE, "art")
-    os.makedirs(art, exist_ok=True)
-    sprites = {}
-
-    def put(name, picture, colour):
-        with open(os.path.join(art, name + ".svg"), "w") as f:
-            f.write(picture.text())
-        sprites[name] = {"width": picture.width, "height": picture.height, "color": colour}
-
+    sheet = Sheet(HERE)
+    put = sheet.put
     put("banknote-front", banknote_front(), [0.35, 0.72, 0.38, 1])
     put("banknote-tilted", banknote_tilted(), [0.3, 0.66, 0.42, 1])
     put("banknote-folded", banknote_folded(), [0.25, 0.6, 0.3, 1])
@@ -259,8 +251,7 @@ def main():
     put("level-select", level_select(), [0.45, 0.47, 0.52, 1])
     put("stage-open", stage_open(), [0.45, 0.47, 0.52, 1])
     put("stage-done", stage_done(), [0.2, 0.75, 0.35, 1])
-    with open(os.path.join(HERE, "sprites.json"), "w") as f:
-        f.write("{\n" + ",\n".join(f'  "{n}": {json.dumps(s)}' for n, s in sprites.items()) + "\n}\n")
+    sheet.save()
     os.makedirs(os.path.join(HERE, "logo"), exist_ok=True)
     with open(os.path.join(HERE, "logo", "tobin-logo.svg"), "w") as f:
         f.write(logo().text())
