@@ -3,31 +3,33 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/assets/ContentBundle.h"
+#include "engine/base/FileBytes.h"
 #include "engine/scene/World.h"
 
 namespace {
 
-std::string ReadPack(const char* id) {
-  std::ifstream in(std::filesystem::path(TOBIN_BINARY_DIR) / "packs" / id, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// A built pack's bytes with the game's kinds registered, or nothing (the run skipped, saying why).
+std::optional<std::string> PackToRead(benchmark::State& state, const char* id) {
+  RegisterContentComponents();
+  RegisterLevelAssetKind();
+  std::optional<std::string> bytes = engine::ReadFileBytes(std::filesystem::path(TOBIN_BINARY_DIR) / "packs" / id);
+  if (!bytes || bytes->empty()) {
+    state.SkipWithError("build the packs first (target tobin_packs)");
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 void BM_ReadLevelPack(benchmark::State& state) {
-  RegisterContentComponents();
-  RegisterLevelAssetKind();
-  std::string bytes = ReadPack("pack-02");
-  if (bytes.empty()) {
-    state.SkipWithError("build the packs first (target tobin_packs)");
-    return;
-  }
+  const std::optional<std::string> pack = PackToRead(state, "pack-02");
+  if (!pack) return;
+  const std::string& bytes = *pack;
   for (auto _ : state) benchmark::DoNotOptimize(engine::ContentBundle::Read(bytes, "pack-02"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -36,13 +38,9 @@ BENCHMARK(BM_ReadLevelPack)->Unit(benchmark::kMillisecond);
 // The first built-in pack, the one the start waits for, read on at most range(0) threads (1: the
 // whole-document read every file had before).
 void BM_ReadFirstPackOnThreads(benchmark::State& state) {
-  RegisterContentComponents();
-  RegisterLevelAssetKind();
-  std::string bytes = ReadPack("pack-01");
-  if (bytes.empty()) {
-    state.SkipWithError("build the packs first (target tobin_packs)");
-    return;
-  }
+  const std::optional<std::string> pack = PackToRead(state, "pack-01");
+  if (!pack) return;
+  const std::string& bytes = *pack;
   const auto threads = static_cast<unsigned>(state.range(0));
   unsigned used = 0;
   for (auto _ : state) benchmark::DoNotOptimize(engine::detail::ReadOnThreads(bytes, "pack-01", threads, &used));
