@@ -9,7 +9,7 @@
 
 #include "engine/base/FieldReader.h"
 #include "engine/base/Log.h"
-#include "platform/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 namespace platform {
 
@@ -62,7 +62,7 @@ LocalNotifications::LocalNotifications(fs::path dataDir, const engine::RealClock
 }
 
 void LocalNotifications::Load() {
-  AtomicFile::RemoveLeftovers(file_);
+  engine::AtomicFile::RemoveLeftovers(file_);
   try {
     schedule_ = NotificationSchedule::Read(file_);
   } catch (const engine::FieldError& e) {
@@ -97,7 +97,7 @@ void LocalNotifications::Error(const std::string& text) {
 
 void LocalNotifications::Save() {
   if (!writable_) return;
-  std::string fault = AtomicFile::Write(file_, schedule_.ToJson());
+  std::string fault = engine::AtomicFile::Write(file_, schedule_.ToJson());
   if (!fault.empty()) Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
 }
 
@@ -184,7 +184,7 @@ void LocalNotifications::Tap(const fs::path& dataDir, int id) {
     if (it != list->end()) {
       s.tapped = *it;
       list->erase(it);
-      std::string fault = AtomicFile::Write(file, s.ToJson());
+      std::string fault = engine::AtomicFile::Write(file, s.ToJson());
       if (!fault.empty()) throw std::runtime_error("cannot save '" + file.string() + "': " + fault);
       return;
     }

@@ -6,7 +6,7 @@
 
 #include "engine/base/FieldReader.h"
 #include "engine/runtime/Facades.h"
-#include "platform/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "sdk/SdkLog.h"
 #include "engine/base/FileBytes.h"
 
@@ -44,7 +44,7 @@ void EventQueue::Load(const fs::path& file) {
   waiting_.clear();
   sending_.clear();
   changed_ = saveFailing_ = dropping_ = false;
-  platform::AtomicFile::RemoveLeftovers(file_);
+  engine::AtomicFile::RemoveLeftovers(file_);
   std::error_code ec;
   if (!fs::exists(file_, ec)) {
     SdkLog(LogLevel::DEBUG, "LoadEventLog: " + file_.string() + ": " + (ec ? ec.message() : std::strerror(ENOENT)));
@@ -84,7 +84,7 @@ void EventQueue::MoveAside(const std::string& why) {
 
 void EventQueue::Save() {
   if (!changed_ || file_.empty()) return;
-  std::string fault = platform::AtomicFile::Write(file_, Serialize(Events(), sending_.size()));
+  std::string fault = engine::AtomicFile::Write(file_, Serialize(Events(), sending_.size()));
   if (!fault.empty()) {
     if (!saveFailing_) SdkLog(LogLevel::FATAL, "SaveEventLog: " + fault);
     saveFailing_ = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace engine {
 
 struct AtomicFile {
   // Creates missing parent folders. Returns "" on success, else what failed (with the system's reason).
@@ -16,4 +16,4 @@ struct AtomicFile {
   static void RemoveLeftovers(const std::filesystem::path& target);
 };
 
-}  // namespace platform
+}  // namespace engine

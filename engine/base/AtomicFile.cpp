@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace engine {
 
 namespace fs = std::filesystem;
 
@@ -78,4 +78,4 @@ void AtomicFile::RemoveLeftovers(const fs::path& target) {
   for (const fs::path& path : doomed) fs::remove(path, ec);
 }
 
-}  // namespace platform
+}  // namespace engine
