@@ -1,16 +1,12 @@
 #include "engine/assets/DownloadCache.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <optional>
 #include <vector>
 
 #include "engine/assets/ContentBundle.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/FileBytes.h"
 
 namespace engine {
@@ -92,49 +88,11 @@ bool DownloadCache::HasEntryFile(const std::string& url, uint32_t version) const
 }
 
 bool DownloadCache::Write(const std::string& url, uint32_t version, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec) return false;
-  const fs::path entry = EntryPath(url, version);
-  std::string pattern = (folder_ / (HashPrefix(url) + std::to_string(version) + kTempMarker + "XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return false;
-  const fs::path temp = pattern;
-  if (!WriteTemp(temp, fd, bytes)) return false;
-  if (beforeRename_) beforeRename_();
-  if (std::rename(temp.c_str(), entry.c_str()) != 0) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  // The rename itself is durable only once the folder is synced.
-  SyncFolder();
-  return true;
-}
-
-// Writes, syncs and closes `fd`; on failure the temporary file is gone.
-bool DownloadCache::WriteTemp(const fs::path& temp, int fd, std::string_view bytes) const {
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-  }
-  return ok;
-}
-
-void DownloadCache::SyncFolder() const {
-  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
+  AtomicFile::Options options;
+  // Named by the address's prefix so RemoveOtherVersions finds what a killed write left.
+  options.tempName = HashPrefix(url) + std::to_string(version) + kTempMarker;
+  options.beforeRename = beforeRename_;
+  return AtomicFile::Write(EntryPath(url, version), bytes, options).empty();
 }
 
 bool DownloadCache::Remove(const std::string& url, uint32_t version) {

@@ -5,9 +5,10 @@
 // so no address can reach outside the folder: "<16 hex digits>-v<version>.bundle". All versions of
 // one address share the hash prefix, which is how RemoveOtherVersions finds them without an index.
 //
-// Writes are atomic: the bytes go to a unique temporary file in the same folder, are synced to
-// disk, then renamed over the entry. A process killed mid-write leaves the previous entry (or none)
-// intact; its temporary file never counts as an entry and is swept by RemoveOtherVersions.
+// Writes are atomic (engine/base/AtomicFile): the bytes go to a unique temporary file in the same
+// folder, are synced to disk, then renamed over the entry. A process killed mid-write leaves the
+// previous entry (or none) intact; its temporary file never counts as an entry and is swept by
+// RemoveOtherVersions.
 //
 // An entry counts as cached only while it reads as a content bundle (ContentBundle::Read accepts
 // it, with the kinds registered at the time of asking): a damaged, truncated or outdated file is as
@@ -53,8 +54,6 @@ class DownloadCache {
 
  private:
   static std::string HashPrefix(const std::string& url);
-  bool WriteTemp(const std::filesystem::path& temp, int fd, std::string_view bytes) const;
-  void SyncFolder() const;
 
   std::filesystem::path folder_;
   std::function<void()> beforeRename_;

@@ -17,10 +17,13 @@ namespace {
 
 std::string TempPrefix(const fs::path& target) { return target.filename().string() + ".tmp-"; }
 
+fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
 std::string Failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 // Writes all of `bytes`, syncs and closes; "" or the fault.
-std::string WriteAndClose(int fd, std::string_view bytes) {
+std::string WriteAndClose(int fd, std::string_view bytes, const fs::path& temp) {
+  const std::string name = "'" + temp.string() + "'";
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -28,48 +31,65 @@ std::string WriteAndClose(int fd, std::string_view bytes) {
     if (n <= 0) {
       int error = n < 0 ? errno : EIO;
       ::close(fd);
-      return Failure("cannot write", error);
+      return Failure("cannot write " + name, error);
     }
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     int error = errno;
     ::close(fd);
-    return Failure("cannot sync", error);
+    return Failure("cannot sync " + name, error);
   }
-  if (::close(fd) != 0) return Failure("cannot close", errno);
+  if (::close(fd) != 0) return Failure("cannot close " + name, errno);
   return "";
+}
+
+// A rename is durable only once the folder holding the new name is on the device too.
+void SyncFolder(const fs::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
 }
 
 }  // namespace
 
-std::string AtomicFile::Write(const fs::path& target, std::string_view bytes) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+std::string AtomicFile::Write(const fs::path& target, std::string_view bytes) { return Write(target, bytes, Options{}); }
+
+std::string AtomicFile::Write(const fs::path& target, std::string_view bytes, const Options& options) {
+  const fs::path folder = FolderOf(target);
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return "cannot create the folder '" + folder.string() + "': " + ec.message();
-  std::string pattern = (folder / (TempPrefix(target) + "XXXXXX")).string();
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return Failure("cannot create a temporary file in '" + folder.string() + "'", errno);
-  if (std::string fault = WriteAndClose(fd, bytes); !fault.empty()) {
-    fs::remove(pattern, ec);
+  if (options.createFolders) {
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create the folder '" + folder.string() + "': " + ec.message();
+  }
+  std::string temp;
+  int fd = -1;
+  if (options.uniqueTemp) {
+    temp = (folder / ((options.tempName.empty() ? TempPrefix(target) : options.tempName) + "XXXXXX")).string();
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) return Failure("cannot create a temporary file in '" + folder.string() + "'", errno);
+  } else {
+    temp = (folder / (options.tempName.empty() ? target.filename().string() + ".tmp" : options.tempName)).string();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Failure("cannot create '" + temp + "'", errno);
+  }
+  if (std::string fault = WriteAndClose(fd, bytes, temp); !fault.empty()) {
+    fs::remove(temp, ec);
     return fault;
   }
-  if (std::rename(pattern.c_str(), target.c_str()) != 0) {
+  if (options.beforeRename) options.beforeRename();
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
     int error = errno;
-    fs::remove(pattern, ec);
+    fs::remove(temp, ec);
     return Failure("cannot replace '" + target.string() + "'", error);
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolder(folder);
   return "";
 }
 
 void AtomicFile::RemoveLeftovers(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(target);
   const std::string prefix = TempPrefix(target);
   std::error_code ec;
   std::vector<fs::path> doomed;

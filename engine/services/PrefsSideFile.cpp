@@ -1,14 +1,11 @@
 #include "engine/services/PrefsSideFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "engine/base/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -102,18 +99,6 @@ std::vector<std::string_view> Split(std::string_view line) {
   }
 }
 
-std::string Errno(const std::string& what, const std::filesystem::path& file) {
-  return what + " '" + file.string() + "': " + std::strerror(errno);
-}
-
-// A rename is durable only once the folder holding the new name is on the device too.
-void SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 std::filesystem::path PrefsSideFile::PathFor(const std::filesystem::path& prefsFile) {
@@ -200,26 +185,11 @@ std::optional<PrefsChanges> PrefsSideFile::Decode(std::string_view text, std::st
 }
 
 std::string PrefsSideFile::Write(const std::filesystem::path& file, const PrefsChanges& changes) {
-  const std::string text = Encode(changes);
-  const std::filesystem::path temp = file.string() + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Errno("cannot create", temp);
-  std::string error;
-  for (size_t done = 0; done < text.size() && error.empty();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = Errno("cannot write", temp);
-    else done += static_cast<size_t>(n);
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = Errno("cannot sync", temp);
-  if (::close(fd) != 0 && error.empty()) error = Errno("cannot write", temp);
-  if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0) error = Errno("cannot rename to", file);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  SyncFolder(file.parent_path());
-  return "";
+  // One fixed temporary name: a write killed half-way leaves a file the next write replaces.
+  AtomicFile::Options options;
+  options.uniqueTemp = false;
+  options.createFolders = false;
+  return AtomicFile::Write(file, Encode(changes), options);
 }
 
 std::optional<PrefsChanges> PrefsSideFile::Read(const std::filesystem::path& file, std::string& error) {
