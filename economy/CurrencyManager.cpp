@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "economy/ButtonSkinChange.h"
+#include "engine/base/Saturated.h"
 #include "engine/runtime/Runtime.h"
 #include "home/BtnMetaUpgrade.h"
 #include "home/BtnUpgradeMap.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr const char* kMoneyKey = "money";
 constexpr const char* kTotalMoneyEarnedKey = "totalMoneyEarned";
-
-// The balance is a 32-bit number; sums are made wide and held at its ends, never wrapped.
-std::int32_t Saturated(std::int64_t value) {
-  using Limits = std::numeric_limits<std::int32_t>;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
-}
 
 }  // namespace
 
@@ -47,15 +42,15 @@ void CurrencyManager::OnUpgradedMapWithMoney(int price) { SpendForPrice(price); 
 void CurrencyManager::OnOpenSkinWithMoney(int price) { SpendForPrice(price); }
 
 void CurrencyManager::PayLevelReward(std::int64_t amount) {
-  money = Saturated(money + amount);
+  money = engine::Saturated(money + amount);
   runtime().prefs.SetInt(kMoneyKey, money);
-  totalMoneyEarned = Saturated(totalMoneyEarned + amount);
+  totalMoneyEarned = engine::Saturated(totalMoneyEarned + amount);
   runtime().prefs.SetInt(kTotalMoneyEarnedKey, totalMoneyEarned);
   SendMoneyLog();
 }
 
 void CurrencyManager::TakeMoney(std::int64_t amount) {
-  money = Saturated(money - amount);
+  money = engine::Saturated(money - amount);
   runtime().prefs.SetInt(kMoneyKey, money);
 }
 
@@ -67,7 +62,7 @@ void CurrencyManager::SpendForPrice(int price) {
 
 void CurrencyManager::SendMoneyLog() const {
   const Tandem::EventParams parameters{
-      {"UsedMoney", Saturated(std::int64_t{totalMoneyEarned} - money)},
+      {"UsedMoney", engine::Saturated(std::int64_t{totalMoneyEarned} - money)},
       {"TotalMoney", totalMoneyEarned},
   };
   Tandem::Analytics::LogEvent("MoneyLog", &parameters);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/StageManager.h"
+#include "engine/base/Saturated.h"
 #include "engine/runtime/Runtime.h"
 #include "ui/UIManager.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr const char* kEnergyCountKey = "currentAmountOfEnergy";
 constexpr const char* kLastEnergyEarnedKey = "lastEnergyEarned";
-
-std::int32_t Saturated(std::int64_t value) {
-  using Limits = std::numeric_limits<std::int32_t>;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
-}
 
 }  // namespace
 
@@ -65,7 +61,7 @@ void EnergyManager::LastEnergyEarnedTime(std::int64_t value) {
   runtime().prefs.SetInt64(kLastEnergyEarnedKey, value);
 }
 
-void EnergyManager::AddEnergy(std::int64_t units) { EnergyCount(Saturated(EnergyCount() + units)); }
+void EnergyManager::AddEnergy(std::int64_t units) { EnergyCount(engine::Saturated(EnergyCount() + units)); }
 
 void EnergyManager::Update() {
   const double now = world().clock().time();
@@ -88,7 +84,7 @@ void EnergyManager::CheckRefill() {
     LastEnergyEarnedTime(now - elapsed % period);
     return;
   }
-  OnEnergyFillCounterUpdated.Raise(Saturated(last + period - now), EnergyCount() < maxAmountOfEnergy);
+  OnEnergyFillCounterUpdated.Raise(engine::Saturated(last + period - now), EnergyCount() < maxAmountOfEnergy);
 }
 
 void EnergyManager::OnStageFailForEnergySystem(bool, int) { AddEnergy(-1); }
