@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/DriverScript.h"
 #include "app/OptionParser.h"
 #include "core/Channel.h"
 #include "engine/assets/SkinnedMesh.h"
@@ -30,12 +31,6 @@ namespace {
 using json = nlohmann::ordered_json;
 
 double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
-
-// Bounds that keep every script command finite: `wait` and `frames` run at most kMaxFrames frames.
-constexpr double kMaxWaitSeconds = 1e6;
-constexpr long kMaxFrames = 10'000'000;
-// The real clock stays where every date conversion works: from 1970-01-01 to 2200-01-01 UTC.
-constexpr double kClockEndSeconds = 7258118400.0;
 
 // Hands every event the analytics facade produces to the trace.
 class TraceEndpoint : public Tandem::Endpoint {
@@ -143,69 +138,42 @@ class Driver {
     while (c.unscaledTime() < end) StepFrame();
   }
 
-  void Execute(const std::string& raw) {
-    std::string line = raw;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line[start] == '#') return;
-    line = line.substr(start);
-    std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    std::string rest;
-    std::getline(in >> std::ws, rest);
-    if (cmd == "tap") return Tap(rest);
-    if (cmd == "wait") return Wait(rest);
-    if (cmd == "frames") return Frames(rest);
-    if (cmd == "clock") return Clock(rest);
-    if (cmd == "net") return Net(rest);
-    if (cmd == "dump") return Dump(rest);
-    if (cmd == "raise") return Raise(rest);
-    if (cmd == "echo") return Print(json{{"k", "echo"}, {"s", rest}});
-    if (cmd == "ad") return Ad(rest);
-    if (cmd == "restart" || cmd == "names" || cmd == "channels") {
-      if (!rest.empty()) return Error(cmd + ": takes no argument, got " + OptionParser::Quote(rest));
-      if (cmd == "restart") return Restart();
-      if (cmd == "names") return Names();
-      return Channels();
+  void Execute(const std::string& text) {
+    using script::Verb;
+    const script::Line line = script::Read(text, options_.step,
+                                           {Verb::Tap, Verb::Wait, Verb::Frames, Verb::Clock, Verb::Restart, Verb::Ad, Verb::Net,
+                                            Verb::Dump, Verb::Raise, Verb::Echo, Verb::Names, Verb::Channels});
+    if (!line.error.empty()) return Error(line.error);
+    if (!line.command) return;
+    const script::Command& c = *line.command;
+    switch (c.verb) {
+      case Verb::Tap: return Tap(c);
+      case Verb::Wait: return RunFor(c.seconds);
+      case Verb::Frames:
+        for (long i = 0; i < c.frames; ++i) StepFrame();
+        return;
+      case Verb::Clock: return Clock(c);
+      case Verb::Restart: return Restart();
+      case Verb::Ad: return Ad(c.policy);
+      case Verb::Net: return app_->runtime().web.SetOffline(!c.on);
+      case Verb::Dump: return Dump(c.text);
+      case Verb::Raise: return Raise(c);
+      case Verb::Echo: return Print(json{{"k", "echo"}, {"s", c.text}});
+      case Verb::Names: return Names();
+      case Verb::Channels: return Channels();
+      case Verb::Screenshot: return;  // the window's own
     }
-    Error("unknown command: " + cmd);
   }
 
-  void Wait(const std::string& text) {
-    auto seconds = OptionParser::ParseReal(text);
-    if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
-      return Error("wait: expected seconds from 0 to 1000000, got " + OptionParser::Quote(text));
-    if (*seconds / options_.step > static_cast<double>(kMaxFrames))
-      return Error("wait: " + OptionParser::Format(*seconds) + " s at a step of " + OptionParser::Format(options_.step) +
-                   " s is more than 10000000 frames");
-    RunFor(*seconds);
+  void Clock(const script::Command& c) {
+    if (std::string why = script::ClockFault(clock_->UtcNow(), c.seconds); !why.empty()) return Error(script::Failed(c, why));
+    clock_->Advance(std::chrono::duration<double>(c.seconds));
   }
 
-  void Frames(const std::string& text) {
-    auto n = OptionParser::ParseWhole<long>(text);
-    if (!n || *n < 0 || *n > kMaxFrames)
-      return Error("frames: expected a whole number from 0 to 10000000, got " + OptionParser::Quote(text));
-    for (long i = 0; i < *n; ++i) StepFrame();
+  void Tap(const script::Command& c) {
+    engine::TapResult r = engine::Input::TapObject(app_->world(), c.text);
+    if (!r.clicked || !r.error.empty()) Error(script::Failed(c, r.error.empty() ? "nothing happened" : r.error));
   }
-
-  void Clock(const std::string& text) {
-    auto seconds = OptionParser::ParseReal(text);
-    if (!seconds) return Error("clock: expected a number of seconds, got " + OptionParser::Quote(text));
-    double now = std::chrono::duration<double>(clock_->UtcNow().time_since_epoch()).count();
-    double to = now + *seconds;
-    if (!(to >= 0 && to < kClockEndSeconds))
-      return Error("clock: the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + OptionParser::Format(*seconds) +
-                   " s from now is outside");
-    clock_->Advance(std::chrono::duration<double>(*seconds));
-  }
-
-  void Tap(const std::string& name) {
-    if (name.empty()) return Error("tap: which object?");
-    engine::TapResult r = engine::Input::TapObject(app_->world(), name);
-    if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
-  }
-
   // Every object a tap would click now, by the handle that reaches it: its name when no other
   // active object has the same name, else its path (a tap refuses a handle that reaches two).
   void Names() {
@@ -235,17 +203,9 @@ class Driver {
     if (!Start()) Error("restart: the app did not start again; the script stops");
   }
 
-  void Ad(const std::string& text) {
-    std::optional<platform::AdShowPolicy> policy = platform::AdShowPolicy::Parse(text);
-    if (!policy)
-      return Error(std::string("ad: expected ") + platform::AdShowPolicy::kAccepted + ", got " + OptionParser::Quote(text));
-    adPolicy_ = *policy;
-    app_->phone().ads.SetShowPolicy(*policy);
-  }
-
-  void Net(const std::string& arg) {
-    if (arg != "on" && arg != "off") return Error("net: on or off");
-    app_->runtime().web.SetOffline(arg == "off");
+  void Ad(const platform::AdShowPolicy& policy) {
+    adPolicy_ = policy;
+    app_->phone().ads.SetShowPolicy(policy);
   }
 
   // `dump NAME` prints one object; a bare `dump` prints every object of the scene, inactive ones
@@ -287,39 +247,9 @@ class Driver {
     Print(j);
   }
 
-  // Arguments: numbers, true/false, or texts (a text with spaces in double quotes).
-  void Raise(const std::string& rest) {
-    std::istringstream in(rest);
-    std::string name;
-    in >> name;
-    if (name.empty()) return Error("raise: which channel?");
-    nlohmann::json args = nlohmann::json::array();
-    in >> std::ws;
-    while (in.peek() != EOF) {
-      std::string token;
-      if (in.peek() == '"') {
-        in.get();
-        std::getline(in, token, '"');
-        args.push_back(token);
-      } else {
-        in >> token;
-        if (token == "true" || token == "false")
-          args.push_back(token == "true");
-        else if (auto n = Number(token))
-          args.push_back(*n);
-        else
-          args.push_back(token);
-      }
-      in >> std::ws;
-    }
+  void Raise(const script::Command& c) {
     std::string error;
-    if (!core::ChannelRegistry::RaiseFromJson(name, args, error)) Error(error);
-  }
-
-  static std::optional<nlohmann::json> Number(const std::string& t) {
-    if (auto i = OptionParser::ParseWhole<long long>(t)) return nlohmann::json(*i);
-    if (auto d = OptionParser::ParseReal(t)) return nlohmann::json(*d);
-    return std::nullopt;
+    if (!core::ChannelRegistry::RaiseFromJson(c.text, c.args, error)) Error(error);
   }
 
   const DriverOptions& options_;

@@ -5,8 +5,9 @@
 // `screenshot FILE [NAME]` (the frame as shown, as PNG; with NAME only while that object is active,
 // so a screen that is not there is not taken for another). A scripted window runs one fixed step
 // per shown frame, as fast as it can, and its real clock moves only by `clock`: it plays exactly as
-// the driver would. Lines print as the driver's do ({"k":"echo",…}, {"k":"error",…}); an error does
-// not stop the script. When the script ends the window quits.
+// the driver would. The lines are read, and refused, by the driver's own reader (app/DriverScript),
+// so bounds and messages are the driver's; they print as the driver's do ({"k":"echo",…},
+// {"k":"error",…}); an error does not stop the script. When the script ends the window quits.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ namespace app::window {
 class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
-  // Each returns an error text, empty when it was done.
+  // Each returns why it failed, empty when it was done. MoveClock keeps the driver's bounds
+  // (script::ClockFault); SetAdPolicy takes a policy the script's reader accepted.
   virtual std::string Tap(const std::string& name) = 0;
   virtual std::string MoveClock(double seconds) = 0;
   virtual std::string SetAdPolicy(const std::string& policy) = 0;

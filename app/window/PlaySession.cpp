@@ -17,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "app/DriverScript.h"
 #include "app/window/DeviceFrame.h"
 #include "app/window/LevelReload.h"
 #include "app/window/ObjectProbe.h"
@@ -38,8 +39,6 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr double kFramePeriod = 1.0 / 60;
-// The real clock stays where every date conversion works (the driver's bounds).
-constexpr double kClockEndSeconds = 7258118400.0;
 // Before the first frame shows, the game runs at most this many steps for the level to come up.
 constexpr int kMaxStartSteps = 120;
 // A click nearer than this to where the press began is a tap (window pixels).
@@ -627,10 +626,7 @@ std::string PlaySession::Tap(const std::string& name) {
 }
 
 std::string PlaySession::MoveClock(double seconds) {
-  const double now = std::chrono::duration<double>(realClock_->UtcNow().time_since_epoch()).count();
-  const double to = now + seconds;
-  if (!(to >= 0 && to < kClockEndSeconds))
-    return "the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + OptionParser::Format(seconds) + " s from now is outside";
+  if (std::string why = script::ClockFault(realClock_->UtcNow(), seconds); !why.empty()) return why;
   realClock_->Advance(std::chrono::duration<double>(seconds));
   if (recorder_) recorder_->Clock(seconds);
   return "";
