@@ -10,7 +10,7 @@
 
 #include "app/scene/EffectsBuilder.h"
 #include "app/scene/RateUsPanelBuilder.h"
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 
 class PanelRateUsAndroid;
 

@@ -1,4 +1,4 @@
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 
 #include <array>
 #include <utility>
