@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/scene/BuiltInPictures.h"
+#include "app/config/BuiltInPictures.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"

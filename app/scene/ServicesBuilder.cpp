@@ -1,6 +1,6 @@
 #include "app/scene/ServicesBuilder.h"
 
-#include "app/scene/BuiltInPictures.h"
+#include "app/config/BuiltInPictures.h"
 #include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
 #include "services/MobileNotification.h"

@@ -1,4 +1,4 @@
-#include "app/scene/BuiltInPictures.h"
+#include "app/config/BuiltInPictures.h"
 #include "engine/base/FileBytes.h"
 
 
