@@ -3,29 +3,30 @@
 // malformed or incomplete file, or a key nobody reads, with a message naming the file, the field
 // and the fault.
 //
-// The file is grouped by subsystem in code: each builder under app/scene/ owns its keys, reads them
-// through the one FieldReader of the file (its struct's Read) and copies them into the components
-// it builds. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
+// The file is grouped by subsystem in code: each section's keys have a struct under app/config/
+// that reads them through the one FieldReader of the file (its Read), which the builder under
+// app/scene/ copies into the components it builds and the content tool may read without the
+// builders. The first keys stay at the file's top level, where the content tool (tobin-pack) reads
 // LevelPackInfos, stageMarks and totalNumberOfLevels too; the screen's, the economy's, the ad
 // gateway's, the player services', the home's and the skins' have a section each ("economy",
 // "gameplayPanel", "failPanels", "levelSelect", "ads", "playerServices", "home", "skins", the last
 // also read by the content tool). The skins' models are a file of their own among the built-in
 // files, loaded by LoadSkinModels (app/scene/SkinsBuilder.h) into `skinModels`; the game scene
 // needs them. So are the home's pictures, which LoadHomePictures (app/scene/HomeBuilder.h) puts
-// into `home`, and the screen's, which LoadScreenPictures (app/scene/ServicesBuilder.h) puts into
+// into `home`, and the screen's, which LoadScreenPictures (app/config/ServicesConfig.h) puts into
 // `services`.
 #include <filesystem>
 #include <memory>
 
-#include "app/scene/AdsBuilder.h"
-#include "app/scene/EconomyBuilder.h"
-#include "app/scene/FailPanelsBuilder.h"
-#include "app/scene/GameplayPanelBuilder.h"
-#include "app/scene/LevelPacksBuilder.h"
-#include "app/scene/LevelSelectBuilder.h"
-#include "app/scene/LevelsBuilder.h"
-#include "app/scene/ServicesBuilder.h"
-#include "app/scene/StageBuilder.h"
+#include "app/config/AdsConfig.h"
+#include "app/config/EconomyConfig.h"
+#include "app/config/FailPanelsConfig.h"
+#include "app/config/GameplayPanelConfig.h"
+#include "app/config/LevelPacksConfig.h"
+#include "app/config/LevelSelectConfig.h"
+#include "app/config/LevelsConfig.h"
+#include "app/config/ServicesConfig.h"
+#include "app/config/StageFlowConfig.h"
 #include "economy/SkinCatalogue.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/base/FieldReader.h"

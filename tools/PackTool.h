@@ -32,7 +32,7 @@
 #include "content/PackTable.h"
 #include "economy/SkinCatalogue.h"
 #include "engine/assets/ContentBundle.h"
-#include "app/scene/ServicesBuilder.h"
+#include "app/config/ServicesConfig.h"
 #include "home/HomeContent.h"
 #include "tools/LevelSourceCompiler.h"
 #include "tools/PackFault.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/scene/ServicesBuilder.h"
+#include "app/config/ServicesConfig.h"
 #include "tools/PackFault.h"
 
 namespace tools {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/EffectsBuilder.h"
+#include "app/config/EffectConfig.h"
 #include "engine/assets/Sprite.h"
 
 namespace engine {

@@ -2,7 +2,6 @@
 
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
-#include "engine/base/FieldReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "ui/UIManager.h"
@@ -48,15 +47,6 @@ void BuildDirectFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea,
 }
 
 }  // namespace
-
-FailPanelsConfig FailPanelsConfig::Read(engine::FieldReader& game) {
-  engine::FieldReader section = game.Object("failPanels");
-  FailPanelsConfig c;
-  c.secondsForCounter = static_cast<float>(section.Number("secondsForCounter", 0, 3600));
-  c.delayForPanel = static_cast<float>(section.Number("delayForPanel", 0, 3600));
-  section.Finish();
-  return c;
-}
 
 void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config) {
   BuildFailPanel(b, safeArea, ui);

@@ -5,8 +5,8 @@
 
 #include "app/config/ScreenIcons.h"
 #include "app/scene/Tinted.h"
+#include "app/scene/Widgets.h"
 #include "engine/assets/Sprite.h"
-#include "engine/base/FieldReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -47,7 +47,7 @@ engine::Text* AnswerButton(engine::SceneBuilder& b, const char* name, const char
 void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config) {
   auto set = b.Object("QuestHolder", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.disabledAnchorPos, {0, 1000});
   auto* questHolder = set.Add<UISet>();
-  config.ApplyTo(*questHolder);
+  ApplyUISet(config, *questHolder);
   ui.QuestHolder = questHolder;
   auto card = Placed(b, "objQuestCard", set, {kTop, {0, -100}, {1000, 190}}).With<engine::Image>(Tinted(colors::kCard));
   ui.txtQuest = Label(b, "txtQuest", card, {{0.5f, 0.5f}, {0, 0}, {960, 170}}, "", 50);
@@ -65,14 +65,6 @@ void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIMana
 }
 
 }  // namespace
-
-GameplayPanelConfig GameplayPanelConfig::Read(engine::FieldReader& game) {
-  engine::FieldReader section = game.Object("gameplayPanel");
-  GameplayPanelConfig c;
-  c.QuestHolder = UISetConfig::Read(section, "QuestHolder");
-  section.Finish();
-  return c;
-}
 
 void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui,
                         const GameplayPanelConfig& config, int stageMarks, const ScreenIcons& icons) {

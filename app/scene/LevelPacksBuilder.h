@@ -1,29 +1,14 @@
 #pragma once
 // Level packs: the AssetBundleManager with its pack table and server addresses.
-#include <string>
-#include <vector>
-
-#include "content/LevelPackInfo.h"
+#include "app/config/LevelPacksConfig.h"
 
 class AssetBundleManager;
 
 namespace engine {
-class FieldReader;
 class SceneBuilder;
 }  // namespace engine
 
 namespace app {
-
-// The level packs' keys of game.json (the content tool reads the same LevelPackInfos table).
-struct LevelPacksConfig {
-  std::vector<LevelPackInfo> LevelPackInfos;
-  std::string levelPackServerUrl;  // base addresses, each ending in '/'
-  std::string localTestServerUrl;
-
-  static LevelPacksConfig Read(engine::FieldReader& game);
-  // The pack that lists the level, or null.
-  const LevelPackInfo* PackOf(int level) const;
-};
 
 AssetBundleManager* BuildLevelPacks(engine::SceneBuilder& b, const LevelPacksConfig& config);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/scene/Tinted.h"
-#include "engine/base/FieldReader.h"
+#include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -46,16 +46,6 @@ void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& p
 
 }  // namespace
 
-LevelSelectConfig LevelSelectConfig::Read(engine::FieldReader& game) {
-  engine::FieldReader section = game.Object("levelSelect");
-  LevelSelectConfig c;
-  c.gridLength = static_cast<int>(section.Int("gridLength", 1, 1000));
-  c.columns = static_cast<int>(section.Int("columns", 1, 20));
-  c.buttons = UISetConfig::Read(section, "buttons");
-  section.Finish();
-  return c;
-}
-
 PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeArea, const LevelSelectConfig& config,
                               engine::Button& opener) {
   auto root = Overlay(b, "panelLevels", safeArea);
@@ -66,7 +56,7 @@ PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeA
            Calls(panel, &PanelLevels::BtnClosePanelLevels));
   auto grid = b.Object("buttons", root).Fill().Box(config.buttons.disabledAnchorPos, {-40, -300});
   auto* set = grid.Add<UISet>();
-  config.buttons.ApplyTo(*set);
+  ApplyUISet(config.buttons, *set);
   panel->buttons = set;
   for (int i = 0; i < config.gridLength; ++i) BuildCell(b, grid, *panel, i, config);
   return panel;

@@ -1,13 +1,10 @@
 #include "app/scene/RateUsPanelBuilder.h"
 
-#include <cctype>
 #include <memory>
 
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
-#include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
-#include "engine/services/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,12 +13,6 @@
 namespace app {
 
 namespace {
-
-bool IsWebAddress(const std::string& url) {
-  std::string scheme = url.substr(0, 8);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return (scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0) && engine::UrlOpener::IsAllowed(url);
-}
 
 engine::SpriteRef FlatSprite(std::string name, engine::Color color) {
   auto sprite = std::make_shared<engine::Sprite>();
@@ -33,16 +24,6 @@ engine::SpriteRef FlatSprite(std::string name, engine::Color color) {
 }
 
 }  // namespace
-
-RateUsConfig RateUsConfig::Read(engine::FieldReader& rateUs) {
-  RateUsConfig c;
-  c.storeUrl = rateUs.Text("storeUrl");
-  if (!IsWebAddress(c.storeUrl))
-    rateUs.Fail("storeUrl", "must be an http:// or https:// address with a host and no spaces");
-  c.stars = static_cast<int>(rateUs.Int("stars", 1, 10));
-  rateUs.Finish();
-  return c;
-}
 
 PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, const RateUsConfig& config) {
   // The dimmed backdrop takes the taps meant for the stage below while the prompt is up.

@@ -1,24 +1,15 @@
 #pragma once
 // The rating prompt: a row of stars, the rate button and the no-thanks button over the screen.
-#include <string>
+#include "app/config/RateUsConfig.h"
 
 class PanelRateUsAndroid;
 
 namespace engine {
-class FieldReader;
 class GameObject;
 class SceneBuilder;
 }  // namespace engine
 
 namespace app {
-
-// "playerServices.rateUs" of game.json.
-struct RateUsConfig {
-  std::string storeUrl;  // the game's store page: an http:// or https:// address
-  int stars = 5;
-
-  static RateUsConfig Read(engine::FieldReader& rateUs);
-};
 
 // An overlay on the screen's safe area, closed at first; the stars are buttonRateAndroids0… (each with its part fullStar), the buttons
 // btnRateUs (its picture imgRateUs) and btnNoThanksRateUs (btnNoThanks is the success panel's).

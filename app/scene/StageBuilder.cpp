@@ -1,18 +1,9 @@
 #include "app/scene/StageBuilder.h"
 
 #include "core/StageManager.h"
-#include "engine/base/FieldReader.h"
 #include "engine/scene/SceneBuilder.h"
 
 namespace app {
-
-StageFlowConfig StageFlowConfig::Read(engine::FieldReader& game) {
-  StageFlowConfig c;
-  c.startTransitionDuration = static_cast<float>(game.Number("startTransitionDuration", 0, 60));
-  c.stopTransitionDuration = static_cast<float>(game.Number("stopTransitionDuration", 0, 60));
-  c.stageMarks = static_cast<int>(game.Int("stageMarks", 1, 1000000));
-  return c;
-}
 
 void BuildStage(engine::SceneBuilder& b, const StageFlowConfig& config) {
   // The stage area is the whole screen: the scenes of a level are laid out from its centre.

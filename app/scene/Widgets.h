@@ -1,11 +1,13 @@
 #pragma once
 // What the screen's builders share: a place on the screen, the few widget shapes every panel is
-// made of, and the sliding-set keys of game.json. Places are in pixels of the reference phone
-// (1080 × 2340), measured from an anchor of the parent's rectangle (y grows upward), so a panel laid
-// out on the safe area keeps its buttons clear of the camera cut-out and the gesture bar.
+// made of, and the sliding-set keys of game.json (app/config/UISetConfig) applied to a set. Places
+// are in pixels of the reference phone (1080 × 2340), measured from an anchor of the parent's
+// rectangle (y grows upward), so a panel laid out on the safe area keeps its buttons clear of the
+// camera cut-out and the gesture bar.
 #include <functional>
 #include <string>
 
+#include "app/config/UISetConfig.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/SceneBuilder.h"
@@ -15,7 +17,6 @@ class UISet;
 namespace engine {
 struct Sprite;
 class Button;
-class FieldReader;
 class Image;
 class Text;
 }  // namespace engine
@@ -67,14 +68,7 @@ std::function<void()> Calls(T* target, void (T::*method)()) {
   };
 }
 
-// A sliding set's keys: {"enabledAnchorPos": [x, y], "disabledAnchorPos": [x, y], "moveTime": s}.
-struct UISetConfig {
-  engine::Vec2 enabledAnchorPos;
-  engine::Vec2 disabledAnchorPos;
-  float moveTime = 0.4f;
-
-  static UISetConfig Read(engine::FieldReader& section, const std::string& key);
-  void ApplyTo(UISet& set) const;
-};
+// Sets a sliding set's keys as game.json gives them.
+void ApplyUISet(const UISetConfig& config, UISet& set);
 
 }  // namespace app
