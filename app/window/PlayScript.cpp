@@ -1,7 +1,6 @@
 #include "app/window/PlayScript.h"
 
 #include <istream>
-#include <sstream>
 
 #include "app/DriverScript.h"
 
