@@ -48,6 +48,7 @@ const Stage* StageManager::CurrentStage() const {
 }
 
 void StageManager::GenerateStage() {
+  ++turn_;
   const Stage* current = CurrentStage();
   if (!current) return;
   ClearOldStage();
@@ -159,6 +160,7 @@ void StageManager::EndStagePassed() {
 }
 
 void StageManager::OnEndIntroAnim() {
+  ++turn_;
   switch (stageState) {
     case EStageState::IntroAnim:
       stageState = EStageState::Answering;
@@ -193,9 +195,14 @@ void StageManager::OnEndIntroAnim() {
 void StageManager::OnContinueWithMoneyButtonPressed() { GenerateStageAgain(); }
 
 // The reward may come after this stage flow is gone (a restart while the advert plays): the
-// callback is bound to this component and is skipped then.
+// callback is bound to this component and is skipped then. A reward that comes after the player
+// left the fail (a restart, the menu, the counter's end) is dropped: it would resume a stage of a
+// level that is no longer waiting.
 void StageManager::OnSkipWithVideoButtonPressed() {
-  GameAdManager::DisplayRewarded("ContinueButton",
+  auto self = RefTo(this);
+  const std::uint64_t askedOn = turn_;
+  GameAdManager::Asker asker{[self, askedOn] { return self && self->stageState == EStageState::FailAnim && self->turn_ == askedOn; }};
+  GameAdManager::DisplayRewarded("ContinueButton", std::move(asker),
                                  GameAdManager::RewardedCallback::To<&StageManager::ShowRewardedAdForContinueStage>(this));
 }
 
@@ -221,9 +228,13 @@ void StageManager::OnMenuFailPanelButtonPressed() { StartRoutine(CoStartTransiti
 
 // The channel is captured (copied) when the routine starts: listeners that join while the screen
 // is dark are not called by this transition.
-engine::Co StageManager::CoStartTransition(core::Channel<> action) { return CoTransition(std::move(action), false); }
+engine::Co StageManager::CoStartTransition(core::Channel<> action) {
+  ++turn_;
+  return CoTransition(std::move(action), false);
+}
 
 engine::Co StageManager::CoStartTransitionForStageSuccess(core::Channel<> action) {
+  ++turn_;
   return CoTransition(std::move(action), true);
 }
 

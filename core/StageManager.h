@@ -84,5 +84,8 @@ class StageManager : public engine::Component {
   engine::Co CoStartTransition(core::Channel<> action);
   engine::Co CoStartTransitionForStageSuccess(core::Channel<> action);
   engine::Co CoTransition(core::Channel<> action, bool nextStage);
+  // Moves on with every stage generated, every timeline's end and every transition asked for: a
+  // "ContinueButton" reward pays only on the fail it was asked on.
+  std::uint64_t turn_ = 0;
   core::Subscriptions subscriptions_{*this};
 };

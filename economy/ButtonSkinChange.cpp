@@ -4,6 +4,7 @@
 
 #include "ads/GameAdManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/PanelSkins.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -64,6 +65,12 @@ void ButtonSkinChange::ShowLockedLevel() {
   notOpenedSkinButtonState = ENotOpenedSkinButtonState::Locked;
 }
 
+// The shop that holds this button: it takes no tap in the paused second after the button's advert.
+engine::GameObject* ButtonSkinChange::Shop() const {
+  const PanelSkins* shop = gameObject().GetComponentInParent<PanelSkins>();
+  return shop ? &shop->gameObject() : nullptr;
+}
+
 bool ButtonSkinChange::CheckPrice() const {
   const CurrencyManager* money = world().Service<CurrencyManager>();
   return money && money->money >= price;
@@ -79,7 +86,14 @@ void ButtonSkinChange::BtnSkinChange() {
     case ENotOpenedSkinButtonState::WatchAd: {
       // The skin is the one this button showed when the advert was asked for.
       const int skin = buttonId;
-      GameAdManager::DisplayRewarded("OpenSkin", GameAdManager::RewardedCallback(this, [skin](bool watched) {
+      auto self = RefTo(this);
+      GameAdManager::Asker asker{[self, skin] {
+                                   return self && self->gameObject().activeInHierarchy() && self->buttonId == skin &&
+                                          self->skinButtonState == ESkinButtonState::NotOpened &&
+                                          self->notOpenedSkinButtonState == ENotOpenedSkinButtonState::WatchAd;
+                                 },
+                                 Shop(), &gameObject()};
+      GameAdManager::DisplayRewarded("OpenSkin", std::move(asker), GameAdManager::RewardedCallback(this, [skin](bool watched) {
         if (watched) OnSkinButtonPressed.Raise(skin);
       }));
       return;

@@ -41,6 +41,7 @@ class ButtonSkinChange : public engine::Component {
   void ShowWatchAd();
   void ShowLockedLevel();
   bool CheckPrice() const;
+  engine::GameObject* Shop() const;
   void BtnSkinChange();
 
  private:

@@ -33,12 +33,16 @@ std::int64_t EnergyManager::UnixTimeStamp() const { return runtime().realClock()
 
 std::int32_t EnergyManager::EnergyCount() {
   if (_EnergyCount >= 0) return _EnergyCount;
-  _EnergyCount = std::min(runtime().prefs.GetInt(kEnergyCountKey, maxAmountOfEnergy), maxAmountOfEnergy);
+  // A negative count stored by an earlier version reads as empty.
+  _EnergyCount = std::clamp(runtime().prefs.GetInt(kEnergyCountKey, maxAmountOfEnergy), 0, std::max(maxAmountOfEnergy, 0));
   return _EnergyCount;
 }
 
+// Never below 0: a fail on an empty meter (a level picked or restarted some other way) costs
+// nothing more, so the meter never shows a debt that the refill would have to pay back first.
 void EnergyManager::EnergyCount(std::int32_t value) {
   const std::int32_t before = _EnergyCount;
+  value = std::max(value, 0);
   runtime().prefs.SetInt(kEnergyCountKey, value);
   _EnergyCount = std::min(value, maxAmountOfEnergy);
   if (_EnergyCount != before) OnEnergyAmountUpdated.Raise(_EnergyCount, maxAmountOfEnergy, _EnergyCount > 0);

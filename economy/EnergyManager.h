@@ -6,8 +6,9 @@
 // app closed counts and tests move it by hand. One per scene; the UI reads EnergyCount() to gate
 // starting and restarting.
 //
-// Kept on purpose: the count has no lower limit (a fail at 0 leaves -1), may be stored above the
-// maximum (read back as the maximum), and a clock set backwards adds nothing until it catches up.
+// Kept on purpose: the count may be stored above the maximum (read back as the maximum), and a
+// clock set backwards adds nothing until it catches up. It never goes below 0: a fail at 0 leaves
+// 0, and a negative count in the store reads as 0.
 #include <cstdint>
 
 #include "core/Channel.h"

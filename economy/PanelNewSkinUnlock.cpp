@@ -21,7 +21,9 @@ void PanelNewSkinUnlock::ClosePanel() { gameObject().SetActive(false); }
 
 void PanelNewSkinUnlock::BtnGetNewSkin() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded("FreeSkinPanel", GameAdManager::RewardedCallback(this, [self](bool watched) {
+  // Paid only while the panel still offers the skin; the panel takes no tap in the paused second.
+  GameAdManager::Asker asker{[self] { return self && self->gameObject().activeInHierarchy(); }, &gameObject(), nullptr};
+  GameAdManager::DisplayRewarded("FreeSkinPanel", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
     self->OpenNewSkinFromSkinRewardPanel();
     // The grant moves the screen on; the panel may be gone with the scene by then.

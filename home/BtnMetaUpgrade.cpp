@@ -4,6 +4,13 @@
 #include "economy/CurrencyManager.h"
 #include "engine/scene/World.h"
 #include "ui/LightTick.h"
+#include "ui/UIManager.h"
+
+// The screen that holds the bar: it takes no tap in the paused second after the bar's advert.
+engine::GameObject* BtnMetaUpgrade::HomePanel(engine::World& world) {
+  const UIManager* ui = world.FindObjectOfType<UIManager>();
+  return ui ? ui->panelHome.get() : nullptr;
+}
 
 namespace {
 
@@ -55,7 +62,19 @@ void BtnMetaUpgrade::BtnUpgradeMetaObject(int index) {
       break;
     case EMetaUpgradeButtonState::UpgradeWithReward: {
       LightTick::Give();
-      GameAdManager::DisplayRewarded("UpgradeButton", GameAdManager::RewardedCallback(this, [index](bool watched) {
+      // The reward raises the object this face offered: the bar is rebuilt on every publication,
+      // and after a map upgrade button `index` stands for another object.
+      auto self = RefTo(this);
+      const int askedPrice = price;
+      const std::string askedName = txtObjectRewardName ? txtObjectRewardName->text : std::string();
+      GameAdManager::Asker asker{[self, askedPrice, askedName] {
+                                   return self && self->gameObject().activeInHierarchy() &&
+                                          self->buttonState == EMetaUpgradeButtonState::UpgradeWithReward &&
+                                          self->price == askedPrice &&
+                                          (self->txtObjectRewardName ? self->txtObjectRewardName->text : std::string()) == askedName;
+                                 },
+                                 HomePanel(world()), &gameObject()};
+      GameAdManager::DisplayRewarded("UpgradeButton", std::move(asker), GameAdManager::RewardedCallback(this, [index](bool watched) {
                                        if (watched) OnUpgradeMetaObjectButtonPressed.Raise(index);
                                      }));
       break;

@@ -25,8 +25,14 @@ enum class EMetaUpgradeButtonState : std::int32_t {
   Max = 2,
 };
 
+namespace engine {
+class World;
+}  // namespace engine
+
 class BtnMetaUpgrade : public engine::Component {
  public:
+  // The home panel of the world's screen, if it has one: it holds the bar and the map button.
+  static engine::GameObject* HomePanel(engine::World& world);
   static inline core::Channel<int> OnUpgradeMetaObjectButtonPressed{"BtnMetaUpgrade.OnUpgradeMetaObjectButtonPressed"};
   static inline core::Channel<int> OnUpgradedWithMoney{"BtnMetaUpgrade.OnUpgradedWithMoney"};
 

@@ -2,6 +2,7 @@
 
 #include "ads/GameAdManager.h"
 #include "economy/CurrencyManager.h"
+#include "home/BtnMetaUpgrade.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -14,7 +15,14 @@ void BtnUpgradeMap::Init(int newPrice, EBtnUpgradeMapState newState) {
 
 void BtnUpgradeMap::BtnMapUpgrade() {
   if (state == EBtnUpgradeMapState::UpgradeWithReward) {
-    GameAdManager::DisplayRewarded("UpgradeMapButton", GameAdManager::RewardedCallback(this, [](bool watched) {
+    // Paid only while this button still offers the map for an advert, on the home.
+    auto self = RefTo(this);
+    GameAdManager::Asker asker{[self] {
+                                 return self && self->gameObject().activeInHierarchy() &&
+                                        self->state == EBtnUpgradeMapState::UpgradeWithReward;
+                               },
+                               BtnMetaUpgrade::HomePanel(world()), &gameObject()};
+    GameAdManager::DisplayRewarded("UpgradeMapButton", std::move(asker), GameAdManager::RewardedCallback(this, [](bool watched) {
                                      if (watched) OnUpgradeMapButtonPressed.Raise();
                                    }));
     return;

@@ -157,7 +157,10 @@ void MetaPlaceManager::OnMenuPanelOpen() {
   UpdateMetaObjects();
 }
 
+// Published again: the balance may have changed since the menu opened (a skin bought there), and
+// the bar's faces are chosen from the balance at a publication.
 void MetaPlaceManager::OnHomeButtonPressed() {
+  UpdateMetaObjects();
   PlaceCamera();
   ShowPlace(true);
   ShowCamera(true);

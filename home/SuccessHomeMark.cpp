@@ -6,6 +6,10 @@
 void SuccessHomeMark::Awake() {
   currencyManager = world().Service<CurrencyManager>();
   subscriptions_.Join<&SuccessHomeMark::OnMetaPlaceUpdated>(MetaPlaceManager::OnMetaPlaceUpdated, this);
+  // Made when the success panel first opens, after the publications so far: until the next one it
+  // shows what the menu's badge shows, which has heard them all.
+  const HomeMark* menu = world().FindObjectOfType<HomeMark>(true);
+  if (menu && menu->homeMarkImage && homeMarkImage) homeMarkImage->SetActive(menu->homeMarkImage->activeSelf());
 }
 
 void SuccessHomeMark::OnMetaPlaceUpdated(std::vector<MetaPlaceManager::MetaMapObjectInfoStruct> records, bool areAllMax) {

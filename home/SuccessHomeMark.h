@@ -1,7 +1,7 @@
 #pragma once
 // The success panel's home badge: the same rule as the menu's (HomeMark). It sits in the success
-// panel, so it is created, and joins, when that panel first opens; until a publication after that
-// reaches it, its badge keeps the hidden state it was built with.
+// panel, so it is created, and joins, when that panel first opens; it then takes the menu's
+// badge's state, which heard the publications before, until a publication reaches it.
 #include <vector>
 
 #include "core/Subscriptions.h"

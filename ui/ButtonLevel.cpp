@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "economy/EnergyManager.h"
+#include "engine/scene/World.h"
+#include "ui/PanelLevels.h"
+#include "ui/UIManager.h"
+
 namespace {
 void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
   if (o) o->SetActive(shown);
@@ -19,7 +24,15 @@ void ButtonLevel::Init(int newButtonLevelIndex, EButtonLevelState newButtonLevel
   Show(imgNoLevelExist, buttonLevelState == EButtonLevelState::NoLevelExist);
 }
 
+// The menu's energy gate holds here too: without energy a picked level could only fail, so the
+// pick closes the grid and opens the out-of-energy offer instead of starting the level.
 void ButtonLevel::BtnSelectLevel() {
   if (buttonLevelState != EButtonLevelState::Selectable || buttonLevelIndex < 0) return;
+  EnergyManager* energy = world().Service<EnergyManager>();
+  if (energy && energy->EnergyCount() <= 0) {
+    if (auto* panel = gameObject().GetComponentInParent<PanelLevels>()) panel->BtnClosePanelLevels();
+    if (auto* ui = world().FindObjectOfType<UIManager>()) ui->OpenNoEnergyLeft();
+    return;
+  }
   OnSelectDirectLevel.Raise(buttonLevelIndex);
 }

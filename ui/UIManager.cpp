@@ -119,6 +119,7 @@ void UIManager::ShowSkinsButtonActive() {
 
 // The start flag reaches the screen through the stage flow's OnLevelStart, not from here.
 void UIManager::OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex, bool) {
+  ++screenTurn_;
   currentLevelIndex = selectedLevelIndex;
   currentLevelSO = std::move(newLevelSO);
   WriteLevelNumbers(selectedLevelIndex);
@@ -128,6 +129,7 @@ void UIManager::OnLevelSelected(LevelSORef newLevelSO, int selectedLevelIndex, b
 // Entering the menu. A level selected with the start flag passes through here too, and the stage
 // flow's OnLevelStart replaces the menu in the same raise, before anything is drawn.
 void UIManager::OnLevelGenerated(int numberOfStages) {
+  ++screenTurn_;
   ShowStageImages(numberOfStages);
   OnMenuPanelOpen.Raise();
   UpdateMenuPanelCurrencyText();
@@ -141,6 +143,7 @@ void UIManager::OnLevelGenerated(int numberOfStages) {
 
 // Raised at every stage start, between the stages of a level too: only the resume counter dies.
 void UIManager::OnLevelStart() {
+  ++screenTurn_;
   KillResumeCounter();
   isInMenu = false;
   OpenPanel(panelGameplay.get());
@@ -148,6 +151,7 @@ void UIManager::OnLevelStart() {
 
 // The success label shows the money the player had during the level: the reward comes later.
 void UIManager::OnLevelPass() {
+  ++screenTurn_;
   UpdateSuccessPanelCurrenctText();
   ShowSkinRewardPercentage();
   OpenPanel(panelSuccess.get());
@@ -174,11 +178,13 @@ void UIManager::BtnTapToStart() {
 
 // The two home routines are never cancelled; the black screen takes every tap while they run.
 void UIManager::BtnHome() {
+  ++screenTurn_;
   StartRoutine(CoOpenHomePanel());
   LightTick::Give();
 }
 
 void UIManager::BtnBackToMenu() {
+  ++screenTurn_;
   StartRoutine(CoCloseHomePanel());
   LightTick::Give();
 }
@@ -223,15 +229,25 @@ void UIManager::BtnOpenSettings() {
   LightTick::Give();
 }
 
+void UIManager::OpenNoEnergyLeft() { Show(panelNoEnergyLeft, true); }
+
 void UIManager::BtnNoThanksPanelNoEnergyLeft() {
+  ++screenTurn_;
   Show(panelNoEnergyLeft, false);
   LightTick::Give();
 }
 
 // The tick comes at once, before any advert plays; an advert that is not ready never calls back.
+// Asked for from the out-of-energy overlay or the menu's refill button, whichever is on top.
 void UIManager::BtnWatchRewardedForEnergyFill() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded("RefillEnergy", GameAdManager::RewardedCallback(this, [self](bool watched) {
+  const bool overlay = panelNoEnergyLeft && panelNoEnergyLeft->activeInHierarchy();
+  engine::GameObject* panel = overlay ? panelNoEnergyLeft.get() : panelMenu.get();
+  engine::GameObject* face = overlay ? world().FindObject("btnWatchRewardedForEnergyFill")
+                                     : btnMenuPanelRefill ? &btnMenuPanelRefill->gameObject() : nullptr;
+  const std::uint64_t askedOn = screenTurn_;
+  GameAdManager::Asker asker{[self, askedOn] { return self && self->StillOnTurn(askedOn); }, panel, face};
+  GameAdManager::DisplayRewarded("RefillEnergy", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
     OnWatchedAdForRefillEnergy.Raise();
     Show(self->panelNoEnergyLeft, self->EnergyCount() == 0);
@@ -263,27 +279,35 @@ void UIManager::OnIntroAnimEnded(int currentStageIndex) {
 }
 
 void UIManager::BtnAnswer1() {
+  ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
   OnAnswer1ButtonPressed.Raise();
   LightTick::Give();
 }
 
 void UIManager::BtnAnswer2() {
+  ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
   OnAnswer2ButtonPressed.Raise();
   LightTick::Give();
 }
 
 void UIManager::BtnAnswer3() {
+  ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
   OnAnswer3ButtonPressed.Raise();
   LightTick::Give();
 }
 
 // The question stays answerable while the advert plays, and after one that was not watched.
+// Its reward is for the question it was asked on: one answered meanwhile (in the paused second
+// after the advert, or after it) keeps its answer.
 void UIManager::BtnAnswerReward() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded("RewardedAnswer", GameAdManager::RewardedCallback(this, [self](bool watched) {
+  const std::uint64_t askedOn = screenTurn_;
+  GameAdManager::Asker asker{[self, askedOn] { return self && self->StillOnTurn(askedOn); }, panelGameplay.get(),
+                             btnRewardedAnswer.get()};
+  GameAdManager::DisplayRewarded("RewardedAnswer", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
     if (self->QuestHolder) self->QuestHolder->DisableSet();
     OnAnswerRewardButtonPressed.Raise();
@@ -365,21 +389,28 @@ engine::Co UIManager::ShowSkipButtonsWithDelay() {
 
 // The money first, then the transition.
 void UIManager::BtnNext() {
+  ++screenTurn_;
   OnGetNormalReward.Raise();
   OnNextButtonPressed.Raise();
   LightTick::Give();
 }
 
 void UIManager::BtnMenuSuccessPanel() {
+  ++screenTurn_;
   OnGetNormalReward.Raise();
   OnMenuSuccessPanelButtonPressed.Raise();
   LightTick::Give();
 }
 
 // The multiplied reward replaces the normal one; an advert not watched leaves the panel as it is.
+// A reward that comes after the player left the panel (no thanks, menu) is not paid: the level's
+// money is paid already and the next level is on its way.
 void UIManager::Btn2XRewardButton() {
   auto self = RefTo(this);
-  GameAdManager::DisplayRewarded("RewardButton2X", GameAdManager::RewardedCallback(this, [self](bool watched) {
+  const std::uint64_t askedOn = screenTurn_;
+  GameAdManager::Asker asker{[self, askedOn] { return self && self->StillOnTurn(askedOn); }, panelSuccess.get(),
+                             btn4XMoney ? &btn4XMoney->gameObject() : nullptr};
+  GameAdManager::DisplayRewarded("RewardButton2X", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
     OnGet2XReward.Raise();
     OnNextButtonPressed.Raise();
@@ -389,15 +420,17 @@ void UIManager::Btn2XRewardButton() {
 // ---- Fail panels ----
 
 void UIManager::OnStageFail(bool canContinue, int failStageCount) {
+  ++screenTurn_;
   if (failStageCount == 0) {
     Show(restartDirectFailPanel, false);
     Show(BtnMenuInDirectFailPanel, false);
     OpenPanel(panelDirectFail.get());
     StartRoutine(CoStartDirectFailPanelCloseDelay(delayForPanel));
   } else if (canContinue) {
-    // Decided at every opening: paying into a negative balance is not on offer.
+    // Decided at every opening: paying into a negative balance is not on offer. The price is
+    // written at every opening too, so the dead button reads the price it would ask.
     const bool canPay = currencyManager && currencyManager->CanUseContinueButton();
-    if (canPay) Write(txtContinueWithMoneyAmount, Decimal(currencyManager->moneyAmountForContinueButton));
+    if (currencyManager) Write(txtContinueWithMoneyAmount, Decimal(currencyManager->GetMoneyAmountForContinueButton()));
     if (btnContinueWithMoney) btnContinueWithMoney->interactable = canPay;
     OpenPanel(panelFail.get());
     StartResumeCounter();
@@ -440,6 +473,7 @@ void UIManager::OnResumeCounterStep(float v, bool& buttonsHidden) {
 }
 
 void UIManager::OnResumeCounterEnd() {
+  ++screenTurn_;
   if (EnergyCount() <= 0)
     OnMenuFailPanelButtonPressed.Raise();
   else
@@ -449,9 +483,11 @@ void UIManager::OnResumeCounterEnd() {
 // Without its completion: the counter's end must not act after a restart, a menu or a continue.
 void UIManager::KillResumeCounter() { counterTwenner.Kill(false); }
 
-// The counter runs on until the advert's replay raises OnLevelStart.
+// The counter runs on until the advert's replay raises OnLevelStart. The stage flow asks for the
+// advert; the panel and the button are the screen's to withhold.
 void UIManager::BtnSkipWithVideo() {
   OnSkipWithVideoButtonPressed.Raise();
+  GameAdManager::Withhold("ContinueButton", panelFail.get(), world().FindObject("btnSkipWithVideo"));
   LightTick::Give();
 }
 
@@ -465,12 +501,14 @@ void UIManager::BtnContinueWithMoney() {
 // Without energy a restart would fail at once: the player goes to the menu instead.
 void UIManager::BtnRestart() {
   if (EnergyCount() <= 0) return BtnMenuFailPanel();
+  ++screenTurn_;
   KillResumeCounter();
   OnRestartButtonPressed.Raise();
   LightTick::Give();
 }
 
 void UIManager::BtnMenuFailPanel() {
+  ++screenTurn_;
   KillResumeCounter();
   OnMenuFailPanelButtonPressed.Raise();
   LightTick::Give();
@@ -509,6 +547,8 @@ void UIManager::OnEnergyAmountUpdated(int currentEnergyAmount, int maxEnergyAmou
   Write(txtDirectEnergyAmount, "YOU HAVE " + Decimal(currentEnergyAmount));
   Show(btnMenuPanelRefill, !hasEnergy);
   Show(btnTapToStart, hasEnergy);
+  // A unit back (the clock, a continue) ends the out-of-energy offer: the menu's start shows instead.
+  if (hasEnergy) Show(panelNoEnergyLeft, false);
   if (currentEnergyAmount == maxEnergyAmount)
     Write(txtMenuRemainingTime, "FULL");
   else

@@ -165,6 +165,8 @@ class UIManager : public engine::Component {
   void BtnOpenSettings();
   void BtnNoThanksPanelNoEnergyLeft();
   void BtnWatchRewardedForEnergyFill();
+  // The out-of-energy offer, for a start asked for elsewhere (the level select) without energy.
+  void OpenNoEnergyLeft();
   // Button handlers of the level: answers, success and fail panels.
   void BtnAnswer1();
   void BtnAnswer2();
@@ -217,6 +219,11 @@ class UIManager : public engine::Component {
   void CheckHomeABTest();
   void CheckSkinAbTest();
   void ShowDebugButtons();
+
+  // A rewarded advert asked for by this screen pays only while the screen has not moved on:
+  // every change of panel, answer and leaving tap moves this on.
+  std::uint64_t screenTurn_ = 0;
+  bool StillOnTurn(std::uint64_t askedOn) const { return screenTurn_ == askedOn; }
 
   core::Subscriptions subscriptions_{*this};
 };

@@ -20,6 +20,7 @@
 #include "engine/assets/BundleReadAhead.h"
 #include "economy/CurrencyManager.h"
 #include "platform/AdShowPolicy.h"
+#include "LevelOneScript.h"
 #include "support/TempDir.h"
 #include "ui/PanelLevels.h"
 #include "ui/UIManager.h"
@@ -110,20 +111,7 @@ class LoopbackPackServer {
 // through the success panel's menu button, tapped twice: the black screen takes the second tap.
 // Each wait leaves the timeline, the question's slide-in (0.4 s) and, on the success panel, the
 // 2 s before its buttons show.
-const char* kPlayLevelOne = R"(# level 1 waits on the menu
-wait 1
-tap btnTapToStart
-wait 5
-tap btnAnswer1
-wait 3
-wait 3.5
-tap btnAnswer2
-wait 3.5
-tap btnNoThanksRateUs
-wait 3.5
-tap btnAnswer1
-wait 4.5
-tap btnMenuSuccessPanel
+const std::string kPlayLevelOne = "# level 1 waits on the menu\n" + testing_support::kLevelOneToSuccessPanel + R"(tap btnMenuSuccessPanel
 tap btnMenuSuccessPanel
 wait 1.5
 echo level two
@@ -171,7 +159,7 @@ TEST(HeadlessDriver, PlaysLevelOneToLevelTwoAndTheCounterSurvivesARestart) {
 
 TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   // Level 1 played to the menu of level 2, then: every object dumped, a level started, dumped again.
-  const std::string play(kPlayLevelOne, std::string_view(kPlayLevelOne).find("echo level two"));
+  const std::string play = kPlayLevelOne.substr(0, kPlayLevelOne.find("echo level two"));
   // Offline, so the prefetch of the next pack fails on a known frame instead of whenever the
   // refused connection is noticed. Level 2's first intro lasts 5 s; the question follows it.
   const std::string after = "net off\ndump\nwait 1\ntap btnTapToStart\nwait 7\ntap btnAnswer1\nwait 2\ndump\n";

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/HeadlessDriver.h"
+#include "DriveHeadless.h"
 #include "platform/AdShowPolicy.h"
 #include "support/TempDir.h"
 
@@ -15,34 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct DriverLines {
-  int status = -1;
-  std::vector<json> lines;
-  std::string err;
-  std::vector<json> Kind(const std::string& k) const {
-    std::vector<json> out;
-    for (const auto& l : lines)
-      if (l["k"] == k) out.push_back(l);
-    return out;
-  }
-  // Index of the first line equal to `line`, or the number of lines.
-  std::size_t Find(const json& line) const {
-    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
-  }
-};
-
-DriverLines Drive(const fs::path& dataDir, const std::string& script) {
-  app::DriverOptions o;
-  o.dataDir = dataDir;
-  o.assetsDir = fs::path(TOBIN_BINARY_DIR) / "assets";
-  o.script = "test";
-  std::istringstream in(script);
-  std::ostringstream out, err;
-  DriverLines r{app::RunHeadless(o, in, out, err), {}, err.str()};
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) r.lines.push_back(json::parse(line));
-  return r;
-}
+using testing_support::Drive;
+using testing_support::DriverLines;
 
 json PolicyLine(const std::string& policy) { return json{{"k", "ad"}, {"e", "policy"}, {"policy", policy}}; }
 

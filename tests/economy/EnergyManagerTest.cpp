@@ -55,8 +55,8 @@ TEST_F(EnergyManagerTest, FirstRefillCheckFromTheStoredCountAndReference) {
        {"OnEnergyAmountUpdated(0,4,false)", "OnEnergyFillCounterUpdated(180,true)"}},
       {"one short, period just begun", 3, 0, false, kStart, 3, 3, 0,
        {"OnEnergyAmountUpdated(3,4,true)", "OnEnergyFillCounterUpdated(300,true)"}},
-      {"a fail at 0 left -1, one unit due", -1, 300, false, kStart, 0, 0, 0,
-       {"OnEnergyAmountUpdated(-1,4,false)", "OnEnergyAmountUpdated(0,4,false)"}},
+      {"-1 left by an earlier version reads as 0, one unit due", -1, 300, false, kStart, 1, 1, 0,
+       {"OnEnergyAmountUpdated(0,4,false)", "OnEnergyAmountUpdated(1,4,true)"}},
       {"stored above the maximum reads as the maximum", 9, 10, false, kStart, 4, 9, 10,
        {"OnEnergyAmountUpdated(4,4,true)", "OnEnergyFillCounterUpdated(290,false)"}},
       {"clock set back 100 s", 2, -100, false, kStart, 2, 2, -100,
@@ -124,49 +124,50 @@ TEST_F(EnergyManagerTest, UnitSpentFromAFullMeterComesBackWhenTheRunningPeriodEn
   EXPECT_EQ(StoredReference(), kStart + 300);
 }
 
-TEST_F(EnergyManagerTest, TheCountSetterWritesTheValueUnlimitedAndRaisesOnlyOnAChange) {
+TEST_F(EnergyManagerTest, TheCountSetterWritesTheValueUnlimitedAboveButNeverBelowZeroAndRaisesOnlyOnAChange) {
   StartScene();
   Live(kStep);
   raises.clear();
   struct Step {
     int value;
+    int stored;
     int count;
     Lines raises;
   } const steps[] = {
-      {6, 4, {}},
-      {3, 3, {"OnEnergyAmountUpdated(3,4,true)"}},
-      {3, 3, {}},
-      {0, 0, {"OnEnergyAmountUpdated(0,4,false)"}},
-      {-1, -1, {"OnEnergyAmountUpdated(-1,4,false)"}},
-      {-1, -1, {}},
-      {4, 4, {"OnEnergyAmountUpdated(4,4,true)"}},
+      {6, 6, 4, {}},
+      {3, 3, 3, {"OnEnergyAmountUpdated(3,4,true)"}},
+      {3, 3, 3, {}},
+      {0, 0, 0, {"OnEnergyAmountUpdated(0,4,false)"}},
+      {-1, 0, 0, {}},
+      {-5, 0, 0, {}},
+      {4, 4, 4, {"OnEnergyAmountUpdated(4,4,true)"}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.value);
     energy->EnergyCount(s.value);
-    EXPECT_EQ(StoredCount(), s.value);
+    EXPECT_EQ(StoredCount(), s.stored);
     EXPECT_EQ(energy->EnergyCount(), s.count);
     EXPECT_EQ(raises, s.raises);
     raises.clear();
   }
 }
 
-TEST_F(EnergyManagerTest, FailsCostAUnitWhateverTheArgumentsAndMayLeaveMinusOne) {
+TEST_F(EnergyManagerTest, FailsCostAUnitWhateverTheArgumentsAndNeverGoBelowZero) {
   StartScene([](engine::PrefsStore& prefs) { prefs.SetInt("currentAmountOfEnergy", 1); });
   Live(kStep);
   raises.clear();
   StageManager::OnStageFailForEnergySystem.Raise(true, 2);
-  StageManager::OnStageFailForEnergySystem.Raise(false, 0);  // a level from the level select, started at 0
-  EXPECT_EQ(raises, (Lines{"OnEnergyAmountUpdated(0,4,false)", "OnEnergyAmountUpdated(-1,4,false)"}));
-  EXPECT_EQ(energy->EnergyCount(), -1) << "a negative cache reads the store again, with the same result";
-  EXPECT_EQ(StoredCount(), -1);
+  StageManager::OnStageFailForEnergySystem.Raise(false, 0);  // a fail at 0, however it was reached
+  EXPECT_EQ(raises, (Lines{"OnEnergyAmountUpdated(0,4,false)"}));
+  EXPECT_EQ(energy->EnergyCount(), 0);
+  EXPECT_EQ(StoredCount(), 0);
 
   StartScene();
   Live(kStep);
-  EXPECT_EQ(raises.front(), "OnEnergyAmountUpdated(-1,4,false)");
+  EXPECT_EQ(raises.front(), "OnEnergyAmountUpdated(0,4,false)");
   raises.clear();
   StageManager::OnLevelRestarted.Raise();
-  EXPECT_EQ(raises, (Lines{"OnEnergyAmountUpdated(0,4,false)"}));
+  EXPECT_EQ(raises, (Lines{"OnEnergyAmountUpdated(1,4,true)"})) << "a continue gives back a whole unit";
 }
 
 TEST_F(EnergyManagerTest, RefillAdvertFillsTheMeterOnlyWhenWatched) {

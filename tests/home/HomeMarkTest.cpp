@@ -66,7 +66,7 @@ TEST_F(HomeMarkTest, TheMenuBadgeFollowsTheUpgradesAndTheMenusOpening) {
   EXPECT_FALSE(MenuBadge());
 }
 
-TEST_F(HomeMarkTest, TheSuccessBadgeStaysHiddenUntilAPublicationAfterItsPanelFirstOpened) {
+TEST_F(HomeMarkTest, TheSuccessBadgeShowsTheMenusBadgeFromItsPanelsFirstOpening) {
   StartHome(1000);
   EXPECT_TRUE(MenuBadge());
   EXPECT_FALSE(SuccessBadge());
@@ -74,7 +74,7 @@ TEST_F(HomeMarkTest, TheSuccessBadgeStaysHiddenUntilAPublicationAfterItsPanelFir
   PassLevel();
   Run(2.1);  // the success panel's buttons, the badge's among them, show for the first time
   EXPECT_EQ(MetaPlaceManager::OnMetaPlaceUpdated.ListenerCount(), listeners + 1) << "joined on its first activation";
-  EXPECT_FALSE(SuccessBadge()) << "no publication has reached it yet";
+  EXPECT_TRUE(SuccessBadge()) << "no publication has reached it yet: it shows what the menu's shows";
   Press("btnMenuSuccessPanel");
   ReachMenu();
   EXPECT_TRUE(SuccessBadge()) << "the menu's publication reached it";

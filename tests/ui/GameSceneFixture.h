@@ -252,6 +252,16 @@ class GameSceneTest : public RuntimeFixture {
   }
   // Answers and runs until the next question, or the end of the level or the stage.
   void Answer(int answer) { Press("btnAnswer" + std::to_string(answer)); }
+  // From the menu, on a level whose first two stages are answered right by 1: passes the first
+  // stage and fails the second, to the fail panel with the continue offer.
+  void FailTheSecondStage() {
+    StartLevel();
+    Answer(1);
+    Run(kTimeline);
+    WaitForQuestion();
+    Answer(2);
+    ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelFail"; }, kTimeline + 0.2));
+  }
 
   static std::string MakeShapedPack(const std::vector<std::vector<StageShape>>& levels) {
     using nlohmann::json;

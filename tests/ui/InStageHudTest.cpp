@@ -13,15 +13,6 @@ class InStageHudTest : public GameSceneTest {
   // Level 1 has two stages (answer 1 is right on both), level 2 one.
   void SetUp() override { Levels({{{1}, {1}}, {{1}}}); }
 
-  // Passes the first stage and fails the second: the fail panel with the continue offer.
-  void FailTheSecondStage() {
-    StartLevel();
-    Answer(1);
-    Run(kTimeline);
-    WaitForQuestion();
-    Answer(2);
-    ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelFail"; }, kTimeline + 0.2));
-  }
   // From the success panel's opening, the frames until `name` shows.
   void PassTheLevel() {
     StartLevel();
@@ -110,7 +101,8 @@ TEST_F(InStageHudTest, TheRewardedAnswerPlaysOnlyAfterAWatchedAdvert) {
   }
   SetAdverts(true, true);
   Press("btnRewardedAnswer");
-  EXPECT_TRUE(Alive("btnAnswer1")) << "the set stays while the advert plays";
+  // The panel withholds its taps until the game resumes; the set itself stays.
+  EXPECT_TRUE(Object("btnAnswer1")->GetComponent<engine::Button>()->interactable) << "the set stays while the advert plays";
   Run(0.1);
   EXPECT_EQ(Count("UIManager.OnAnswerRewardButtonPressed()"), 1);
   EXPECT_FALSE(Alive("btnAnswer1"));
@@ -228,12 +220,12 @@ TEST_F(InStageHudTest, AContinueByMoneyOrAdvertKillsTheCounter) {
 }
 
 // Paying into a negative balance is not on offer: whenever the fail panel opens without the money,
-// the continue button is dead and its price label untouched; with exactly the price it works.
+// the continue button is dead and reads the price it would ask; with exactly the price it works.
 TEST_F(InStageHudTest, ContinueWithMoneyIsDeadAtEveryOpeningWithoutTheMoney) {
   StartGame([](engine::Runtime& rt) { rt.prefs.SetInt("money", 74); });
   FailTheSecondStage();
   EXPECT_FALSE(Alive("btnContinueWithMoney"));
-  EXPECT_EQ(TextOf("txtContinueWithMoneyAmount"), "") << "not written when the player cannot pay";
+  EXPECT_EQ(TextOf("txtContinueWithMoneyAmount"), "75") << "written when the player cannot pay too";
   EXPECT_NE(Tap("btnContinueWithMoney").error.find("is not interactable"), std::string::npos);
   EXPECT_FALSE(Saw("UIManager.OnContinueWithMoneyButtonPressed()"));
   EXPECT_EQ(Money().money, 74);

@@ -72,7 +72,7 @@ TEST_F(PanelFlowTest, TheOutOfEnergyOverlayOpensAtExactlyZero) {
     int energy;
     bool overlay;
     bool canStart;
-  } cases[] = {{4, false, true}, {1, false, true}, {0, true, false}, {-1, false, false}};
+  } cases[] = {{4, false, true}, {1, false, true}, {0, true, false}, {-1, true, false}};  // a stored -1 reads as 0
   for (const Case& c : cases) {
     SCOPED_TRACE("energy " + std::to_string(c.energy));
     StartGame([&](engine::Runtime& rt) { rt.prefs.SetInt("currentAmountOfEnergy", c.energy); });
