@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
@@ -91,6 +92,10 @@ void Stage(const char* what) {
 
 PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {
+  if (!options_.seed) {
+    std::random_device os;
+    options_.seed = (static_cast<std::uint64_t>(os()) << 32) | os();
+  }
   dataDir_ = options_.dataDir ? *options_.dataDir : engine::DefaultDataDir();
   assetsDir_ = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
   if (options_.script) {
@@ -182,7 +187,7 @@ void PlaySession::StartApp() {
   if (options_.record) {
     RecordingHeader header{dataDir_, fresh, ""};
     if (!options_.stepText.empty()) header.replayOptions += "--step " + options_.stepText;
-    if (options_.seed != 1) header.replayOptions += (header.replayOptions.empty() ? "" : " ") + std::string("--seed ") + std::to_string(options_.seed);
+    if (*options_.seed != 1) header.replayOptions += (header.replayOptions.empty() ? "" : " ") + std::string("--seed ") + std::to_string(*options_.seed);
     if (options_.deviceFile) header.replayOptions += (header.replayOptions.empty() ? "" : " ") + std::string("--device ") + options_.deviceFile->string();
     if (options_.packServer) header.replayOptions += (header.replayOptions.empty() ? "" : " ") + std::string("--pack-server ") + *options_.packServer;
     recorder_ = std::make_unique<SessionRecorder>(*options_.record, header);
@@ -197,7 +202,7 @@ void PlaySession::StartApp() {
   a.assetsDir = assetsDir_;
   a.deviceFile = options_.deviceFile;
   a.packServer = options_.packServer;
-  a.seed = options_.seed;
+  a.seed = *options_.seed;
   a.logToStderr = true;
   a.realClock = realClock_;
   a.onRuntimeStarted = [this](engine::Runtime& runtime) {
