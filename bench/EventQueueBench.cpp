@@ -3,12 +3,15 @@
 //
 // A level here is what a played level does to the queue: 12 events queued (the stage starts and
 // ends, two adverts), two sends that fail and return their batch of 500, and a pause that syncs
-// the file (then twelve old events are delivered, so the queue keeps its length). "bytes_per_level" is what the process handed to write() meanwhile (/proc/self/io's
-// wchar, so every write the queue makes counts, rewrites included); it should not grow with the
-// queue's length. The journal is rewritten whole now and then (when it outgrows twice the queue),
-// so the figure is an average over many levels: run with --benchmark_min_time=2s or more.
-// Before the journal, the file was rewritten whole at every one of these changes: a level with
-// 9,990 events waiting wrote about 48 MB.
+// the file; then twelve old events are delivered, so the queue keeps its length. "bytes_per_level"
+// is what the process handed to write() meanwhile (/proc/self/io's wchar, so every write the queue
+// makes counts, rewrites included); it should not grow with the queue's length. The journal is
+// rewritten whole now and then (when it outgrows twice the queue), so the figure is an average
+// over many levels: run with --benchmark_min_time=2 or more. Measured here: about 2.9 kB a level
+// with the queue empty, 5.5 kB with 5,000 waiting and 5.7 kB with 9,990 (a rewrite costs up to the
+// events' own bytes again, so the figure stays below twice that of an empty queue). Before the
+// journal the file was rewritten whole at every one of these changes: a level with 9,990 events
+// waiting wrote about 48 MB.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
