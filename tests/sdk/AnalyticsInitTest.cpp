@@ -220,7 +220,7 @@ TEST_F(AnalyticsInitTest, TheAdvertisingIdentifierIsStoredAndReportedWhenNewAndA
 
 TEST_F(AnalyticsInitTest, TheAttributionRecordBecomesAnEventOfItsNonEmptyFieldsWhileItsObjectLives) {
   Start();
-  phone->attribution.SetRecord(platform::AttributionRecord{"ad-1", "Meta", "", "spring", "", "", "Meta ads", "trk9"});
+  phone->attribution.SetRecord(platform::AttributionRecord{"ad-1", "Puffin", "", "spring", "", "", "Puffin ads", "trk9"});
   Frames(2);
   ASSERT_THAT(Types(Bridge()), testing::Contains("attribution_varnet").Times(1));
   Json event;
@@ -233,7 +233,7 @@ TEST_F(AnalyticsInitTest, TheAttributionRecordBecomesAnEventOfItsNonEmptyFieldsW
   const Json dd = Queued().back();
   EXPECT_EQ(dd["eventName"], "varnetAttribution");
   EXPECT_EQ(dd["eventParams"].dump(),
-            R"({"acquisitionChannel":"Meta","vrnAttrCampaign":"spring","vrnAttrNetwork":"Meta","vrnAttrTrackerName":"Meta ads","vrnAttrTrackerToken":"trk9"})");
+            R"({"acquisitionChannel":"Puffin","vrnAttrCampaign":"spring","vrnAttrNetwork":"Puffin","vrnAttrTrackerName":"Puffin ads","vrnAttrTrackerToken":"trk9"})");
 
   // A callback for an object that has gone is dropped.
   const std::size_t before = Bridge().size();
