@@ -124,10 +124,4 @@ std::string OptionParser::Quote(std::string_view value) {
   return "'" + shown + "'";
 }
 
-bool OptionParser::IsHttpAddress(std::string_view text) {
-  for (std::string_view scheme : {"http://", "https://"})
-    if (text.starts_with(scheme) && text.size() > scheme.size()) return true;
-  return false;
-}
-
 }  // namespace app

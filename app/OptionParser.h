@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/HttpAddress.h"
+
 namespace app {
 
 class OptionParser {
@@ -65,7 +67,7 @@ class OptionParser {
   template <class Target>
   static Reader Address(Target& target) {
     return [&target](const std::string& v) -> std::optional<std::string> {
-      if (!IsHttpAddress(v)) return "an http:// or https:// address";
+      if (!engine::IsHttpAddress(v)) return engine::kHttpAddressForm;
       target = v;
       return std::nullopt;
     };
@@ -99,7 +101,6 @@ class OptionParser {
   static std::string Format(double value);
   // A value as an error line quotes it: in single quotes, control bytes shown as '?', cut short.
   static std::string Quote(std::string_view value);
-  static bool IsHttpAddress(std::string_view text);
 
  private:
   struct Option {

@@ -7,6 +7,12 @@
 //
 // The file is opened when the bridge is made and closed when it ends; a folder or file that cannot
 // be written makes AddEvent answer what failed instead, so the caller can say so. Main thread only.
+//
+// The file stays bounded as the debug log does: before a line would take it past its limit (1 MiB
+// unless told), it is renamed to "bridge.jsonl.1", replacing the older one, and a fresh file is
+// begun, so at most two files of about the limit each are on disk (a single line longer than the
+// limit still goes whole, alone in its file). If the rename fails the file is emptied instead.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,7 +23,9 @@ class AnalyticsBridge {
  public:
   static constexpr const char* kFileName = "bridge.jsonl";
 
-  explicit AnalyticsBridge(const std::filesystem::path& dataDir);
+  static constexpr std::uintmax_t kDefaultMaxFileBytes = 1 << 20;
+
+  explicit AnalyticsBridge(const std::filesystem::path& dataDir, std::uintmax_t maxFileBytes = kDefaultMaxFileBytes);
   ~AnalyticsBridge();
   AnalyticsBridge(const AnalyticsBridge&) = delete;
   AnalyticsBridge& operator=(const AnalyticsBridge&) = delete;
@@ -28,7 +36,12 @@ class AnalyticsBridge {
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  // Moves the full file aside and opens a fresh one; "" or what failed.
+  std::string Rotate();
+
   std::filesystem::path file_;
+  std::uintmax_t maxFileBytes_;
+  std::uintmax_t size_ = 0;
   int fd_ = -1;
   std::string openError_;
 };

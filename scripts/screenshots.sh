@@ -83,7 +83,7 @@ for screen in menu question success fail home skins settings consent-page0; do
   if [ "$screen" = consent-page0 ]; then echo '{"ads": {"consentDialogState": "applies"}}' >"$data/test-platform.json"; fi
   printf '%s\n' "${plays[$screen]}" >"$work/$screen.txt"
   rm -f "$out/$screen.png"
-  args=(play --data-dir "$data" --script "$work/$screen.txt" --scale "${SCALE:-0.4}" --mute)
+  args=(play --data-dir "$data" --script "$work/$screen.txt" --scale "${SCALE:-0.4}" --mute --seed 1)
   if [ -n "${DEVICE:-}" ]; then args+=(--device "$DEVICE"); fi
   lines=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tobin" "${args[@]}" 2>"$work/$screen.err" || true)
   if [ -f "$out/$screen.png" ]; then

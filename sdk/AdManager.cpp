@@ -87,6 +87,7 @@ void AdManager::Init() {
 void AdManager::OnSdkInitialized(const platform::SdkConfiguration& configuration) {
   // GDPRTestEnabled counts only in a desktop editor, which this app does not have.
   DoesConsentApply = configuration.consentDialogState == platform::ConsentDialogState::Applies;
+  consentKnown = true;
   OnMediationReady.Raise();
   if (DoesConsentApply) {
     Analytics::LogEvent("admanager_consentscreendispatched");

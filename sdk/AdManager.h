@@ -67,6 +67,7 @@ class AdManager : public engine::Component {
   ClosedCallback curRewardedAdClosedCallback;
   ClosedCallback curInterstitialAdClosedCallback;
   bool DoesConsentApply = false;  // read by the settings panel
+  bool consentKnown = false;      // the network has started and said whether consent applies
   float oldTimeScale = 1.0f;
   float oldVolume = 1.0f;
 

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "platform/AttributionComponent.h"
 #include "platform/Phone.h"
+#include "sdk/AnalyticsConsent.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/BigqueryEndpoint.h"
 #include "sdk/DecimalText.h"
@@ -370,11 +371,24 @@ void Analytics::CollectAdvertisingIdentifier() {
   if (Analytics* component = instance.get()) component->StartRoutine(CoAdvertisingIdentifier());
 }
 
+// A device whose player limited ad tracking reports the all-zero identifier: that is no identifier.
+std::string Analytics::AdvertisingIdentifier() {
+  const std::string& identifier = engine::SystemInfo::device().advertisingIdentifier;
+  const bool allZero = std::all_of(identifier.begin(), identifier.end(), [](char c) { return c == '0' || c == '-'; });
+  return allZero ? std::string() : identifier;
+}
+
 // The platform answers on a later frame, as a phone's identifier service does.
 engine::Co Analytics::CoAdvertisingIdentifier() {
   engine::NextFrame answer;
   co_await answer;
-  const std::string identifier = engine::SystemInfo::device().advertisingIdentifier;
+  // Whether advertising consent is needed is known once the advert network has started.
+  engine::WaitUntil known{[] { return AnalyticsConsent::Known(); }};
+  co_await known;
+  const bool allowed = AnalyticsConsent::AllowsAdvertising();
+  // Without advertising consent the identifier is not kept, not even one an earlier start stored.
+  if (!allowed && engine::PlayerPrefs::HasKey(kIdfaKey)) engine::PlayerPrefs::DeleteKey(kIdfaKey);
+  const std::string identifier = allowed ? AdvertisingIdentifier() : std::string();
   if (!identifier.empty() && identifier != engine::PlayerPrefs::GetString(kIdfaKey, "")) {
     engine::PlayerPrefs::SetString(kIdfaKey, identifier);
     const EventParams params{{Key(AnalyticsReservedFields::IDFA), identifier}};

@@ -183,6 +183,8 @@ class Analytics : public engine::Component {
   static void LogRetention();
   static void LogAttribution(const platform::AttributionRecord& attribution);
   static void CollectAdvertisingIdentifier();
+  // The device's advertising identifier; "" for none (the all-zero one included).
+  static std::string AdvertisingIdentifier();
   static void LogAdEvent(StandardEventType eventType, AdType adType, const std::string& source,
                          const std::string* network);
   static engine::Co CoAdvertisingIdentifier();

@@ -1,10 +1,12 @@
 #include "sdk/BigqueryEndpoint.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
 #include "sdk/Analytics.h"
+#include "sdk/AnalyticsConsent.h"
 #include "sdk/AnalyticsReservedFields.h"
 #include "sdk/SdkLog.h"
 
@@ -19,6 +21,16 @@ namespace {
 const bool kStaticsRegistered = engine::StaticState::Register("Tandem::BigqueryEndpoint", &BigqueryEndpoint::ResetStatics);
 
 std::string Key(std::string_view key) { return std::string(key); }
+
+// The first whole number in a system's name ("iOS 17.2" gives 17), or 0 when it has none.
+int MajorVersionOf(const std::string& operatingSystem) {
+  const auto digit = std::find_if(operatingSystem.begin(), operatingSystem.end(),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+  int major = 0;
+  for (auto it = digit; it != operatingSystem.end() && *it >= '0' && *it <= '9' && major < 100000; ++it)
+    major = major * 10 + (*it - '0');
+  return major;
+}
 
 }  // namespace
 
@@ -58,7 +70,12 @@ void BigqueryEndpoint::LogCustomEvent(const std::string& eventName, const EventP
 }
 
 void BigqueryEndpoint::Send(const std::string& type, const EventParams& parameters) {
-  const std::string text = BuildEvent(type, parameters).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  nlohmann::ordered_json event = BuildEvent(type, parameters);
+  // Where consent applies and analytics is not granted, no identifier of the device goes along.
+  if (!AnalyticsConsent::AllowsAnalytics())
+    for (std::string_view key : {AnalyticsReservedFields::UDID, AnalyticsReservedFields::IDFA, std::string_view("adid")})
+      event.erase(std::string(key));
+  const std::string text = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   const std::string fault = analyticsClass.AddEvent(text);
   // One line per failing streak: a full disk must not double every event with an error line.
   if (!fault.empty() && !bridgeFailing_) SdkLog(LogLevel::ERROR, "Analytics bridge: " + fault);
@@ -84,8 +101,10 @@ const EventParams& BigqueryEndpoint::GetDefaultParameters() {
     defaultParameters.Set(Key(AnalyticsReservedFields::SESSION_ID), Analytics::SESSION_ID);
     defaultParameters.Set(Key(AnalyticsReservedFields::APP_IDENTIFIER), bundle.empty() ? app.identifier : bundle);
     defaultParameters.Set(Key(AnalyticsReservedFields::APP_VERSION), app.version);
-    defaultParameters.Set(Key(AnalyticsReservedFields::OPERATING_SYSTEM), "android");
-    defaultParameters.Set(Key(AnalyticsReservedFields::OS_VERSION), GetAndroidVersion());
+    // The device profile's platform decides: an iPhone reports "ios" and its system's major version.
+    const bool ios = device.platform == "IPhonePlayer";
+    defaultParameters.Set(Key(AnalyticsReservedFields::OPERATING_SYSTEM), ios ? "ios" : "android");
+    defaultParameters.Set(Key(AnalyticsReservedFields::OS_VERSION), ios ? MajorVersionOf(device.operatingSystem) : GetAndroidVersion());
     defaultParameters.Set(Key(AnalyticsReservedFields::UDID), device.deviceUniqueIdentifier);
     defaultParametersBuilt = true;
   }

@@ -3,8 +3,9 @@
 // analytics bridge (platform::AnalyticsBridge), one event at a time, as it arrives. Custom events
 // reach only this endpoint; HardwareInfo is not mapped here and is ignored.
 //
-// The object's keys, in order: the default keys ("time", "sid", "app_id", "version", "os",
-// "os_version", "udid"), the A/B keys ("ab_" + test name = group, from
+// The object's keys, in order: the default keys ("time", "sid", "app_id", "version", "os" ("ios"
+// on an iPhone profile, else "android"), "os_version" (the API level; on an iPhone the system's
+// major version), "udid"), the A/B keys ("ab_" + test name = group, from
 // Analytics::GetABTestParameters), the event's parameters, then "type" = the event's name. A later
 // key replaces an earlier one where it stands, so a caller's "time" takes the default's place and
 // "type" keeps the place a caller gave it but always carries the event's name. Values: integers
@@ -12,7 +13,9 @@
 // 0.85), double and decimal as numbers, booleans, texts and enumerator names as JSON values. A
 // missing value or one of an unsupported kind is left out with an ERROR line
 // ("Analytics property : KEY has invalid type of: TYPE"); the event is still handed over. With the
-// settings' LogLevel at DEBUG the text is also written to the debug log.
+// settings' LogLevel at DEBUG the text is also written to the debug log. Where consent applies and
+// analytics consent is not given (AnalyticsConsent), the device and advertising identifiers
+// ("udid", "idfa", "adid") are left out of the object.
 //
 // The default keys are built on first use and kept for the process (only "time" changes, set
 // before every event); ResetStatics (on the engine's static-state list) forgets them. Main thread.

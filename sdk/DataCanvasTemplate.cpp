@@ -45,7 +45,11 @@ engine::ScrollRect* LongText(engine::World& world, const std::string& name, engi
   contentRect.sizeDelta = {0, 1200};
   engine::GameObject* content = Panel(world, name + "Content", view, contentRect);
   scroll->content = content;
-  panel.textsWithGameName.push_back(Label(world, name + "Text", content, Span({0, 0}, {1, 1}), text, 36, kTextColour));
+  // From the top of its view: centred in the tall content it would sit half the content lower,
+  // over whatever lies below the view (on the explanation page, the partner links).
+  engine::Text* label = Label(world, name + "Text", content, Span({0, 0}, {1, 1}), text, 36, kTextColour);
+  label->alignment = engine::TextAnchor::UpperCenter;
+  panel.textsWithGameName.push_back(label);
   return scroll;
 }
 

@@ -228,8 +228,8 @@ void DataPermissionPanel::SetUserConsent() {
   runtime().prefs.SetInt(kAnalyticConsent, analytics ? 1 : 0);
   runtime().log.Write(engine::Severity::Info, std::string("Analytic Consent: ") + TrueFalse(analytics));
   runtime().log.Write(engine::Severity::Info, std::string("Advertising Consent: ") + TrueFalse(advertising));
-  // The screen ties the attribution SDK to advertising consent (the start-up check ties it to analytics).
-  Analytics::SetHasUserConsent(advertising);
+  // The attribution SDK follows analytics consent, as the start-up check has it.
+  Analytics::SetHasUserConsent(analytics);
   AdManager::SetHasUserConsent(advertising);
 }
 

@@ -3,7 +3,7 @@
 // It asks for two separate consents, advertising and analytics, on four pages — 0 first, 1
 // explanation, 2 settings (the two toggles), 3 warning — stores them in the preferences store
 // ("AdvertisingConsent", "AnalyticConsent": 1 granted, 0 not; "ConsentAsked" = 1 from the first
-// close on), passes them to the attribution SDK (offline unless advertising is granted) and to the
+// close on), passes them to the attribution SDK (offline unless analytics is granted, as at start) and to the
 // advert manager (AdManager::SetHasUserConsent with the advertising consent), and, while consent is incomplete after the first close, shows the warning banner,
 // whose button reopens the screen at its settings page.
 //

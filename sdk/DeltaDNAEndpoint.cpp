@@ -12,6 +12,7 @@
 #include "engine/runtime/Facades.h"
 #include "engine/time/Routine.h"
 #include "sdk/Analytics.h"
+#include "sdk/AnalyticsConsent.h"
 #include "sdk/DecimalText.h"
 #include "sdk/SdkLog.h"
 #include "sdk/Uuid.h"
@@ -31,6 +32,11 @@ struct DeltaDNAEndpoint::InFlight {
   engine::WebRequest web;
   std::size_t events = 0;
   bool open = false;
+  // For the redirects the send follows itself: the body again, the addresses met so far, and why
+  // the last 3xx was not followed.
+  std::string body;
+  std::vector<std::string> addresses;
+  std::string redirectFault;
 
   InFlight() = default;
   InFlight(InFlight&& other) noexcept
@@ -38,7 +44,10 @@ struct DeltaDNAEndpoint::InFlight {
         lock(std::move(other.lock)),
         web(std::move(other.web)),
         events(other.events),
-        open(std::exchange(other.open, false)) {}
+        open(std::exchange(other.open, false)),
+        body(std::move(other.body)),
+        addresses(std::move(other.addresses)),
+        redirectFault(std::move(other.redirectFault)) {}
   InFlight& operator=(InFlight&&) = delete;
   ~InFlight() {
     if (open && endpoint) endpoint->AbandonRequest(*this);
@@ -95,6 +104,17 @@ bool IsHttpAddress(const std::string& url) {
 
 bool IsPermanentRefusal(long status) { return status == 400 || status == 413 || status == 422; }
 
+bool IsRedirect(long status) { return status >= 300 && status < 400; }
+
+// "http" or "https" (lower case) for an address of either, else "".
+std::string HttpSchemeOf(const std::string& url) {
+  const std::size_t end = url.find("://");
+  if (end == std::string::npos) return "";
+  std::string scheme = url.substr(0, end);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https" ? scheme : "";
+}
+
 // "eventName eventUUID" of a queued event's text, for the line that says it was dropped.
 std::string NameAndId(const std::string& eventText) {
   Json event = Json::parse(eventText, nullptr, /*allow_exceptions=*/false);
@@ -139,7 +159,10 @@ void DeltaDNAEndpoint::Init() {
   });
 }
 
-void DeltaDNAEndpoint::Save() { SaveEventLog(); }
+void DeltaDNAEndpoint::Save() {
+  std::lock_guard<std::recursive_mutex> lock(syncLock);
+  eventLog.Sync();
+}
 
 void DeltaDNAEndpoint::SaveEventLog() {
   std::lock_guard<std::recursive_mutex> lock(syncLock);
@@ -159,6 +182,9 @@ const std::string& DeltaDNAEndpoint::GetAPIEndpoint() {
   }
   return apiEndpoint;
 }
+
+// With no device running (no runtime) the SDK's own platform: Android.
+std::string DeltaDNAEndpoint::GetPlatform() { return engine::Runtime::HasCurrent() && IsIOS() ? "IOS" : "ANDROID"; }
 
 std::string DeltaDNAEndpoint::GetOperatingSystem() {
   const std::string& platform = engine::SystemInfo::device().platform;
@@ -198,16 +224,17 @@ void DeltaDNAEndpoint::LogStandardEvent(StandardEventType standardEventType, con
   SetupEvent(standardEventType, parameters, event, e);
   event["eventParams"] = std::move(e);
   if (event["eventName"].get<std::string>().empty()) return;
+  if (AnalyticsConsent::Analytics() == ConsentChoice::Declined) return;
   std::lock_guard<std::recursive_mutex> lock(syncLock);
   eventLog.Enqueue(event.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void DeltaDNAEndpoint::SetupEvent(StandardEventType type, const EventParams& p, Json& event, Json& e) const {
   const auto& device = engine::SystemInfo::device();
-  const char* platform = IsIOS() ? "IOS" : "ANDROID";
+  const std::string platform = GetPlatform();
   switch (type) {
     case StandardEventType::Install:
-      e["platform"] = "ANDROID";
+      e["platform"] = platform;
       break;
     case StandardEventType::SessionStart:
       e["sdkVersion"] = kSdkVersion;
@@ -276,6 +303,17 @@ void DeltaDNAEndpoint::SetupEvent(StandardEventType type, const EventParams& p, 
 void DeltaDNAEndpoint::Update(float) {
   std::lock_guard<std::recursive_mutex> lock(syncLock);
   if (isRequestRunning || !addressUsable || eventLog.Waiting() == 0) return;
+  // Where consent applies, nothing leaves before the player has granted analytics; a refusal
+  // drops what waits (the events were made before the player could say no).
+  if (!AnalyticsConsent::Known()) return;
+  const ConsentChoice consent = AnalyticsConsent::Analytics();
+  if (consent == ConsentChoice::Undecided) return;
+  if (consent == ConsentChoice::Declined) {
+    SdkLog(LogLevel::WARNING, "DeltaDNA: analytics consent was declined; " + std::to_string(eventLog.Waiting()) +
+                                  " queued events are dropped and no more are queued");
+    eventLog.DropWaiting();
+    return;
+  }
   if (engine::Time::realtimeSinceStartup() - lastPush <= pushInterval) return;
   Analytics* component = Analytics::instance.get();
   if (!component) return;
@@ -284,9 +322,11 @@ void DeltaDNAEndpoint::Update(float) {
 
 engine::Co CoAPIRequest(std::shared_ptr<DeltaDNAEndpoint> endpoint) {
   DeltaDNAEndpoint::InFlight request = endpoint->BeginRequest();
-  engine::WebRequest web = request.web;
-  engine::WaitUntil done{[web] { return web.isDone(); }};
-  co_await done;
+  do {
+    engine::WebRequest web = request.web;
+    engine::WaitUntil done{[web] { return web.isDone(); }};
+    co_await done;
+  } while (endpoint->FollowRedirect(request));
   endpoint->EndRequest(request);
 }
 
@@ -298,13 +338,39 @@ DeltaDNAEndpoint::InFlight DeltaDNAEndpoint::BeginRequest() {
   isRequestRunning = true;
   lastPush = engine::Time::realtimeSinceStartup();
   request.events = eventLog.TakeBatch(batchLimit).size();
-  std::string body = eventLog.BatchBody();
-  // The batch is in the file, marked in flight, before any byte of it leaves.
+  request.body = eventLog.BatchBody();
+  // The batch is in the file, marked in flight (TakeBatch wrote that), before any byte of it leaves.
   eventLog.Save();
-  SdkLog(LogLevel::DEBUG, "APIRequest: " + engine::Excerpt(body, kMaxLoggedRequestBytes));
-  request.web = engine::Runtime::Current().web.Put(GetAPIEndpoint(), std::move(body),
+  SdkLog(LogLevel::DEBUG, "APIRequest: " + engine::Excerpt(request.body, kMaxLoggedRequestBytes));
+  request.addresses = {GetAPIEndpoint()};
+  request.web = engine::Runtime::Current().web.Put(GetAPIEndpoint(), request.body,
                                                   {{"Content-Type", "application/json"}}, engine::Redirects::None);
   return request;
+}
+
+// A 3xx is followed here rather than by the web client, so the batch goes to the new address by
+// PUT again whatever the code (a client may turn a 303 into a GET), and only on the scheme it
+// started on: the events never leave https for http, nor go anywhere but http(s). An address met
+// before, or more than kMaxRedirects of them, is a loop.
+bool DeltaDNAEndpoint::FollowRedirect(InFlight& request) {
+  const engine::WebRequest& web = request.web;
+  if (web.result() == engine::WebResult::ConnectionError || !IsRedirect(web.responseCode())) return false;
+  const std::string& next = web.redirectUrl();
+  const std::string& first = request.addresses.front();
+  if (next.empty()) {
+    request.redirectFault = "it names no address to go to";
+  } else if (HttpSchemeOf(next) != HttpSchemeOf(first)) {
+    request.redirectFault = "it leads from " + HttpSchemeOf(first) + " to another scheme";
+  } else if (std::find(request.addresses.begin(), request.addresses.end(), next) != request.addresses.end() ||
+             request.addresses.size() > kMaxRedirects) {
+    request.redirectFault = "the redirects go round in a loop";
+  } else {
+    request.addresses.push_back(next);
+    request.web = engine::Runtime::Current().web.Put(next, request.body, {{"Content-Type", "application/json"}},
+                                                    engine::Redirects::None);
+    return true;
+  }
+  return false;
 }
 
 void DeltaDNAEndpoint::EndRequest(InFlight& request) {
@@ -312,27 +378,47 @@ void DeltaDNAEndpoint::EndRequest(InFlight& request) {
   const bool answered = web.result() != engine::WebResult::ConnectionError;
   const long status = answered ? web.responseCode() : 0;
   const std::string body = engine::Excerpt(web.body(), kMaxLoggedBodyBytes);
+  const auto backOff = [this] { pushInterval = std::max(initialPushInterval, std::min(pushInterval + 1, kMaxPushInterval)); };
   if (answered && status >= 200 && status < 300) {
     eventLog.Delivered();
+    acceptedThisSession = true;
     pushInterval = initialPushInterval;
     batchLimit = EventQueue::kMaxBatchEvents;
     engine::Debug::Log(body);
+  } else if (answered && IsRedirect(status)) {
+    // The address, which carries the key, is never logged; the fault is said once, not every send.
+    if (!redirectFaultSaid)
+      SdkLog(LogLevel::ERROR, "API ERROR: HTTP " + std::to_string(status) + ": the collector's redirect is not followed because " +
+                                  (request.redirectFault.empty() ? "it names no address to go to" : request.redirectFault));
+    redirectFaultSaid = true;
+    eventLog.ReturnToBack();
+    backOff();
   } else {
-    std::string why = web.error();
-    if (answered && status < 400) why = "HTTP " + std::to_string(status) + " (redirects are not followed)";
-    SdkLog(LogLevel::ERROR, "API ERROR: " + why + (body.empty() ? "" : ": " + body));
+    SdkLog(LogLevel::ERROR, "API ERROR: " + web.error() + (body.empty() ? "" : ": " + body));
     if (answered && IsPermanentRefusal(status)) {
-      if (request.events <= 1) {
+      // A collector that refuses everything (a wrong environment key does that) says nothing about
+      // the events: until it has taken some in this session, nothing is dropped for good.
+      if (!acceptedThisSession && !refusalSaid)
+        SdkLog(LogLevel::ERROR, "DeltaDNA: the collector answers HTTP " + std::to_string(status) +
+                                    " and has accepted no event in this session; the queue is kept whole and the "
+                                    "sends back off until it accepts");
+      refusalSaid = refusalSaid || !acceptedThisSession;
+      if (request.events > 1) {
+        batchLimit = std::max<std::size_t>(1, request.events / 2);
+        eventLog.ReturnToFront();
+        if (!acceptedThisSession) backOff();
+      } else if (acceptedThisSession) {
         SdkLog(LogLevel::ERROR, "DeltaDNA: the collector refused the event " + NameAndId(eventLog.InFlight().front()) +
                                     " (HTTP " + std::to_string(status) + "); it is dropped");
         eventLog.DiscardBatch();
       } else {
-        batchLimit = std::max<std::size_t>(1, request.events / 2);
-        eventLog.ReturnToFront();
+        // Behind the others, so an event the collector would take is not held up by this one.
+        eventLog.ReturnToBack();
+        backOff();
       }
     } else {
       eventLog.ReturnToBack();
-      pushInterval = std::max(initialPushInterval, std::min(pushInterval + 1, kMaxPushInterval));
+      backOff();
     }
   }
   eventLog.Save();

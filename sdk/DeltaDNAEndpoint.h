@@ -11,17 +11,24 @@
 // Sending: every frame (Update), when events wait, no send is in flight and more than the push
 // interval has passed since the last send began (unscaled time since start), one send begins on
 // the Analytics component: a batch from the queue's head, body {"eventList":[…]} with
-// "Content-Type: application/json", redirects not followed. Only a 2xx answer delivers the batch
-// and restores the configured interval. A permanent refusal (400, 413, 422) halves the next batch
-// so the refused event is found; a refused single event is dropped with an ERROR line naming it;
-// neither grows the interval. Anything else (no answer, 408, 429, 5xx, other 4xx, a 3xx) returns
-// the batch behind the events that arrived meanwhile and adds a second to the interval, up to
-// kMaxPushInterval. Each answer gives one "API ERROR: …" line (ERROR) or, on success, the response
-// body on the debug log, both cut to kMaxLoggedBodyBytes; the request observer (the driver's
-// collector line) hears of every send. The address, which carries the key, is never logged.
+// "Content-Type: application/json". A 3xx is followed by this endpoint, by PUT with the same body,
+// while it stays on the scheme the address began with (at most kMaxRedirects, never an address
+// twice); a redirect that cannot be followed (no Location, another scheme, a loop) is a failure,
+// said once per process. Only a 2xx answer delivers the batch and restores the configured
+// interval. A permanent refusal (400, 413, 422) halves the next batch so the refused event is
+// found; a refused single event is dropped with an ERROR line naming it, but only once the
+// collector has accepted some batch in this process: a collector that refuses everything (a wrong
+// environment key) would otherwise drain the queue, so until then a refused single event goes
+// back behind the others, every refusal adds a second to the interval, and one ERROR line names
+// the status. Anything else (no answer, 408, 429, 5xx, other 4xx) returns the batch behind the
+// events that arrived meanwhile and adds a second to the interval, up to kMaxPushInterval. Each
+// answer gives one "API ERROR: …" line (ERROR) or, on success, the response body on the debug
+// log, both cut to kMaxLoggedBodyBytes; the request observer (the driver's collector line) hears
+// of every send. The address, which carries the key, is never logged.
 //
-// Persistence: the queue file is written at the end of every frame that queued events, when a send
-// begins and ends, and by Save (pause, quit). See EventQueue for what survives a kill.
+// Persistence: every change of the queue is in its file before the call that made it returns
+// (EventQueue's journal); Save (pause, quit) also syncs it to the disk, and the end of every frame
+// rewrites it if a write had failed. See EventQueue for what survives a kill.
 //
 // Locking: syncLock, a re-entrant lock taken on the main thread only, guards the queue; a send
 // holds it from its start to its answer, and events logged meanwhile (same thread) still queue.
@@ -49,6 +56,7 @@ class DeltaDNAEndpoint : public Endpoint, public std::enable_shared_from_this<De
   static constexpr float kMaxPushInterval = 60;  // seconds; a larger PushInterval is kept as it is
   static constexpr std::size_t kMaxLoggedBodyBytes = 200;
   static constexpr std::size_t kMaxLoggedRequestBytes = 4096;
+  static constexpr std::size_t kMaxRedirects = 5;
 
   EndpointType GetLoggerType() override { return EndpointType::DeltaDNA; }
   // Interval from the settings, user id, the queue from its file, and the end-of-frame save.
@@ -58,7 +66,8 @@ class DeltaDNAEndpoint : public Endpoint, public std::enable_shared_from_this<De
   void LogCustomEvent(const std::string&, const EventParams&) override {}
   void Update(float deltaTime) override;
 
-  static std::string GetPlatform() { return "ANDROID"; }
+  // "IOS" on an iPhone profile, else "ANDROID": every event's "platform" says the same.
+  static std::string GetPlatform();
   // "TABLET" above 6.5 inches when the longer side is less than twice the shorter, else "MOBILE_PHONE".
   static std::string GetDeviceType();
   static float DeviceDiagonalSizeInInches();
@@ -84,6 +93,7 @@ class DeltaDNAEndpoint : public Endpoint, public std::enable_shared_from_this<De
   void SaveEventLog();
   void LoadEventLog();
   InFlight BeginRequest();
+  bool FollowRedirect(InFlight& request);
   void EndRequest(InFlight& request);
   void AbandonRequest(InFlight& request);
 
@@ -94,6 +104,9 @@ class DeltaDNAEndpoint : public Endpoint, public std::enable_shared_from_this<De
   double lastPush = 0;
   bool isRequestRunning = false;
   bool addressUsable = true;
+  bool acceptedThisSession = false;  // the collector has answered 2xx to a send of this process
+  bool refusalSaid = false;
+  bool redirectFaultSaid = false;
   std::string userId;
   std::size_t batchLimit = EventQueue::kMaxBatchEvents;
 };

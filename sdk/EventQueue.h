@@ -9,26 +9,38 @@
 // events that arrived meanwhile), returned to the front (a refusal that the sender answers with a
 // smaller batch), or discarded (a single event the collector refuses for good).
 //
-// Durability: the file always holds the waiting events followed by the batch in flight, so an
-// event leaves it only once the collector has accepted it. A kill while a batch is in flight
-// leaves that batch in the file; the next start sends it again, and if the collector had accepted
-// it already, that one batch arrives twice (each event keeps its "eventUUID", so the duplicates
-// are recognisable). The file is replaced whole and atomically (temporary file, fsync, rename), so
-// a kill while writing leaves the old contents or the new, never a torn file. Save writes only
-// when something changed since the last save.
+// The file is a journal: every change is one short line appended at once, before the call that
+// made it returns ("+" and the event's text for a queued event, ">N" for a batch taken, "=", "<",
+// "^" for what became of it). So an event is in the file (written, not yet synced) by the time the
+// call that logged it returns, and a SIGKILL loses none; the cost of a change does not depend on
+// how many events wait. When the journal holds more than twice the queue's own bytes (plus
+// kCompactSlackBytes) it is rewritten whole from memory, atomically (temporary file, fsync,
+// rename), as it is on load when it needs it; that keeps the bytes written per event bounded.
 //
-// Bounds: at most kMaxEvents events in all; a new event beyond that drops the oldest waiting one,
-// with one ERROR line when dropping begins (not one per event) until the queue is below the bound
-// again.
+// Durability: the file always holds the waiting events and the batch in flight, so an event leaves
+// it only once the collector has accepted it. A kill while a batch is in flight leaves that batch
+// in the file; the next start sends it again behind the waiting events, and if the collector had
+// accepted it already, that one batch arrives twice (each event keeps its "eventUUID", so the
+// duplicates are recognisable). Sync (the app's pause and quit) also flushes the file to the disk.
 //
-// Faults: a missing file is an empty queue (a DEBUG line); a file that cannot be read or does not
-// hold a queue is moved aside ("tn_an_dl.unreadable-<seconds>") with an ERROR line and the queue
-// starts empty; a failed save keeps the queue in memory, says so once (FATAL) and is tried again
-// at the next save. Main thread only; the endpoint guards the queue with its lock.
+// Bounds: at most kMaxEvents events in all, on load as well; a new event beyond that drops the
+// oldest waiting one, with one ERROR line when dropping begins (not one per event) until the queue
+// is below the bound again.
+//
+// Faults: a missing file is an empty queue (a DEBUG line). A line that cannot be read costs only
+// itself: it is skipped, and one ERROR line says how many were. The file a previous version wrote
+// (one JSON object, version 1) is read once, its unreadable elements skipped the same way, and
+// rewritten in this layout. A file that is neither is moved aside ("tn_an_dl.unreadable-<seconds>")
+// with an ERROR line and the queue starts empty. A failed write keeps the queue in memory, says so
+// once (FATAL), stops appending and rewrites the file whole at the next Save. Main thread only; the
+// endpoint guards the queue with its lock.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tandem {
@@ -36,16 +48,26 @@ namespace Tandem {
 class EventQueue {
  public:
   static constexpr const char* kFileName = "tn_an_dl";
-  static constexpr int kVersion = 1;
+  // The first line of the file; a file that starts with "{" is the version-1 layout.
+  static constexpr const char* kHeader = "tandem-event-queue 2";
+  static constexpr int kVersion = 2;
+  static constexpr int kPreviousVersion = 1;
   static constexpr std::size_t kMaxEvents = 10000;
   static constexpr std::size_t kMaxBatchEvents = 500;
   static constexpr std::size_t kMaxBatchBytes = 1 << 20;
+  static constexpr std::uintmax_t kCompactSlackBytes = 64 * 1024;
 
-  // Reads `file` (and remembers it for Save); the queue holds what the file held, all waiting.
+  EventQueue() = default;
+  EventQueue(EventQueue&&) = default;
+  EventQueue& operator=(EventQueue&&) = default;
+
+  // Reads `file` (and remembers it: every later change is appended to it); the queue holds what
+  // the file held, all waiting.
   void Load(const std::filesystem::path& file);
-  // Writes the file when the queue changed since the last save (or the last one failed).
+  // Rewrites the file whole when a write failed since (cheap otherwise: every frame may call it).
   void Save();
-  bool Changed() const { return changed_; }
+  // Save, then flush the file's data to the disk.
+  void Sync();
 
   void Enqueue(std::string event);
   // Moves a batch from the head into flight: at most `maxEvents` (and the bounds above). None
@@ -57,25 +79,58 @@ class EventQueue {
   void ReturnToBack();
   void ReturnToFront();
   void DiscardBatch();
+  // Forgets every waiting event (the batch in flight keeps its course); the file is rewritten.
+  void DropWaiting();
 
   std::size_t Waiting() const { return waiting_.size(); }
   const std::vector<std::string>& InFlight() const { return sending_; }
   std::size_t Size() const { return waiting_.size() + sending_.size(); }
-  // Waiting events then the batch in flight: the order the file keeps.
+  // Waiting events then the batch in flight: the order a start reads them back in.
   std::vector<std::string> Events() const;
   const std::filesystem::path& file() const { return file_; }
+  // Bytes handed to the file system since Load (appends and rewrites).
+  std::uintmax_t bytesWritten() const { return bytesWritten_; }
 
-  // The file's bytes for a queue of `events` whose last `sending` were in flight.
-  static std::string Serialize(const std::vector<std::string>& events, std::size_t sending);
+  // What a queue file's bytes hold, read without touching any file: the events in the order a
+  // start would queue them (waiting, then the batch that was in flight), how many of them were in
+  // flight, and how many lines or elements were skipped. Nothing when the bytes are no queue file
+  // (`why` says what is wrong).
+  struct Contents {
+    std::vector<std::string> events;
+    std::size_t sending = 0;
+    std::size_t skipped = 0;
+    int version = kVersion;
+  };
+  static std::optional<Contents> Parse(std::string_view bytes, const std::string& origin, std::string* why = nullptr);
 
  private:
+  // The state after reading `bytes`, kept in this queue (which must have no file yet).
+  bool Replay(std::string_view bytes, const std::string& origin, std::string* why);
+  bool ReplayJournal(std::string_view bytes);
+  bool ReplayVersion1(std::string_view bytes, const std::string& origin, std::string* why);
   void MoveAside(const std::string& why);
+
+  // The in-memory changes, shared by the live calls and the replay of a file.
+  void Push(std::string event);
+  void Take(std::size_t count);
+  void Forget();
+
+  // One journal line, appended at once; or the whole file rewritten when appending is off.
+  void Append(std::string_view line);
+  bool Rewrite();
+  void NoteWriteFault(const std::string& fault);
+  void CompactIfLarge();
 
   std::filesystem::path file_;
   std::deque<std::string> waiting_;
   std::vector<std::string> sending_;
-  bool changed_ = false;
-  bool saveFailing_ = false;
+  std::uintmax_t liveBytes_ = 0;     // the journal lines the queue's events take
+  std::uintmax_t journalBytes_ = 0;  // the file's size as this queue wrote it
+  std::uintmax_t bytesWritten_ = 0;
+  std::size_t skipped_ = 0;     // lines or elements a replay could not use
+  std::size_t dropped_ = 0;     // events a replay dropped to keep the bound
+  bool needsRewrite_ = false;   // a write failed: the file no longer follows the queue
+  bool writeFailing_ = false;   // the fault has been said
   bool dropping_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/base/FieldReader.h"
+#include "engine/base/HttpAddress.h"
 #include "engine/base/FileBytes.h"
 
 namespace Tandem {
@@ -21,10 +22,7 @@ float Seconds(FieldReader& in, const std::string& key, float def) {
 std::string CollectorAddress(FieldReader& in, const std::string& key) {
   std::string url = in.Text(key, "");
   if (url.empty()) return url;
-  for (std::string_view scheme : {"http://", "https://"})
-    if (url.starts_with(scheme) && url.size() > scheme.size() &&
-        url.find_first_of(" \t\r\n") == std::string::npos)
-      return url;
+  if (engine::IsHttpAddress(url)) return url;
   in.Fail(key, "must be an http:// or https:// address, or empty for no collector");
 }
 

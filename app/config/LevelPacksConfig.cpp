@@ -4,6 +4,7 @@
 
 #include "content/PackTable.h"
 #include "engine/base/FieldReader.h"
+#include "engine/base/HttpAddress.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ using nlohmann::json;
 
 std::string BaseUrl(engine::FieldReader& game, const std::string& field) {
   std::string url = game.Text(field);
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) game.Fail(field, "must be an http:// or https:// address");
+  if (!engine::IsHttpAddress(url)) game.Fail(field, "must be an http:// or https:// address");
   if (url.back() != '/') game.Fail(field, "must end with '/'");
   return url;
 }

@@ -16,8 +16,13 @@ OptionParser PlayCommandLine(PlayOptions& out) {
   p.Add("--device", "FILE", "the device profile: resolution, dpi, safe area, platform (default: an Android phone)",
         OptionParser::Path(out.deviceFile));
   p.Add("--pack-server", "URL", "the level pack server's base address (default: the configured one)", OptionParser::Address(out.packServer));
-  p.Add("--seed", "N", "seed of the app's random numbers (default 1)",
-        OptionParser::Whole<std::uint64_t>(out.seed, 0, std::numeric_limits<std::uint64_t>::max()));
+  p.Add("--seed", "N", "seed of the app's random numbers (default: a new one from the operating system each start)",
+        [&out](const std::string& v) -> std::optional<std::string> {
+          std::uint64_t seed = 0;
+          if (auto fault = OptionParser::Whole<std::uint64_t>(seed, 0, std::numeric_limits<std::uint64_t>::max())(v)) return fault;
+          out.seed = seed;
+          return std::nullopt;
+        });
   p.Add("--step", "SECONDS", "the game's fixed frame step, from 0.001 to 1 (default 1/30, as headless); frames show at 60 a second",
         [&out, real = OptionParser::Real(out.step, kMinStep, kMaxStep, "seconds")](const std::string& v) -> std::optional<std::string> {
           if (auto fault = real(v)) return fault;

@@ -23,7 +23,9 @@ struct PlayOptions {
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> deviceFile;
   std::optional<std::string> packServer;
-  std::uint64_t seed = 1;
+  // The app's random numbers (the A/B tests' draw among them); none: one from the operating system
+  // for each session, so each fresh install of the window gets its own A/B number.
+  std::optional<std::uint64_t> seed;
   double step = 1.0 / 30;   // the headless driver's, so a recording replays with its defaults
   std::string stepText;     // as typed, for the replay line of a recording; empty: the default
   std::optional<long> frames;  // quit after this many presented frames

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <random>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -52,6 +53,10 @@ void Stage(const char* what) {
 
 PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), pacer_(options_.step), audio_(err) {
+  if (!options_.seed) {
+    std::random_device os;
+    options_.seed = (static_cast<std::uint64_t>(os()) << 32) | os();
+  }
   dataDir_ = options_.dataDir ? *options_.dataDir : engine::DefaultDataDir();
   assetsDir_ = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
   if (options_.script) {
@@ -143,7 +148,7 @@ void PlaySession::StartApp() {
   a.assetsDir = assetsDir_;
   a.deviceFile = options_.deviceFile;
   a.packServer = options_.packServer;
-  a.seed = options_.seed;
+  a.seed = *options_.seed;
   a.logToStderr = true;
   a.realClock = realClock_;
   a.onRuntimeStarted = [this](engine::Runtime& runtime) {

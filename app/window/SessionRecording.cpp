@@ -16,7 +16,7 @@ void SessionRecording::Start(const PlayOptions& options, const std::filesystem::
   RecordingHeader header{dataDir, freshDataDir, ""};
   auto add = [&header](const std::string& option) { header.replayOptions += (header.replayOptions.empty() ? "" : " ") + option; };
   if (!options.stepText.empty()) add("--step " + options.stepText);
-  if (options.seed != 1) add("--seed " + std::to_string(options.seed));
+  if (*options.seed != 1) add("--seed " + std::to_string(*options.seed));
   if (options.deviceFile) add("--device " + options.deviceFile->string());
   if (options.packServer) add("--pack-server " + *options.packServer);
   recorder_ = std::make_unique<SessionRecorder>(*options.record, header);

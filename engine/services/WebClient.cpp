@@ -20,6 +20,8 @@ struct WebRequestState {
   curl_off_t expectedBytes = -1;
   // The last status line seen ("HTTP/1.1 404 Not Found"); the last one belongs to the final hop.
   std::string statusLine;
+  // Where a 3xx answer points, resolved against the request's address ("" for none).
+  std::string redirectUrl;
   std::vector<std::function<void(const WebRequest&)>> callbacks;
   bool watched = false;
   // Weak so a handle never keeps a destroyed client alive, and never points at one either.
@@ -303,6 +305,9 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
 
   void Complete(WebRequestState& s, CURLcode rc) {
     curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &s.code);
+    char* location = nullptr;
+    if (curl_easy_getinfo(s.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+      s.redirectUrl = location;
     if (rc != CURLE_OK) {
       Finish(s, WebResult::ConnectionError, s.curlError[0] != '\0' ? s.curlError : curl_easy_strerror(rc));
     } else if (s.code >= 400) {
@@ -414,6 +419,8 @@ long WebRequest::responseCode() const { return state_ ? state_->code : 0; }
 const std::string& WebRequest::body() const { return state_ ? state_->body : kEmpty; }
 
 const std::string& WebRequest::url() const { return state_ ? state_->url : kEmpty; }
+
+const std::string& WebRequest::redirectUrl() const { return state_ ? state_->redirectUrl : kEmpty; }
 
 float WebRequest::downloadProgress() const {
   if (!state_) return 0;

@@ -43,6 +43,8 @@ class WebRequest {
   // 1 once done successfully.
   float downloadProgress() const;
   const std::string& url() const;
+  // Where a 3xx answer that was not followed points (its Location resolved against url()), or "".
+  const std::string& redirectUrl() const;
 
   // Ends a running request as a ConnectionError ("aborted"); does nothing once done.
   void Abort();

@@ -84,6 +84,14 @@ TEST(CommandLine, WrongCommandLinesExitTwoWithOneLineNamingTheFault) {
       {{"autoplay", "--pack-server", "ftp://example.org/"}, "--pack-server: expected an http:// or https:// address"},
       {{"headless", "--collector", "127.0.0.1:9"}, "tobin headless: --collector: expected an http:// or https:// address"},
       {{"autoplay", "--collector", ""}, "tobin autoplay: --collector: expected an http:// or https:// address"},
+      // Addresses every send would fail on: refused here as the settings file refuses them.
+      {{"headless", "--collector", "http://127.0.0.1:9/a b"}, "tobin headless: --collector: expected an http:// or https:// address"},
+      {{"autoplay", "--collector", "http://[::1"}, "--collector: expected an http:// or https:// address with a host"},
+      {{"headless", "--pack-server", "http://[::1"}, "tobin headless: --pack-server: expected an http:// or https://"},
+      {{"autoplay", "--pack-server", "http://127.0.0.1:8080/x\ty/"}, "--pack-server: expected an http:// or https://"},
+      {{"headless", "--pack-server", "http://:8080/"}, "--pack-server: expected an http:// or https://"},
+      {{"headless", "--collector", "http://127.0.0.1:99999"}, "--collector: expected an http:// or https://"},
+      {{"autoplay", "--collector", "https://"}, "--collector: expected an http:// or https://"},
       {{"collector", "--port", "70000"}, "tobin collector: --port: expected a whole number from 0 to 65535, got '70000'"},
       {{"collector", "--ledger", ""}, "tobin collector: --ledger: expected a non-empty path, got ''"},
       {{"collector", "now"}, "tobin collector: unexpected argument 'now'"},
@@ -132,6 +140,23 @@ TEST(CommandLine, ValuesInEitherFormRunTheCommand) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(R"({"k":"echo","s":"done"})"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(tmp.path() / "data" / "prefs.sqlite"));
+}
+
+// The one address check of --collector, --pack-server, the SDK settings and game.json.
+TEST(CommandLine, AnAddressIsOneEveryRequestCanBeSentTo) {
+  for (const char* good : {"http://127.0.0.1:8080/", "https://packs.example.com/tobin/", "http://[::1]:9/collect",
+                           "http://[::1]", "http://localhost", "https://a.example.com:443/x?y=1#z",
+                           "http://user@host.example.com/", "http://h/%20"}) {
+    SCOPED_TRACE(good);
+    EXPECT_TRUE(engine::IsHttpAddress(good));
+  }
+  for (const char* bad : {"", "http://", "https://", "ftp://x/", "HTTP://x/", "127.0.0.1:9", "http://a b/",
+                          "http://x/a b", "http://x/\t", "http://[::1", "http://[::1]x/", "http://[]/", "http://[g::1]/",
+                          "http://:80/", "http://x:/", "http://x:0/", "http://x:65536/", "http://x:8o/", "http:///path",
+                          "http://x/<y>", "http://x/\x7f"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(engine::IsHttpAddress(bad));
+  }
 }
 
 TEST(CommandLine, NumbersAreReadWhole) {

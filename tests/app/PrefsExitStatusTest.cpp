@@ -98,15 +98,17 @@ TEST(PrefsExitStatus, ALostChangeFailsTheRunOfEveryCommand) {
   DriverRun r = Drive(data.path(), kCountALevel);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("newer than this build reads"), std::string::npos) << r.err;
-  // A store that reads as empty makes every start a first one for the SDK.
-  EXPECT_NE(r.err.find("cannot keep 5 changes"), std::string::npos) << r.err;
+  // A store that reads as empty makes every start a first one for the SDK. (The advertising
+  // identifier is kept only once the advert network has said whether consent applies, after these
+  // short runs: it is not among the changes.)
+  EXPECT_NE(r.err.find("cannot keep 4 changes"), std::string::npos) << r.err;
   // Without a frame the game scene never starts; the SDK has started all the same.
   DriverRun idle = Drive(data.path(), "echo idle\n");
   EXPECT_EQ(idle.status, 1) << "the SDK's first-start keys are lost again";
   EXPECT_NE(idle.err.find("cannot keep 2 changes"), std::string::npos) << idle.err;
   DriverRun energy = Drive(data.path(), "frames 2\n");
   EXPECT_EQ(energy.status, 1) << "the energy meter's reference time is a change too";
-  EXPECT_NE(energy.err.find("cannot keep 4 changes"), std::string::npos) << energy.err;
+  EXPECT_NE(energy.err.find("cannot keep 3 changes"), std::string::npos) << energy.err;
 
   app::AutoplayOptions o;
   o.app.dataDir = data.path();

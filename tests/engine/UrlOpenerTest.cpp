@@ -29,7 +29,7 @@ struct AddressCase {
 };
 
 const AddressCase kAddresses[] = {
-    {"https://play.google.com/store/apps/details?id=x", true},
+    {"https://store.example.com/apps/details?id=x", true},
     {"http://example.com", true},
     {"HTTPS://EXAMPLE.COM/Path", true},
     {"MAILTO:x@y.z", true},

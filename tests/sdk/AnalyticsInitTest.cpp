@@ -73,9 +73,12 @@ TEST_F(AnalyticsInitTest, StartsTheObjectTheEndpointsAndTheStartEventsInOrder) {
   EXPECT_EQ(Analytics::reservedKeywords.size(), 23u);
   EXPECT_TRUE(Analytics::isReservedKey("battery_level")) << "reserved once the start events are out";
 
-  // The advertising identifier answers on a later frame.
+  // The advertising identifier answers on a later frame, once the advert network has said whether
+  // consent applies (here it does not).
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("TN_IDFA"));
   Step();
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("TN_IDFA")) << "the network has not answered yet";
+  WaitSettled(0.6);  // the network answers after 0.5 s (the attribution comes after 1 s)
   EXPECT_EQ(engine::PlayerPrefs::GetString("TN_IDFA"), "38400000-8cf0-11bd-b23e-10b96e40000d");
   EXPECT_THAT(Types(Bridge()), ElementsAre("install", "session_start", "idfaCollected"));
   EXPECT_EQ(Bridge().back()["idfa"], "38400000-8cf0-11bd-b23e-10b96e40000d");
@@ -217,7 +220,7 @@ TEST_F(AnalyticsInitTest, TheAdvertisingIdentifierIsStoredAndReportedWhenNewAndA
 
 TEST_F(AnalyticsInitTest, TheAttributionRecordBecomesAnEventOfItsNonEmptyFieldsWhileItsObjectLives) {
   Start();
-  phone->attribution.SetRecord(platform::AttributionRecord{"ad-1", "Meta", "", "spring", "", "", "Meta ads", "trk9"});
+  phone->attribution.SetRecord(platform::AttributionRecord{"ad-1", "Puffin", "", "spring", "", "", "Puffin ads", "trk9"});
   Frames(2);
   ASSERT_THAT(Types(Bridge()), testing::Contains("attribution_varnet").Times(1));
   Json event;
@@ -230,7 +233,7 @@ TEST_F(AnalyticsInitTest, TheAttributionRecordBecomesAnEventOfItsNonEmptyFieldsW
   const Json dd = Queued().back();
   EXPECT_EQ(dd["eventName"], "varnetAttribution");
   EXPECT_EQ(dd["eventParams"].dump(),
-            R"({"acquisitionChannel":"Meta","vrnAttrCampaign":"spring","vrnAttrNetwork":"Meta","vrnAttrTrackerName":"Meta ads","vrnAttrTrackerToken":"trk9"})");
+            R"({"acquisitionChannel":"Puffin","vrnAttrCampaign":"spring","vrnAttrNetwork":"Puffin","vrnAttrTrackerName":"Puffin ads","vrnAttrTrackerToken":"trk9"})");
 
   // A callback for an object that has gone is dropped.
   const std::size_t before = Bridge().size();
@@ -307,6 +310,41 @@ TEST_F(AnalyticsInitTest, NumbersTurnIntoTextWithAPointAfterInit) {
   point << 0.85 << ' ' << 1234567;
   std::locale::global(before);
   EXPECT_EQ(point.str(), "0.85 1234567");
+}
+
+}  // namespace
+}  // namespace Tandem
+
+namespace Tandem {
+namespace {
+
+// The device profile's platform decides every platform field, and the all-zero advertising
+// identifier (a player who limited ad tracking) is no identifier at all.
+TEST_F(AnalyticsInitTest, AnIPhoneReportsItselfAsOneEverywhereAndItsAllZeroIdentifierIsNone) {
+  device = engine::DeviceProfile::Load(std::filesystem::path(TOBIN_SOURCE_DIR) / "assets" / "devices" / "iphone.json");
+  ASSERT_EQ(device->advertisingIdentifier, "00000000-0000-0000-0000-000000000000");
+  Start();
+  std::vector<std::string> announced;
+  Analytics::AdvertisingIDReceived.Join(this, [&](const std::string& id) { announced.push_back(id); });
+  WaitSettled(1);
+  const auto bridge = Bridge();
+  ASSERT_FALSE(bridge.empty());
+  for (const auto& event : bridge) {
+    EXPECT_EQ(event["os"], "ios") << event.dump();
+    EXPECT_EQ(event["os_version"], 17) << "iOS 17.2";
+  }
+  EXPECT_EQ(Queued().front()["eventName"], "newPlayer");
+  EXPECT_EQ(Queued().front()["eventParams"]["platform"], "IOS");
+  for (const auto& e : Queued()) {
+    if (e["eventParams"].contains("platform")) {
+      EXPECT_EQ(e["eventParams"]["platform"], "IOS") << e.dump();
+    }
+  }
+  const auto types = Types(bridge);
+  EXPECT_EQ(std::count(types.begin(), types.end(), "idfaCollected"), 0);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("TN_IDFA")) << "no identifier stored";
+  EXPECT_THAT(announced, ElementsAre("")) << "announced as none";
+  Analytics::AdvertisingIDReceived.LeaveAll(this);
 }
 
 }  // namespace

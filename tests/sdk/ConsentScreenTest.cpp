@@ -218,8 +218,9 @@ TEST_F(ConsentScreenTest, AnalyticsOffOnPageTwoThenIUnderstandStoresZeroOneOneAn
   EXPECT_EQ(Page(), -1);
   EXPECT_TRUE(Active("warningPanel")) << "consent incomplete after the first close: the banner";
   EXPECT_TRUE(Active("warningButton"));
-  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, false})) << "online: advertising was granted";
-  EXPECT_FALSE(attribution().IsOffline());
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, true}))
+      << "offline: the attribution SDK follows analytics consent on every path";
+  EXPECT_TRUE(attribution().IsOffline());
   EXPECT_EQ(UserConsents(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(log->Contains("Analytic Consent: False"));
   EXPECT_TRUE(log->Contains("Advertising Consent: True"));
@@ -243,7 +244,7 @@ TEST_F(ConsentScreenTest, TheBannerReopensTheSettingsPageWithTheStoredToggles) {
   Tap("advertisingToggleButton");
   Tap("page3AcceptButton");
   Tap("iUnderstandButton");
-  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, true})) << "offline without advertising consent";
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, false})) << "online: analytics was granted";
   events->custom.clear();
   visibility.clear();
 
@@ -264,7 +265,7 @@ TEST_F(ConsentScreenTest, TheBannerReopensTheSettingsPageWithTheStoredToggles) {
   EXPECT_EQ(Pref("AdvertisingConsent"), 1);
   EXPECT_FALSE(Active("warningPanel")) << "both granted: the banner goes";
   EXPECT_EQ(UserConsents(), std::vector<bool>{true});
-  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(attribution().offlineChanges(), (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(ConsentScreenTest, BackThenAcceptOnPageOneGrantsBoth) {

@@ -99,13 +99,13 @@ TEST_F(DeltaDNAEndpointTest, LevelEventsNameReplaysAndCarryTheIdAsANumber) {
 TEST_F(DeltaDNAEndpointTest, AttributionTakesTheNetworkAsChannelOnlyWithAnAdvertisingId) {
   Start();
   const std::size_t from = Queued().size();
-  const EventParams withId{{"adid", "ad-1"}, {"network", "Meta"}, {"adgroup", "g"}, {"campaign", "c"},
+  const EventParams withId{{"adid", "ad-1"}, {"network", "Puffin"}, {"adgroup", "g"}, {"campaign", "c"},
                            {"creative", "cr"}, {"clickLabel", "l"}, {"trackerName", "tn"}, {"trackerToken", "tt"}};
   const EventParams withoutId{{"network", "Organic"}, {"trackerToken", "tobin0"}};
   Analytics::LogStandardEvent(StandardEventType::Attribution, &withId);
   Analytics::LogStandardEvent(StandardEventType::Attribution, &withoutId);
   EXPECT_THAT(Since(from),
-              ElementsAre(R"(varnetAttribution {"acquisitionChannel":"Meta","vrnAttrAdgroup":"g","vrnAttrCampaign":"c","vrnAttrCreative":"cr","vrnAttrNetwork":"Meta","vrnAttrTrackerName":"tn","vrnAttrTrackerToken":"tt"})",
+              ElementsAre(R"(varnetAttribution {"acquisitionChannel":"Puffin","vrnAttrAdgroup":"g","vrnAttrCampaign":"c","vrnAttrCreative":"cr","vrnAttrNetwork":"Puffin","vrnAttrTrackerName":"tn","vrnAttrTrackerToken":"tt"})",
                           R"(varnetAttribution {"vrnAttrNetwork":"Organic","vrnAttrTrackerToken":"tobin0"})"));
 }
 

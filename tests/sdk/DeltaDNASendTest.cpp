@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "engine/scene/GameObject.h"
 #include "sdk/DeltaDNAEndpoint.h"
@@ -70,14 +73,18 @@ class DeltaDNASendTest : public testing_support::SdkFixture {
     for (const auto& t : DeltaDNAEndpoint::eventLog.Events()) out.push_back(Json::parse(t)["eventName"].get<std::string>());
     return out;
   }
-  Json QueueFile() const {
-    std::ifstream in(dataDir.path() / "tn_an_dl");
-    return Json::parse(in);
+  // What the queue file holds now, as the next start would read it.
+  EventQueue::Contents QueueFile() const {
+    std::ifstream in(dataDir.path() / "tn_an_dl", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    auto contents = EventQueue::Parse(bytes, "tn_an_dl", &why);
+    if (!contents) throw std::runtime_error(why);
+    return *contents;
   }
   std::vector<std::string> FileUuids() const {
     std::vector<std::string> out;
-    const Json file = QueueFile();
-    for (const auto& t : file["events"]) out.push_back(Json::parse(t.get<std::string>())["eventUUID"].get<std::string>());
+    for (const auto& t : QueueFile().events) out.push_back(Json::parse(t)["eventUUID"].get<std::string>());
     return out;
   }
   void ClearDataFolder() {
@@ -157,7 +164,7 @@ TEST_F(DeltaDNASendTest, TheQueueGoesByPutAsJsonToTheAddressWithTheKeyOfTheBuild
     EXPECT_EQ(requests[0].body, R"({"eventList":[)" + queued[0] + "," + queued[1] + "," + queued[2] + "]}");
     EXPECT_THAT(sends, ElementsAre(std::pair<long, std::size_t>{200, 3}));
     EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u);
-    EXPECT_EQ(QueueFile()["events"].size(), 0u) << "delivered events leave the file";
+    EXPECT_EQ(QueueFile().events.size(), 0u) << "delivered events leave the file";
     Quit();
     sends.clear();
   }
@@ -200,8 +207,8 @@ TEST_F(DeltaDNASendTest, ABatchThatFailsWhileAnEventArrivesGoesOutAgainBehindItE
   Analytics::LogLevelStarted("1001");
   Step();
   EXPECT_THAT(QueuedNames(), ElementsAre("level_start", "newPlayer", "gameStarted", "clientDevice"));
-  EXPECT_EQ(QueueFile()["sending"], 3) << "the batch in flight stays in the file";
-  EXPECT_EQ(QueueFile()["events"].size(), 4u);
+  EXPECT_EQ(QueueFile().sending, 3u) << "the batch in flight stays in the file";
+  EXPECT_EQ(QueueFile().events.size(), 4u);
 
   collector.Status(503, 1);
   collector.Release();
@@ -209,7 +216,7 @@ TEST_F(DeltaDNASendTest, ABatchThatFailsWhileAnEventArrivesGoesOutAgainBehindItE
   Step();
   ASSERT_EQ(sends.size(), 1u);
   EXPECT_EQ(sends[0].first, 503);
-  EXPECT_EQ(QueueFile()["sending"], 0);
+  EXPECT_EQ(QueueFile().sending, 0u);
   const auto uuids = FileUuids();
   EXPECT_EQ(std::set<std::string>(uuids.begin(), uuids.end()).size(), 4u) << "each event once";
 
@@ -223,43 +230,146 @@ TEST_F(DeltaDNASendTest, ABatchThatFailsWhileAnEventArrivesGoesOutAgainBehindItE
   EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u);
 }
 
-TEST_F(DeltaDNASendTest, OnlyATwoHundredAcceptsAndARedirectIsNotFollowed) {
-  collector.Status(301, 1);
-  Start();
-  ASSERT_TRUE(RunUntilSends(1));
-  EXPECT_EQ(sends[0].first, 301);
-  EXPECT_EQ(collector.Ledger().size(), 1u) << "the Location was not followed";
-  EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 3u) << "a redirect delivers nothing";
-  EXPECT_EQ(LogLines("API ERROR: HTTP 301 (redirects are not followed)").size(), 1u);
-  EXPECT_EQ(Endpoint().pushIntervalSeconds(), 4.0f);
-  collector.Status(204, 1);
-  ASSERT_TRUE(RunUntilSends(2));
-  EXPECT_EQ(sends[1].first, 204);
-  EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u);
-  EXPECT_EQ(Endpoint().pushIntervalSeconds(), 3.0f);
+TEST_F(DeltaDNASendTest, ARedirectIsFollowedByPutWithTheSameBatchAndOnlyA2xxAccepts) {
+  for (int code : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE("HTTP " + std::to_string(code));
+    ClearDataFolder();
+    collector.Status(code, 1);  // the collector's 3xx sends to "/", which then answers 200
+    const std::size_t ledgerBefore = collector.Ledger().size();
+    Start();
+    const std::vector<std::string> queued = DeltaDNAEndpoint::eventLog.Events();
+    ASSERT_TRUE(RunUntilSends(1));
+    EXPECT_THAT(sends, ElementsAre(std::pair<long, std::size_t>{200, 3})) << "the send ends at the redirect's target";
+    const auto ledger = collector.Ledger();
+    ASSERT_EQ(ledger.size(), ledgerBefore + 2) << "both PUTs: the collector's ledger holds no other method";
+    EXPECT_EQ(ledger[ledgerBefore]["status"], code);
+    EXPECT_EQ(ledger[ledgerBefore + 1]["status"], 200);
+    EXPECT_EQ(ledger[ledgerBefore + 1]["uuids"], ledger[ledgerBefore]["uuids"]) << "the same batch";
+    EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u);
+    EXPECT_TRUE(LogLines("API ERROR").empty());
+    Quit();
+    sends.clear();
+  }
+}
+
+// Answers every PUT with a 3xx to a Location it is given.
+class RedirectingServer {
+ public:
+  explicit RedirectingServer(std::string location) : location_(std::move(location)) {
+    server_.set_keep_alive_max_count(1);
+    server_.Put(".*", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.status = 307;
+      res.set_header("Location", location_);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~RedirectingServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int requests() const { return requests_; }
+
+ private:
+  std::string location_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<int> requests_{0};
+};
+
+TEST_F(DeltaDNASendTest, ARedirectLoopOrAnotherSchemeIsAFailureSaidOnceAndTheQueueIsKept) {
+  struct Case {
+    std::string location;  // "" for the development collector's own loop ("/" answering 301 again)
+    std::string why;
+  } cases[] = {{"", "the redirects go round in a loop"},
+               {"https://127.0.0.1:9/elsewhere", "it leads from http to another scheme"},
+               {"ftp://127.0.0.1/", "it leads from http to another scheme"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    ClearDataFolder();
+    std::optional<RedirectingServer> server;
+    if (c.location.empty()) {
+      collector.Status(301);
+    } else {
+      server.emplace(c.location);
+      settings["DeltaDNAAPIURL"] = server->Url();
+    }
+    Start();
+    const auto before = DeltaDNAEndpoint::eventLog.Events();
+    ASSERT_TRUE(RunUntilSends(3));
+    for (const auto& [status, n] : sends) EXPECT_EQ(status, c.location.empty() ? 301 : 307);
+    EXPECT_EQ(DeltaDNAEndpoint::eventLog.Events(), before) << "nothing delivered, nothing lost";
+    EXPECT_EQ(Endpoint().pushIntervalSeconds(), 6.0f) << "a failure like any other";
+    const auto errors = LogLines("API ERROR: ");
+    ASSERT_EQ(errors.size(), 1u) << "said once, not once a send";
+    EXPECT_THAT(errors[0], testing::HasSubstr(c.why));
+    if (server) {
+      EXPECT_EQ(server->requests(), 3) << "the other scheme is never asked";
+    }
+    Quit();
+    sends.clear();
+    collector.Status(200);
+    settings["DeltaDNAAPIURL"] = "http://127.0.0.1:" + std::to_string(port) + "/collect";
+  }
+}
+
+TEST_F(DeltaDNASendTest, ACollectorThatRefusesEverythingKeepsTheWholeQueueAndBacksOffToSixtySeconds) {
+  for (int code : {400, 413, 422}) {
+    SCOPED_TRACE("HTTP " + std::to_string(code));
+    ClearDataFolder();
+    collector.Status(code);  // as a collector with a wrong environment key answers
+    Start();
+    Analytics::LogLevelStarted("1001");
+    const auto queued = DeltaDNAEndpoint::eventLog.Events();
+    std::set<std::string> before(queued.begin(), queued.end());
+    ASSERT_TRUE(RunUntilSends(58, 2000, 0.5));
+    const auto now = DeltaDNAEndpoint::eventLog.Events();
+    EXPECT_EQ(std::set<std::string>(now.begin(), now.end()), before) << "every event kept, the install event too";
+    EXPECT_EQ(QueueFile().events.size(), 4u);
+    EXPECT_EQ(Endpoint().pushIntervalSeconds(), 60.0f);
+    EXPECT_TRUE(LogLines("it is dropped").empty());
+    EXPECT_EQ(LogLines("DeltaDNA: the collector answers HTTP " + std::to_string(code) +
+                       " and has accepted no event in this session")
+                  .size(),
+              1u);
+    collector.Status(200);
+    ASSERT_TRUE(RunUntilSends(sends.size() + 2, 400, 0.5));
+    EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u) << "all delivered once the collector takes them";
+    std::set<std::string> names;
+    for (const auto& line : collector.Ledger())
+      if (line["status"] == 200)
+        for (const auto& n : line["names"]) names.insert(n.get<std::string>());
+    EXPECT_TRUE(names.count("newPlayer"));
+    Quit();
+    sends.clear();
+  }
 }
 
 TEST_F(DeltaDNASendTest, PermanentRefusalsHalveTheBatchUntilTheRefusedEventIsDroppedByName) {
   for (int code : {400, 413, 422}) {
     SCOPED_TRACE("HTTP " + std::to_string(code));
     ClearDataFolder();
-    collector.Status(code, 3);
     const std::size_t ledgerBefore = collector.Ledger().size();
     Start();
-    Analytics::LogLevelStarted("1001");
+    ASSERT_TRUE(RunUntilSends(1)) << "the collector has taken the start events in this session";
+    collector.Status(code, 3);
+    for (const char* id : {"1001", "1002", "1003", "1004"}) Analytics::LogLevelStarted(id);
     const std::string refusedId = Json::parse(DeltaDNAEndpoint::eventLog.Events()[0])["eventUUID"];
-    ASSERT_TRUE(RunUntilSends(5));
-    std::vector<std::pair<long, std::size_t>> expected = {{code, 4}, {code, 2}, {code, 1}, {200, 1}, {200, 2}};
+    ASSERT_TRUE(RunUntilSends(6));
+    std::vector<std::pair<long, std::size_t>> expected = {{200, 3}, {code, 4}, {code, 2}, {code, 1}, {200, 1}, {200, 2}};
     EXPECT_EQ(sends, expected);
     EXPECT_EQ(Endpoint().pushIntervalSeconds(), 3.0f) << "a refusal does not widen the interval";
-    EXPECT_EQ(LogLines("DeltaDNA: the collector refused the event newPlayer " + refusedId + " (HTTP " +
+    EXPECT_EQ(LogLines("DeltaDNA: the collector refused the event level_start " + refusedId + " (HTTP " +
                        std::to_string(code) + "); it is dropped")
                   .size(),
               1u);
     const auto ledger = collector.Ledger();
-    ASSERT_EQ(ledger.size(), ledgerBefore + 5);
-    EXPECT_THAT(Names(ledger[ledgerBefore + 3]), ElementsAre("gameStarted"));
-    EXPECT_THAT(Names(ledger[ledgerBefore + 4]), ElementsAre("clientDevice", "level_start"));
+    ASSERT_EQ(ledger.size(), ledgerBefore + 6);
+    EXPECT_EQ(ledger[ledgerBefore + 4]["n"], 1);
+    EXPECT_EQ(ledger[ledgerBefore + 5]["n"], 2);
     EXPECT_EQ(DeltaDNAEndpoint::eventLog.Size(), 0u);
     Quit();
     sends.clear();
@@ -267,7 +377,7 @@ TEST_F(DeltaDNASendTest, PermanentRefusalsHalveTheBatchUntilTheRefusedEventIsDro
 }
 
 TEST_F(DeltaDNASendTest, OtherAnswersRetryTheBatchLaterWithAnIntervalOneSecondLonger) {
-  for (int code : {408, 429, 500, 503, 404, 302, 100}) {
+  for (int code : {408, 429, 500, 503, 404, 100}) {
     SCOPED_TRACE("HTTP " + std::to_string(code));
     ClearDataFolder();
     if (code == 100) {
@@ -334,35 +444,16 @@ TEST_F(DeltaDNASendTest, WhatAnAnswerSaysIsCutShortInTheLog) {
   EXPECT_LT(success[0].size(), 300u);
 }
 
-// Logs a level start in its Update when told, after the Analytics instance has updated.
-class LogsInUpdate : public engine::Component {
- public:
-  bool fire = false;
-
- protected:
-  void Update() override {
-    if (!fire) return;
-    fire = false;
-    Analytics::LogLevelStarted("7001");
-  }
-};
-
-TEST_F(DeltaDNASendTest, TheQueueFileIsWrittenAtTheEndOfEachFrameThatQueuedEvents) {
+TEST_F(DeltaDNASendTest, AnEventIsInTheQueueFileBeforeTheCallThatLoggedItReturns) {
   collector.Down();
   Start();
-  auto* logger = runtime->world.CreateObject("logger")->AddComponent<LogsInUpdate>();
-  EXPECT_FALSE(fs::exists(dataDir.path() / "tn_an_dl")) << "nothing written before the first frame";
-  Step();
-  ASSERT_TRUE(fs::exists(dataDir.path() / "tn_an_dl"));
-  EXPECT_EQ(QueueFile()["events"].size(), 3u);
-  fs::remove(dataDir.path() / "tn_an_dl");
-  Step();
-  EXPECT_FALSE(fs::exists(dataDir.path() / "tn_an_dl")) << "a frame that queued nothing writes nothing";
-  logger->fire = true;
-  Step();
-  ASSERT_TRUE(fs::exists(dataDir.path() / "tn_an_dl"));
-  EXPECT_EQ(QueueFile()["events"].size(), 4u);
-  EXPECT_EQ(Json::parse(QueueFile()["events"][3].get<std::string>())["eventName"], "level_start");
+  EXPECT_EQ(QueueFile().events.size(), 3u) << "the start events, before any frame";
+  Analytics::LogLevelStarted("7001");
+  // Read as the next start would, right after the call: a kill here loses nothing.
+  const auto contents = QueueFile();
+  ASSERT_EQ(contents.events.size(), 4u);
+  EXPECT_EQ(Json::parse(contents.events[3])["eventName"], "level_start");
+  EXPECT_EQ(contents.events, DeltaDNAEndpoint::eventLog.Events());
 }
 
 TEST_F(DeltaDNASendTest, TheQueueOutlivesTheProcessAndARestartSendsItInANewSession) {
@@ -386,7 +477,7 @@ TEST_F(DeltaDNASendTest, TheQueueOutlivesTheProcessAndARestartSendsItInANewSessi
   ASSERT_EQ(ledger.size(), 1u);
   EXPECT_EQ(ledger[0]["n"], 5);
   EXPECT_THAT(Names(ledger[0]), ElementsAre("newPlayer", "gameStarted", "clientDevice", "gameStarted", "clientDevice"));
-  EXPECT_EQ(QueueFile()["events"].size(), 0u);
+  EXPECT_EQ(QueueFile().events.size(), 0u);
 }
 
 }  // namespace

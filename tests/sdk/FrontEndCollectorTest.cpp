@@ -10,6 +10,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/RunTobin.h"
+#include "sdk/EventQueue.h"
 #include "support/TempDir.h"
 #include "tools/Collector.h"
 
@@ -53,6 +54,15 @@ std::vector<std::string> BridgeFile(const fs::path& data) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+Tandem::EventQueue::Contents QueueFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string why;
+  auto contents = Tandem::EventQueue::Parse(bytes, file.string(), &why);
+  if (!contents) throw std::runtime_error(why);
+  return *contents;
 }
 
 class FrontEndCollectorTest : public ::testing::Test {
@@ -106,8 +116,7 @@ TEST_F(FrontEndCollectorTest, AutoplayDeliversItsEventsBeforeItEndsOrKeepsThemFo
       {"autoplay", "--levels", "1", "--data-dir", data.path().string(), "--collector", url});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("autoplay: the collector took every event\n"), std::string::npos) << r.out;
-  std::ifstream in(data.path() / "tn_an_dl");
-  EXPECT_TRUE(Json::parse(in)["events"].empty());
+  EXPECT_TRUE(QueueFile(data.path() / "tn_an_dl").events.empty());
   std::multiset<std::string> names;
   for (const auto& line : collector.Ledger())
     for (const auto& n : line["names"]) names.insert(n.get<std::string>());
@@ -118,8 +127,7 @@ TEST_F(FrontEndCollectorTest, AutoplayDeliversItsEventsBeforeItEndsOrKeepsThemFo
   testing_support::ProgramRun failing = testing_support::RunTobin(
       {"autoplay", "--levels", "1", "--data-dir", data.path().string(), "--collector", url});
   ASSERT_EQ(failing.status, 0) << failing.err;
-  std::ifstream kept(data.path() / "tn_an_dl");
-  const std::size_t waiting = Json::parse(kept)["events"].size();
+  const std::size_t waiting = QueueFile(data.path() / "tn_an_dl").events.size();
   EXPECT_GT(waiting, 0u);
   EXPECT_NE(failing.out.find("autoplay: " + std::to_string(waiting) +
                              " events still wait for the collector after 30 s; they stay in the queue file for the next run\n"),

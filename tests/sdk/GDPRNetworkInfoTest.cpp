@@ -100,5 +100,46 @@ TEST(GDPRNetworkInfoAtStart, AMalformedPartnerListStopsTheAppWithTheFileAndField
   EXPECT_EQ(out.str().find("\"k\":\"state\""), std::string::npos);
 }
 
+// The host of every http(s) address in a text.
+std::vector<std::string> HostsIn(const std::string& text) {
+  std::vector<std::string> hosts;
+  for (std::size_t at = text.find("://"); at != std::string::npos; at = text.find("://", at + 3)) {
+    const std::size_t begin = at + 3;
+    const std::size_t end = text.find_first_of("/:?#\" \n", begin);
+    hosts.push_back(text.substr(begin, end - begin));
+  }
+  return hosts;
+}
+
+bool IsReservedHost(const std::string& host) {
+  if (host == "localhost" || host == "127.0.0.1") return true;
+  for (const char* domain : {"example.com", "example.org", "example.net"})
+    if (host == domain || host.ends_with(std::string(".") + domain)) return true;
+  return host.ends_with(".example");
+}
+
+// The app's partners, like its advert network and its store, are stand-ins: every address the
+// built-in files name is on a reserved name (example.com and its kind, or this machine), so no
+// shipped link names or opens a real company's page.
+TEST(GDPRNetworkInfoAtStart, EveryAddressTheAppShipsIsAStandInOnAReservedName) {
+  std::size_t seen = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(TOBIN_SOURCE_DIR) / "assets")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const auto& host : HostsIn(text)) {
+      ++seen;
+      EXPECT_TRUE(IsReservedHost(host)) << entry.path() << ": " << host;
+    }
+  }
+  const auto partners = GDPRNetworkInfo::Load(fs::path(TOBIN_SOURCE_DIR) / "assets" / GDPRNetworkInfo::kFileName);
+  EXPECT_GE(partners.size(), 3u);
+  EXPECT_GE(seen, partners.size());
+  for (const auto& p : partners) {
+    SCOPED_TRACE(p.name);
+    EXPECT_NE(p.link.find(".example.com/"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace Tandem

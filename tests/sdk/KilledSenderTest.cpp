@@ -3,9 +3,9 @@
 // collector in the end, and an event arrives twice only as part of the one batch that was in
 // flight at a kill. Events are told apart by their "eventUUID" in the collector's ledger.
 //
-// What counts as logged: an event the queue file held once a frame had ended (the script's `echo`
-// after the frames confirms it), and every level start the driver printed before such an echo.
-// Level starts printed after the last confirmed echo may or may not survive the kill.
+// What counts as logged: an event the queue file held when the script's `echo` after it came back,
+// and every level start the driver printed before such an echo. Level starts asked for after the
+// last confirmed echo may or may not survive the kill, but none arrives that was not asked for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "sdk/EventQueue.h"
 #include "support/ChildProcess.h"
 #include "support/ListeningLine.h"
 #include "support/TempDir.h"
@@ -25,14 +26,20 @@ using testing_support::ChildProcess;
 
 const std::string kTobin = TOBIN_BINARY_DIR "/tobin";
 
-// The UUIDs in the queue file now ("" when it cannot be read: between runs it may not exist yet).
+// The queue file as the next start would read it (nothing when it cannot be read: between runs
+// it may not exist yet).
+std::optional<Tandem::EventQueue::Contents> QueueFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return Tandem::EventQueue::Parse(bytes, file.string());
+}
+
+// The UUIDs in the queue file now.
 std::vector<std::string> QueuedUuids(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return {};
-  const Json queue = Json::parse(in, nullptr, false);
   std::vector<std::string> out;
-  if (!queue.is_object() || !queue.contains("events")) return out;
-  for (const auto& text : queue["events"]) out.push_back(Json::parse(text.get<std::string>())["eventUUID"].get<std::string>());
+  if (auto queue = QueueFile(file))
+    for (const auto& text : queue->events) out.push_back(Json::parse(text)["eventUUID"].get<std::string>());
   return out;
 }
 
@@ -40,7 +47,8 @@ bool IsLevelStart(const std::string& line) { return line.find(R"("k":"event","st
 
 struct Run {
   int confirmedStarts = 0;  // printed before the last echo that came back
-  int printedStarts = 0;    // all printed
+  int askedStarts = 0;      // level starts the script asked for (an event may be queued, and kept,
+                            // before the driver's line about it is out of the killed process)
 };
 
 class KilledSender {
@@ -55,13 +63,13 @@ class KilledSender {
   // holds every event logged so far that has not been delivered.
   bool Confirmed(int id, std::set<std::string>& logged) {
     if (!app_.Write("raise UIManager.OnTapToStartButtonPressed\nframes 3\necho " + std::to_string(id) + "\n")) return false;
+    ++run_.askedStarts;
     const std::string echo = R"({"k":"echo","s":")" + std::to_string(id) + R"("})";
     int starts = 0;
     while (auto line = app_.ReadLine()) {
       if (IsLevelStart(*line)) ++starts;
       if (*line == echo) {
         run_.confirmedStarts += starts;
-        run_.printedStarts += starts;
         for (const auto& uuid : QueuedUuids(data_ / "tn_an_dl")) logged.insert(uuid);
         return true;
       }
@@ -71,12 +79,11 @@ class KilledSender {
 
   // Sends a few more steps without waiting for them and kills the app a moment later.
   void KillDuringBurst(std::mt19937& random) {
-    for (int i = 0; i < 3; ++i) app_.Write("raise UIManager.OnTapToStartButtonPressed\nframes 3\n");
+    for (int i = 0; i < 3; ++i, ++run_.askedStarts) app_.Write("raise UIManager.OnTapToStartButtonPressed\nframes 3\n");
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
     app_.Signal(SIGKILL);
     app_.Wait();
-    for (const auto& line : app_.RestOfOutput())
-      if (IsLevelStart(line)) ++run_.printedStarts;
+    app_.RestOfOutput();
   }
 
   // Runs frames until the queue file is empty (bounded), then ends the script: a normal quit.
@@ -86,9 +93,8 @@ class KilledSender {
       const std::string echo = R"({"k":"echo","s":")" + std::to_string(id) + R"("})";
       while (auto line = app_.ReadLine())
         if (*line == echo) break;
-      std::ifstream in(data_ / "tn_an_dl");
-      const Json queue = Json::parse(in, nullptr, false);
-      if (queue.is_object() && queue["events"].empty()) {
+      const auto queue = QueueFile(data_ / "tn_an_dl");
+      if (queue && queue->events.empty()) {
         app_.CloseStdin();
         return app_.Wait() == 0;
       }
@@ -98,9 +104,8 @@ class KilledSender {
 
   // Whether the batch in flight is in the queue file now (the file marks it at the send's start).
   bool Sending() const {
-    std::ifstream in(data_ / "tn_an_dl");
-    const Json queue = Json::parse(in, nullptr, false);
-    return queue.is_object() && queue.value("sending", 0) > 0;
+    const auto queue = QueueFile(data_ / "tn_an_dl");
+    return queue && queue->sending > 0;
   }
   void Signal(int signal) { app_.Signal(signal); }
   void Kill() {
@@ -133,7 +138,7 @@ TEST(KilledSender, LosesNoLoggedEventAndRepeatsNoneBeyondTheBatchInFlight) {
   // What the collector does during each killed run: fail everything, hold everything, then recover.
   const std::vector<std::string> phases = {"status 500\n", "stall\n", "release\nok\n", "status 503 2\n"};
   std::set<std::string> logged;
-  int confirmedStarts = 0, printedStarts = 0, id = 0;
+  int confirmedStarts = 0, askedStarts = 0, id = 0;
   for (std::size_t r = 0; r < phases.size(); ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
     ASSERT_TRUE(collector.Write(phases[r]));
@@ -144,7 +149,7 @@ TEST(KilledSender, LosesNoLoggedEventAndRepeatsNoneBeyondTheBatchInFlight) {
     for (int i = 0; i < steps; ++i, ++id) ASSERT_TRUE(app.Confirmed(id, logged)) << app.Stderr();
     app.KillDuringBurst(random);
     confirmedStarts += app.run().confirmedStarts;
-    printedStarts += app.run().printedStarts;
+    askedStarts += app.run().askedStarts;
   }
   // A kill after the collector accepted a batch and before the app heard so: the app is stopped
   // with its batch held, the collector answers 200, then the app is killed. That batch must come
@@ -169,7 +174,7 @@ TEST(KilledSender, LosesNoLoggedEventAndRepeatsNoneBeyondTheBatchInFlight) {
     }
     app.Kill();
     confirmedStarts += app.run().confirmedStarts;
-    printedStarts += app.run().printedStarts;
+    askedStarts += app.run().askedStarts;
   }
   {
     KilledSender last(data.path(), url);
@@ -198,7 +203,7 @@ TEST(KilledSender, LosesNoLoggedEventAndRepeatsNoneBeyondTheBatchInFlight) {
   ASSERT_GT(logged.size(), 0u);
   for (const auto& uuid : logged) EXPECT_TRUE(acceptedIn.count(uuid)) << "lost: " << uuid;
   EXPECT_GE(static_cast<int>(levelStarts.size()), confirmedStarts) << "a confirmed level start was lost";
-  EXPECT_LE(static_cast<int>(levelStarts.size()), printedStarts);
+  EXPECT_LE(static_cast<int>(levelStarts.size()), askedStarts) << "no level start the script did not ask for";
 
   // A repeat is an event accepted again; the batch it was last accepted in must have been in flight
   // at a kill, so such batches number at most the kills. An event can ride in the batches in flight

@@ -14,7 +14,7 @@ namespace {
 
 using testing_support::GameTest;
 
-constexpr const char* kStore = "https://play.google.com/store/apps/details?id=com.tobin.game";
+constexpr const char* kStore = "https://store.example.com/apps/details?id=com.tobin.game";
 
 class RateUsTest : public GameTest {
  protected:

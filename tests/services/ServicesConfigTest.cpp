@@ -34,7 +34,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(ServicesConfig, TheShippedValuesAreRead) {
   app::GameConfig c = app::GameConfig::Load(kShipped);
-  EXPECT_EQ(c.services.rateUs.storeUrl, "https://play.google.com/store/apps/details?id=com.tobin.game");
+  EXPECT_EQ(c.services.rateUs.storeUrl, "https://store.example.com/apps/details?id=com.tobin.game");
   EXPECT_EQ(c.services.rateUs.stars, 5);
   EXPECT_EQ(c.services.vibration.successDuration, 20);
   EXPECT_EQ(c.services.vibration.impactLightDuration, 20);

@@ -241,3 +241,39 @@ TEST_F(PlaySessionTest, TesterOverlaysAreOffUntilTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each fresh install of the window draws its own A/B number unless --seed fixes it; the headless
+// driver's repeatable default is its own (tests/app).
+TEST_F(PlaySessionTest, EachFreshInstallDrawsItsOwnABNumberUnlessASeedIsGiven) {
+  const std::filesystem::path assets = dir.path() / "assets";
+  std::filesystem::copy(testing_support::kBuiltAssets, assets, std::filesystem::copy_options::recursive);
+  nlohmann::ordered_json settings;
+  {
+    std::ifstream in(assets / "TandemSettings.json");
+    settings = nlohmann::ordered_json::parse(in);
+  }
+  settings["ABTestElements"] = nlohmann::json::array({{{"Percent", 1}, {"Name", "look"}, {"GroupCount", 1000}}});
+  std::ofstream(assets / "TandemSettings.json") << settings.dump();
+  options.assetsDir = assets;
+
+  auto numberOfAFreshInstall = [&](const std::string& folder) {
+    options.dataDir = dir.path() / folder;
+    Start();
+    EXPECT_TRUE(session->Frame());
+    const float number = engine::PlayerPrefs::GetFloat("abr_look", -1);
+    session.reset();
+    return number;
+  };
+  const float first = numberOfAFreshInstall("first"), second = numberOfAFreshInstall("second");
+  EXPECT_GE(first, 0.0f);
+  EXPECT_GE(second, 0.0f);
+  EXPECT_NE(first, second) << "two installs, two draws";
+
+  options.seed = 1;
+  const float seeded = numberOfAFreshInstall("seeded-a");
+  EXPECT_EQ(numberOfAFreshInstall("seeded-b"), seeded) << "--seed repeats the draw";
+}
+
+}  // namespace
