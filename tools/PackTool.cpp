@@ -20,6 +20,7 @@
 #include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
+#include "tools/StoryCheck.h"
 #include "engine/base/FileBytes.h"
 
 namespace tools {
@@ -59,6 +60,9 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
     p.Add("--skins", "FILE", "also check this skins' models file against the table's skin catalogue", P::Path(o.skins));
     p.Add("--home", "FILE", "also check this home pictures file against the table's home section", P::Path(o.home));
     p.Add("--screen", "FILE", "also check this screen pictures file against the table's playerServices section", P::Path(o.screen));
+    p.Add("--sources", "DIR", "also check the story's scenes in the level sources of DIR (captions against what each scene shows, people "
+                              "apart); the story's faults then name the source files",
+          P::Path(o.sources));
   }
   p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
         count(o.levels));
@@ -261,7 +265,14 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   } else if (o.screen && faults.empty()) {
     fileFaults.push_back(Fault(o.table->string(), "playerServices", "no playerServices section to check " + o.screen->string() + " against"));
   }
-  const int packs = Validate(o, *table, *o.packs, {}, out, err);
+  std::optional<LevelSources> sources;
+  if (o.sources) {
+    std::vector<PackFault> sourceFaults;
+    sources = LevelSourceCompiler::CompileDirectory(*o.sources, sourceFaults);
+    PrintFaults(sourceFaults, err);
+    if (!sourceFaults.empty()) return kFaults;
+  }
+  const int packs = Validate(o, *table, *o.packs, {}, out, err, sources ? &*sources : nullptr);
   PrintFaults(fileFaults, err);
   return faults.empty() && fileFaults.empty() ? packs : kFaults;
 }
@@ -413,7 +424,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
     return kFaults;
   }
   std::ostringstream checked;
-  if (Validate(o, table, packs.dir(), *o.out, checked, err) != kOk) return kFaults;
+  if (Validate(o, table, packs.dir(), *o.out, checked, err, &sources) != kOk) return kFaults;
   for (auto& f : packs.Commit()) faults.push_back(f);
   if (included)
     for (auto& f : included->Commit()) faults.push_back(f);
@@ -424,7 +435,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
 }
 
 int PackTool::Validate(const Options& o, const PackTable& table, const fs::path& packs, const fs::path& shownAs, std::ostream& out,
-                       std::ostream& err) {
+                       std::ostream& err, const LevelSources* sources) {
   PackValidator::Options v;
   v.levels = o.levels.value_or(table.totalNumberOfLevels.value_or(v.levels));
   // An explicit option wins over the game's configured stage marks, which win over the default.
@@ -436,10 +447,29 @@ int PackTool::Validate(const Options& o, const PackTable& table, const fs::path&
   out << "tobin-pack: " << table.packs.size() << " packs sound in " << (shownAs.empty() ? packs : shownAs).string() << "\n";
   // The balance of what a player meets: levels 1..N, each from the pack the game takes it from.
   for (auto it = levels.begin(); it != levels.end();) it = it->first > v.levels ? levels.erase(it) : std::next(it);
+  // What a player lives through: each choice its own outcome, every scene reachable, and with the
+  // sources, scenes that show what their captions say.
+  const fs::path shown = shownAs.empty() ? packs : shownAs;
+  std::vector<PackFault> story = StoryCheck::Levels(levels, [&](int n) {
+    if (sources)
+      if (auto it = sources->levels.find(n); it != sources->levels.end()) return it->second.sourceFile;
+    const LevelPackInfo* pack = table.PackOf(n);
+    return pack ? (shown / pack->id).string() : shown.string();
+  });
+  if (sources) {
+    const float heroW = sources->hero.hero ? sources->hero.hero->width : 0, heroH = sources->hero.hero ? sources->hero.hero->height : 0;
+    for (auto& [n, level] : sources->levels)
+      if (n <= v.levels)
+        for (auto& f : StoryCheck::Scenes(level.source, level.sourceFile, sources->roles, heroW, heroH)) story.push_back(std::move(f));
+  }
   StoryBalance balance = StoryBalance::Of(levels);
   out << "tobin-pack: " << balance.Report();
+  out << "tobin-pack: story: " << story.size() << (story.size() == 1 ? " fault" : " faults")
+      << " (unreachable scenes, choices without an outcome of their own, questions without a question mark"
+      << (sources ? ", captions naming what their scene does not show, people drawn within each other)\n" : ")\n");
+  PrintFaults(story, err);
   for (auto& w : balance.Warnings()) err << "tobin-pack: warning: " << w << "\n";
-  return kOk;
+  return story.empty() ? kOk : kFaults;
 }
 
 }  // namespace tools
