@@ -21,7 +21,9 @@ void ButtonSkinChange::LoadButton(int newButtonId, ESkinButtonState newSkinButto
     Show(yellowBackground, false);
     Show(buttonBar, true);
     // Level numbers on both sides: the skin is offered from the moment its level is reached.
-    if (needsLevelToOpen && static_cast<long long>(neededLevelToOpen) > static_cast<long long>(maxLevelReached) + 1)
+    if (wonAtLevel > 0)
+      ShowWonAtLevel();
+    else if (needsLevelToOpen && static_cast<long long>(neededLevelToOpen) > static_cast<long long>(maxLevelReached) + 1)
       ShowLockedLevel();
     else if (needsMoneyToOpen)
       ShowPrice();
@@ -61,6 +63,14 @@ void ButtonSkinChange::ShowLockedLevel() {
   ShowOffer(lockedLevelParent);
   Tint(kBlack);
   if (txtNeededLevel) txtNeededLevel->text = "LVL " + std::to_string(neededLevelToOpen);
+  notOpenedSkinButtonState = ENotOpenedSkinButtonState::Locked;
+}
+
+// A tap on it does nothing, as on any lock: the run of levels is the only way to it.
+void ButtonSkinChange::ShowWonAtLevel() {
+  ShowOffer(lockedLevelParent);
+  Tint(kBlack);
+  if (txtNeededLevel) txtNeededLevel->text = "LVL " + std::to_string(wonAtLevel);
   notOpenedSkinButtonState = ENotOpenedSkinButtonState::Locked;
 }
 

@@ -102,6 +102,12 @@ float SkinManager::GetPreviousRewardGitPersentage() const {
   return static_cast<float>(j) / static_cast<float>(reward.skinLevelIndexes.size());
 }
 
+int SkinManager::PrizeLevel(int skin) const {
+  for (auto& reward : skinLevelRewards)
+    if (reward.skinIndex == skin && !reward.skinLevelIndexes.empty()) return reward.skinLevelIndexes.back();
+  return 0;
+}
+
 // The channel goes out found or not: the screen then moves on as the next button would.
 void SkinManager::OnOpenNewSkinFromRewardPanel() {
   SkinLevelRewardStruct reward;

@@ -53,6 +53,9 @@ class SkinManager : public engine::Component {
   // new-skin preview.
   float GetRewardGiftPersentage();
   float GetPreviousRewardGitPersentage() const;
+  // The last level of the first record that awards `skin` (the level that wins it), 0 when no
+  // record does: the skin panel shows a prize that way instead of selling it.
+  int PrizeLevel(int skin) const;
 
   // Opens and wears the skin: the skin worn so far becomes 1, this one 2, then "SkinChange" and
   // OnNewSkinSelected, even when it was worn already.
