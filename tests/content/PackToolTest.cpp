@@ -768,6 +768,13 @@ TEST_F(PackToolFaults, AnUnbalancedStoryIsWarnedAboutButPasses) {
           stage["isSpecialCaseSelection"] = false;
           ++stages;
         }
+  // With no choice left, the scenes' variants would follow none (a fault of its own): they go too.
+  for (auto& [id, assets] : packs_)
+    for (auto& a : assets)
+      if (a.kind == "template") {
+        auto& components = a.data["components"];
+        for (auto it = components.begin(); it != components.end();) it = (*it)["type"] == "SpecialCaseOnOff" ? components.erase(it) : std::next(it);
+      }
   const std::string n = std::to_string(stages);
   auto r = Validate({});
   EXPECT_EQ(r.status, 0) << r.err;

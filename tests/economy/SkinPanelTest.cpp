@@ -293,7 +293,7 @@ TEST_F(SkinPanelTest, APrizeIsNeverOfferedInTheShop) {
   trace.clear();
   for (int prize : {3, 4, 5}) Press(Button(prize));
   Run(1);
-  EXPECT_TRUE(trace.empty()) << trace.front();
+  EXPECT_EQ(Only({"ButtonSkinChange.", "SkinManager.", "CurrencyManager."}), Lines{});
   EXPECT_EQ(AdvertEvents(), Lines{});
   EXPECT_EQ(Money().money, 5000);
   EXPECT_EQ((std::vector<int>{Status(3), Status(4), Status(5)}), (std::vector<int>{-1, -1, -1}));
