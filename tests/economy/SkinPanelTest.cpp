@@ -406,6 +406,47 @@ TEST_F(NewSkinPanelTest, TheWonSkinIsTakenOnlyOnTheAdvertsRewardAndThenTheScreen
   }
 }
 
+// A run ending on a skin the player owns (won on an earlier pass of the run, here worn) never
+// offers it again: the panel shows the money it pays instead, without the box, the figure or a way
+// to lose it; collecting needs no advert, pays that money and then the level's, and goes on. Once
+// the panel has said so, the next prize the player does not own is offered as a skin again.
+TEST_F(NewSkinPanelTest, ARunEndingOnAnOwnedSkinPaysMoneyInstead) {
+  UseAdverts();
+  WinSkinFive([](engine::Runtime& rt) {
+    rt.prefs.SetInt("money", 10);
+    rt.prefs.SetInt("SkinStatus0", 1);
+    rt.prefs.SetInt("SkinStatus5", 2);
+  });
+  const int pay = config.economy.earningMoneyAmountForLevelPass;
+  EXPECT_EQ(TextOf("txtNewSkin"), "SKIN OWNED +" + std::to_string(pay));
+  EXPECT_EQ(TextOf("btnGetNewSkin"), "COLLECT");
+  EXPECT_FALSE(Active("btnLoseIt"));
+  EXPECT_FALSE(Active("drifterObj")) << "no skin shown as if it were new";
+  EXPECT_FALSE(Active("box"));
+  Run(1.6);
+  EXPECT_FALSE(Active("drifterObj"));
+  trace.clear();
+  Press("btnGetNewSkin");
+  EXPECT_EQ(AdvertEvents(), Lines{});
+  EXPECT_FALSE(Active("panelNewSkinUnlock"));
+  EXPECT_EQ(Money().money, 10 + pay + pay) << "the prize's money, then the level's";
+  EXPECT_EQ(Status(5), 2) << "the skin as it was";
+  EXPECT_EQ(SkinChanges(), std::vector<int>{});
+  const Lines expected{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnPrizeMoneyInsteadOfSkin(" + std::to_string(pay) + ")",
+                       "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()", "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"};
+  Lines chain = Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."});
+  chain.resize(std::min(chain.size(), expected.size()));
+  EXPECT_EQ(chain, expected);
+}
+
+TEST_F(NewSkinPanelTest, AWonSkinNotOwnedIsOfferedWithTheBoxAndItsOwnWords) {
+  WinSkinFive();
+  EXPECT_EQ(TextOf("txtNewSkin"), "NEW SKIN");
+  EXPECT_EQ(TextOf("btnGetNewSkin"), "GET IT");
+  EXPECT_TRUE(Active("btnLoseIt"));
+  EXPECT_TRUE(Active("box"));
+}
+
 TEST_F(NewSkinPanelTest, LeavingTheWonSkinClosesThePanelAndKeepsTheSkinsAsTheyWere) {
   WinSkinFive();
   Press("btnLoseIt");
