@@ -21,6 +21,7 @@
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
 #include "tools/StoryCheck.h"
+#include "tools/StoryGraph.h"
 #include "engine/base/FileBytes.h"
 
 namespace tools {
@@ -32,7 +33,18 @@ namespace fs = std::filesystem;
 constexpr int kMaxNumber = PackTable::kMaxLevel;
 
 // The command line of one command, filling `o`; the same parser as every tobin command's.
+app::OptionParser GraphCommandLine(PackTool::Options& o) {
+  using P = app::OptionParser;
+  P p("tobin-pack graph", "Draws the story of the level sources as a map: each level a band, each stage a box with its question, "
+                          "each answer an arrow to the scene it plays, the branches and their joins, the level's pay and its skin.");
+  p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and the hero under DIR/hero (required)", P::Path(o.sources));
+  p.Add("--table", "FILE", "the game's game.json: its skin catalogue's runs of levels and the level's pay (required)", P::Path(o.table));
+  p.Add("--out", "FILE", "the SVG file to write (required)", P::Path(o.out));
+  return p;
+}
+
 app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) {
+  if (command == "graph") return GraphCommandLine(o);
   using P = app::OptionParser;
   auto count = [](std::optional<int>& target) -> P::Reader {
     return [&target](const std::string& v) -> std::optional<std::string> {
@@ -73,7 +85,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
 std::string Usage() {
   PackTool::Options o;
   std::string usage = "usage: tobin-pack <command> [options]\ncommands:\n";
-  for (const char* command : {"build", "validate"})
+  for (const char* command : {"build", "validate", "graph"})
     usage += "  " + std::string(command) + std::string(10 - std::string(command).size(), ' ') + CommandLine(command, o).Summary() + "\n";
   return usage + "'tobin-pack <command> --help' lists a command's options.\n";
 }
@@ -209,7 +221,7 @@ std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options
     out << Usage();
     return kOk;
   }
-  if (args[0] != "build" && args[0] != "validate") {
+  if (args[0] != "build" && args[0] != "validate" && args[0] != "graph") {
     err << "tobin-pack: unknown command " << app::OptionParser::Quote(args[0]) << " ('tobin-pack --help' lists the commands)\n";
     return kUsage;
   }
@@ -218,7 +230,7 @@ std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options
   if (auto status = parser.Parse({args.begin() + 1, args.end()}, out, err)) return *status;
   const std::pair<const char*, bool> required[] = {
       {"--sources", o.command == "build" && !o.sources}, {"--pictures", o.command == "build" && !o.pictures},
-      {"--table", !o.table}, {"--out", o.command == "build" && !o.out},
+      {"--table", !o.table}, {"--out", o.command != "validate" && !o.out}, {"--sources", o.command == "graph" && !o.sources},
       {"--packs", o.command == "validate" && !o.packs}};
   for (auto& [name, missing] : required)
     if (missing) {
@@ -232,6 +244,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   Options o;
   if (auto status = Parse(args, o, out, err)) return *status;
   RegisterContentKinds();
+  if (o.command == "graph") return Graph(o, out, err);
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
   auto home = CheckHome(*o.table, faults);
@@ -431,6 +444,33 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
   PrintFaults(faults, err);
   if (!faults.empty()) return kFaults;
   out << checked.str();
+  return kOk;
+}
+
+int PackTool::Graph(const Options& o, std::ostream& out, std::ostream& err) {
+  std::vector<PackFault> faults;
+  auto catalogue = ReadCatalogue(*o.table, faults);
+  if (!catalogue && faults.empty()) faults.push_back(Fault(o.table->string(), "-", "cannot be read"));
+  LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
+  if (!faults.empty()) {
+    PrintFaults(faults, err);
+    err << "tobin-pack graph: nothing drawn: the sources or the table have faults\n";
+    return kFaults;
+  }
+  int pay = 0;
+  try {
+    const nlohmann::json game = nlohmann::json::parse(*engine::ReadFileBytes(*o.table));
+    pay = game.value("economy", nlohmann::json::object()).value("earningMoneyAmountForLevelPass", 0);
+  } catch (const std::exception&) {
+    // The catalogue was read, so the file is JSON; a pay that is not a number is left out.
+  }
+  const std::string svg = StoryGraph::Svg(sources, *catalogue, pay);
+  std::ofstream file(*o.out, std::ios::binary | std::ios::trunc);
+  if (!file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush()) {
+    err << "tobin-pack graph: " << o.out->string() << ": cannot be written\n";
+    return kFaults;
+  }
+  out << "tobin-pack: the story of " << sources.levels.size() << " levels drawn in " << o.out->string() << "\n";
   return kOk;
 }
 

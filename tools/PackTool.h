@@ -16,7 +16,9 @@
 //     a skins' models file against the table's skin catalogue, with --home a home pictures file
 //     against the table's home section, and with --screen a screen pictures file against its
 //     playerServices section.
-//   Both commands also check the table file's "home" and "playerServices" sections, when it has
+//   tobin-pack graph --sources DIR --table FILE --out FILE.svg
+//     draws the story of the level sources as a map (see StoryGraph).
+//   Both build and validate also check the table file's "home" and "playerServices" sections, when it has
 //   them (see HomeCheck, ScreenCheck), and its skin catalogue ("skins"); a build with such a fault
 //   writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
@@ -82,6 +84,8 @@ class PackTool {
   static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
                    const Sections& sections, const Pictures& pictures, std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
+  // tobin-pack graph: the story of the sources as an SVG map (StoryGraph).
+  static int Graph(const Options& o, std::ostream& out, std::ostream& err);
   // With `sources`, the story's faults name the source files and its scenes are checked too.
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
                       const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err, const LevelSources* sources = nullptr);
