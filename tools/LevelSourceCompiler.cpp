@@ -99,6 +99,10 @@ void AddProp(FieldReader& prop, Scene& s) {
   json size = s.UseSprite(prop, "sprite", sprite);
   if (prop.Has("size")) size = Point(prop, "size");
   json at = prop.Has("at") ? Point(prop, "at") : json::array({0, 0});
+  // A prop over the whole stage, stretched as the background is (a second background that fades
+  // in or out); it takes no place or size of its own.
+  const bool fill = prop.Bool("fill", false);
+  if (fill && (prop.Has("at") || prop.Has("size"))) prop.Fail("fill", "a prop that fills the stage takes no 'at' or 'size'");
   if (prop.Has("from") || prop.Has("until")) {
     double from = prop.Has("from") ? Seconds(prop, "from") : 0.0;
     double until = prop.Has("until") ? Seconds(prop, "until") : s.duration;
@@ -106,7 +110,7 @@ void AddProp(FieldReader& prop, Scene& s) {
     s.activations.push_back({{"target", name}, {"clips", json::array({json::array({from, until})})}});
   }
   json image = Component("Image", {{"sprite", sprite}, {"color", {1, 1, 1, 1}}});
-  s.Add(name, Node(name, Rect({0.5, 0.5}, {0.5, 0.5}, at, size), json::array({image})));
+  s.Add(name, Node(name, fill ? Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}) : Rect({0.5, 0.5}, {0.5, 0.5}, at, size), json::array({image})));
 }
 
 void AddHero(FieldReader& scene, Scene& s) {
