@@ -610,6 +610,17 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
       {"track aimed at no object",
        [](json& l) { l["stages"][0]["intro"]["tracks"] = {{"activations", {{{"target", "Ghost"}, {"clips", json::array()}}}}}; },
        "Level 5: stages[0].intro.tracks.activations[0].target: 'Ghost' is not an object path of the template"},
+      {"a filling prop given a place",
+       [](json& l) { l["stages"][0]["intro"]["props"].push_back({{"name", "Night"}, {"sprite", "street-night"}, {"fill", true}, {"at", {0, 0}}}); },
+       "Level 5: stages[0].intro.props[2].fill: a prop that fills the stage takes no 'at' or 'size'"},
+      // The story's own faults, found at build and named in the source.
+      {"a choice without its own outcome", [](json& l) { l["stages"][0]["rightAnswer"] = 0; },
+       "Level 5: stages[0].rightAnswer: 0 without specialCaseSelection: answer 2 plays answer 1's success scene, so the choice has no "
+       "outcome of its own; make the stage a story branch or give it one right answer"},
+      {"a caption naming a place its scene does not show", [](json& l) { l["stages"][0]["intro"]["caption"] = "The station hall is warm."; },
+       "Level 5: stages[0].intro.caption: names the place 'station', which the background 'park' does not show"},
+      {"a question that asks nothing", [](json& l) { l["stages"][1]["question"] = "The dog looks up at him."; },
+       "Level 5: stages[1].question: is not a question: 'The dog looks up at him.' ends without a question mark"},
       {"a key twice", [](json&) {}, "-: -: the key 'level' appears twice in one object",
        [](std::string text) { return "{\"level\": 5," + text.substr(1); }},
       {"byte-order mark", [](json&) {}, "-: -: starts with a byte-order mark, which JSON does not allow",
