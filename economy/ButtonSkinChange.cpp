@@ -22,7 +22,9 @@ void ButtonSkinChange::LoadButton(int newButtonId, ESkinButtonState newSkinButto
     Show(yellowBackground, false);
     Show(buttonBar, true);
     // Level numbers on both sides: the skin is offered from the moment its level is reached.
-    if (needsLevelToOpen && static_cast<long long>(neededLevelToOpen) > static_cast<long long>(maxLevelReached) + 1)
+    if (wonAtLevel > 0)
+      ShowWonAtLevel();
+    else if (needsLevelToOpen && static_cast<long long>(neededLevelToOpen) > static_cast<long long>(maxLevelReached) + 1)
       ShowLockedLevel();
     else if (needsMoneyToOpen)
       ShowPrice();
@@ -69,6 +71,14 @@ void ButtonSkinChange::ShowLockedLevel() {
 engine::GameObject* ButtonSkinChange::Shop() const {
   const PanelSkins* shop = gameObject().GetComponentInParent<PanelSkins>();
   return shop ? &shop->gameObject() : nullptr;
+}
+
+// A tap on it does nothing, as on any lock: the run of levels is the only way to it.
+void ButtonSkinChange::ShowWonAtLevel() {
+  ShowOffer(lockedLevelParent);
+  Tint(kBlack);
+  if (txtNeededLevel) txtNeededLevel->text = "LVL " + std::to_string(wonAtLevel);
+  notOpenedSkinButtonState = ENotOpenedSkinButtonState::Locked;
 }
 
 bool ButtonSkinChange::CheckPrice() const {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "economy/ButtonSkinChange.h"
+#include "economy/SkinManager.h"
 #include "engine/base/Saturated.h"
 #include "engine/runtime/Runtime.h"
 #include "home/BtnMetaUpgrade.h"
@@ -26,6 +27,7 @@ void CurrencyManager::Awake() {
   subscriptions_.Join<&CurrencyManager::OnUpgradedWithMoney>(BtnMetaUpgrade::OnUpgradedWithMoney, this);
   subscriptions_.Join<&CurrencyManager::OnUpgradedMapWithMoney>(BtnUpgradeMap::OnUpgradedMapWithMoney, this);
   subscriptions_.Join<&CurrencyManager::OnOpenSkinWithMoney>(ButtonSkinChange::OnOpenSkinWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnPrizeMoneyInsteadOfSkin>(SkinManager::OnPrizeMoneyInsteadOfSkin, this);
   money = runtime().prefs.GetInt(kMoneyKey, 0);
   totalMoneyEarned = runtime().prefs.GetInt(kTotalMoneyEarnedKey, 0);
 }
@@ -40,6 +42,8 @@ void CurrencyManager::OnContinueWithMoneyButtonPressed() { TakeMoney(moneyAmount
 void CurrencyManager::OnUpgradedWithMoney(int price) { SpendForPrice(price); }
 void CurrencyManager::OnUpgradedMapWithMoney(int price) { SpendForPrice(price); }
 void CurrencyManager::OnOpenSkinWithMoney(int price) { SpendForPrice(price); }
+// Earned like a level's pay: it counts towards the lifetime sum.
+void CurrencyManager::OnPrizeMoneyInsteadOfSkin(int amount) { PayLevelReward(amount); }
 
 void CurrencyManager::PayLevelReward(std::int64_t amount) {
   money = engine::Saturated(money + amount);

@@ -32,6 +32,7 @@ class CurrencyManager : public engine::Component {
   void OnUpgradedWithMoney(int price);
   void OnUpgradedMapWithMoney(int price);
   void OnOpenSkinWithMoney(int price);
+  void OnPrizeMoneyInsteadOfSkin(int amount);
 
  protected:
   void Awake() override;

@@ -1,11 +1,33 @@
 #include "economy/PanelNewSkinUnlock.h"
 
 #include "ads/GameAdManager.h"
+#include "economy/SkinManager.h"
+#include "engine/ui/Text.h"
 
 // Shown first, so the routine runs on an active object.
 void PanelNewSkinUnlock::OpenPanel() {
+  const SkinManager* skins = SkinManager::instance.get();
+  showsMoney_ = skins && skins->PrizeOwned();
   gameObject().SetActive(true);
+  if (showsMoney_) {
+    // No box, no figure: nothing is unwrapped that the player has already.
+    Say("SKIN OWNED +" + std::to_string(skins->PrizeMoney()), "COLLECT", false);
+    if (drifterObj) drifterObj->SetActive(false);
+    if (box) box->DisableBox();
+    return;
+  }
+  Say("NEW SKIN", "GET IT", true);
   StartRoutine(CoStartOpenPanel());
+}
+
+void PanelNewSkinUnlock::Say(const std::string& title, const std::string& take, bool leavable) {
+  auto write = [this](const char* path, const std::string& text) {
+    if (engine::GameObject* o = gameObject().Find(path))
+      if (auto* label = o->GetComponent<engine::Text>()) label->text = text;
+  };
+  write("txtNewSkin", title);
+  write("btnGetNewSkin", take);
+  if (engine::GameObject* leave = gameObject().Find("btnLoseIt")) leave->SetActive(leavable);
 }
 
 engine::Co PanelNewSkinUnlock::CoStartOpenPanel() {
@@ -20,6 +42,12 @@ engine::Co PanelNewSkinUnlock::CoStartOpenPanel() {
 void PanelNewSkinUnlock::ClosePanel() { gameObject().SetActive(false); }
 
 void PanelNewSkinUnlock::BtnGetNewSkin() {
+  if (showsMoney_) {
+    auto self = RefTo(this);
+    OpenNewSkinFromSkinRewardPanel();
+    if (self) ClosePanel();
+    return;
+  }
   auto self = RefTo(this);
   // Paid only while the panel still offers the skin; the panel takes no tap in the paused second.
   GameAdManager::Asker asker{[self] { return self && self->gameObject().activeInHierarchy(); }, &gameObject(), nullptr};

@@ -49,6 +49,7 @@ void PanelSkins::LoadSkinButtons() {
     const ESkinButtonState state = status == 0   ? ESkinButtonState::NotOpened
                                    : status == 2 ? ESkinButtonState::Selected
                                                  : ESkinButtonState::NotSelected;
+    button->wonAtLevel = catalogue->PrizeLevel(static_cast<int>(i));
     button->LoadButton(static_cast<int>(i), state, reached);
   }
 }

@@ -59,6 +59,13 @@ SkinCatalogue SkinCatalogue::Read(FieldReader& game) {
       reward.skinLevelIndexes.push_back(static_cast<std::int32_t>(FieldReader::WholeNumber(v, 1, kMaxLevel, r.origin(), path)));
     });
     if (reward.skinLevelIndexes.empty()) r.Fail("skinLevelIndexes", "must list at least one level number");
+    // A prize is won, never sold: the shop shows it locked at the level that wins it, so terms on
+    // its button would be an offer the player never sees, or one that sells what a run gives.
+    const SkinButtonTerms& terms = c.buttons[static_cast<std::size_t>(reward.skinIndex)];
+    if (terms.needsLevelToOpen || terms.needsMoneyToOpen)
+      r.Fail("skinIndex", "skin " + std::to_string(reward.skinIndex) + " is the prize of this run of levels, and buttons[" +
+                              std::to_string(reward.skinIndex) + "] " + (terms.needsMoneyToOpen ? "sells it for money" : "gates it at a level") +
+                              "; a prize is not for sale: leave its button's terms empty (the shop shows it locked at the level that wins it)");
     c.skinLevelRewards.push_back(std::move(reward));
   });
   section.Finish();

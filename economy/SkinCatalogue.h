@@ -14,8 +14,10 @@
 // template of that file); skin 0 is the one a fresh install wears. `buttons` holds one skin
 // button's terms per skin, in the same order: the level gate (a level number from 1) and the
 // price (from 0), each given only together with its flag; a skin neither gated nor sold waits
-// for nothing but its advert. `skinLevelRewards` lists, in priority order, the skins won by
-// passing runs of levels: the skin's index in the catalogue and the level numbers, at least one.
+// for nothing but its advert, unless it is a prize. `skinLevelRewards` lists, in priority order,
+// the skins won by passing runs of levels: the skin's index in the catalogue and the level
+// numbers, at least one. A prize is never also for sale: its button takes no terms (the shop
+// shows it locked at the level that wins it), and a prize with terms is refused.
 // Faults are FieldErrors naming the field ("skins.buttons", "skins.skinLevelRewards[1].skinIndex").
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "core/LevelManager.h"
 #include "economy/ButtonSkinChange.h"
+#include "economy/CurrencyManager.h"
 #include "economy/NewSkinPreview.h"
 #include "economy/PanelNewSkinUnlock.h"
 #include "engine/base/StaticState.h"
@@ -102,10 +103,32 @@ float SkinManager::GetPreviousRewardGitPersentage() const {
   return static_cast<float>(j) / static_cast<float>(reward.skinLevelIndexes.size());
 }
 
+bool SkinManager::PrizeOwned() const {
+  SkinLevelRewardStruct reward;
+  int j = 0;
+  if (!GetSkinLevelRewardStruct(PassedLevelNumber(), reward, j)) return false;
+  const auto skin = static_cast<std::size_t>(reward.skinIndex);
+  return j + 1 == static_cast<int>(reward.skinLevelIndexes.size()) && skin < skinStatuses.size() && skinStatuses[skin] != 0;
+}
+
+int SkinManager::PrizeMoney() const {
+  const CurrencyManager* money = world().Service<CurrencyManager>();
+  return money ? money->GetEarningMoneyAmountPerLevelPass() : 0;
+}
+
+int SkinManager::PrizeLevel(int skin) const {
+  for (auto& reward : skinLevelRewards)
+    if (reward.skinIndex == skin && !reward.skinLevelIndexes.empty()) return reward.skinLevelIndexes.back();
+  return 0;
+}
+
 // The channel goes out found or not: the screen then moves on as the next button would.
 void SkinManager::OnOpenNewSkinFromRewardPanel() {
   SkinLevelRewardStruct reward;
   int j = 0;
-  if (GetSkinLevelRewardStruct(PassedLevelNumber(), reward, j)) EnableSkin(reward.skinIndex);
+  if (PrizeOwned())
+    OnPrizeMoneyInsteadOfSkin.Raise(PrizeMoney());
+  else if (GetSkinLevelRewardStruct(PassedLevelNumber(), reward, j))
+    EnableSkin(reward.skinIndex);
   OnOpenedNewSkinFromSkinRewardPanel.Raise();
 }

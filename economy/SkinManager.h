@@ -29,6 +29,9 @@ class SkinManager : public engine::Component {
  public:
   static inline core::Channel<> OnNewSkinSelected{"SkinManager.OnNewSkinSelected"};
   static inline core::Channel<> OnOpenedNewSkinFromSkinRewardPanel{"SkinManager.OnOpenedNewSkinFromSkinRewardPanel"};
+  // A run of levels ended on a skin the player owns: its prize is this much money instead (the
+  // money pays it), raised by the grant before OnOpenedNewSkinFromSkinRewardPanel.
+  static inline core::Channel<int> OnPrizeMoneyInsteadOfSkin{"SkinManager.OnPrizeMoneyInsteadOfSkin"};
 
   // The first SkinManager created that still exists.
   static engine::Ref<SkinManager> instance;
@@ -53,6 +56,14 @@ class SkinManager : public engine::Component {
   // new-skin preview.
   float GetRewardGiftPersentage();
   float GetPreviousRewardGitPersentage() const;
+  // The last level of the first record that awards `skin` (the level that wins it), 0 when no
+  // record does: the skin panel shows a prize that way instead of selling it.
+  int PrizeLevel(int skin) const;
+  // The level being passed ends a run whose skin the player owns already: the new-skin panel
+  // offers money instead (PrizeMoney), never the skin again.
+  bool PrizeOwned() const;
+  // What a run ending on an owned skin pays instead: one level's pay (0 without the money).
+  int PrizeMoney() const;
 
   // Opens and wears the skin: the skin worn so far becomes 1, this one 2, then "SkinChange" and
   // OnNewSkinSelected, even when it was worn already.

@@ -99,6 +99,10 @@ void AddProp(FieldReader& prop, Scene& s) {
   json size = s.UseSprite(prop, "sprite", sprite);
   if (prop.Has("size")) size = Point(prop, "size");
   json at = prop.Has("at") ? Point(prop, "at") : json::array({0, 0});
+  // A prop over the whole stage, stretched as the background is (a second background that fades
+  // in or out); it takes no place or size of its own.
+  const bool fill = prop.Bool("fill", false);
+  if (fill && (prop.Has("at") || prop.Has("size"))) prop.Fail("fill", "a prop that fills the stage takes no 'at' or 'size'");
   if (prop.Has("from") || prop.Has("until")) {
     double from = prop.Has("from") ? Seconds(prop, "from") : 0.0;
     double until = prop.Has("until") ? Seconds(prop, "until") : s.duration;
@@ -106,7 +110,7 @@ void AddProp(FieldReader& prop, Scene& s) {
     s.activations.push_back({{"target", name}, {"clips", json::array({json::array({from, until})})}});
   }
   json image = Component("Image", {{"sprite", sprite}, {"color", {1, 1, 1, 1}}});
-  s.Add(name, Node(name, Rect({0.5, 0.5}, {0.5, 0.5}, at, size), json::array({image})));
+  s.Add(name, Node(name, fill ? Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}) : Rect({0.5, 0.5}, {0.5, 0.5}, at, size), json::array({image})));
 }
 
 void AddHero(FieldReader& scene, Scene& s) {
@@ -314,7 +318,7 @@ std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) 
 
 }  // namespace
 
-SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults) {
+SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles) {
   SpriteTable table;
   json root;
   try {
@@ -333,8 +337,24 @@ SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, 
       s.Int("width", 1, INT_MAX);
       s.Int("height", 1, INT_MAX);
       s.Numbers("color", 4, 0, 1);
+      SpriteRole role;
+      json picture = data;
+      for (const char* key : {"person", "place"}) {
+        if (!roles || !s.Has(key)) continue;
+        if (role.person || role.place) s.Fail(key, "a sprite draws a person or a place, not both");
+        (std::string(key) == "person" ? role.person : role.place) = true;
+        s.List(key, [&](const json& v, const std::string& path) {
+          if (!v.is_string() || v.get<std::string>().empty()) throw FieldError(file.string(), path, "must be a name that is not empty");
+          role.names.push_back(v.get<std::string>());
+        });
+        picture.erase(key);
+      }
       s.Finish();
-      table[name] = data;
+      table[name] = picture;
+      if (role.person || role.place) {
+        role.size = {data.at("width").get<float>(), data.at("height").get<float>()};
+        (*roles)[name] = role;
+      }
     } catch (const FieldError& e) {
       faults.push_back(PackFault::Of(e, engine::Excerpt(name, engine::ContentBundle::kMaxNameLength)));
     }
@@ -359,7 +379,7 @@ CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const Sprite
 
 LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults) {
   LevelSources result;
-  result.sprites = ReadSprites(dir / "sprites.json", faults);
+  result.sprites = ReadSprites(dir / "sprites.json", faults, &result.roles);
   result.hero = HeroCompiler::CompileDirectory(dir, faults);
   auto files = LevelFiles(dir / "levels");
   if (files.empty()) faults.push_back({(dir / "levels").string(), "-", "-", "holds no level sources (*.json)"});
@@ -376,6 +396,7 @@ LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& 
       }
       CompiledLevel level = CompileLevel(source, result.sprites, file.string(), result.hero.hero ? &*result.hero.hero : nullptr);
       level.sourceFile = file.string();
+      level.source = std::move(source);
       if (auto it = result.levels.find(level.number); it != result.levels.end())
         throw FieldError(file.string(), "level", "level " + std::to_string(level.number) + " is also written in " + it->second.sourceFile);
       result.levels.emplace(level.number, std::move(level));

@@ -19,6 +19,7 @@
 #include "engine/assets/ContentBundle.h"
 #include "tools/HeroCompiler.h"
 #include "tools/PackFault.h"
+#include "tools/StoryCheck.h"
 
 namespace tools {
 
@@ -30,11 +31,13 @@ struct CompiledLevel {
   std::vector<engine::BundleAsset> assets;  // the level's templates in stage order, then "Level N"
   std::set<std::string> sprites;            // names of the sprites those assets use
   bool hero = false;                        // a scene shows the hero (the pack carries his meshes)
+  nlohmann::json source;                    // as written, for the checks a pack cannot carry (StoryCheck)
 };
 
 struct LevelSources {
   std::map<int, CompiledLevel> levels;
   SpriteTable sprites;
+  SpriteRoles roles;  // the sprites that draw a person or a place, and the names captions give them
   std::map<std::string, std::string> pictures;  // sprite name -> PNG bytes (SpritePictures::Load)
   HeroSources hero;  // dir/hero: the hero every scene may show, and the skins' models
 };
@@ -51,8 +54,10 @@ class LevelSourceCompiler {
                                     const std::string& origin = "level source", const HeroFigure* hero = nullptr);
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
   // A sprites file (name -> width, height, color), each sprite checked on its own: one fault per
-  // bad entry, the good ones kept.
-  static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults);
+  // bad entry, the good ones kept. With `roles`, a sprite may also say it draws a person
+  // (`"person": ["Mira"]`) or a place (`"place": ["station"]`), with the names a caption gives it;
+  // those fields stay out of the table (a pack's sprite carries only its picture's terms).
+  static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles = nullptr);
 };
 
 }  // namespace tools

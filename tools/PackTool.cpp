@@ -20,6 +20,8 @@
 #include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
+#include "tools/StoryCheck.h"
+#include "tools/StoryGraph.h"
 #include "engine/base/FileBytes.h"
 
 namespace tools {
@@ -31,7 +33,18 @@ namespace fs = std::filesystem;
 constexpr int kMaxNumber = PackTable::kMaxLevel;
 
 // The command line of one command, filling `o`; the same parser as every tobin command's.
+app::OptionParser GraphCommandLine(PackTool::Options& o) {
+  using P = app::OptionParser;
+  P p("tobin-pack graph", "Draws the story of the level sources as a map: each level a band, each stage a box with its question, "
+                          "each answer an arrow to the scene it plays, the branches and their joins, the level's pay and its skin.");
+  p.Add("--sources", "DIR", "the level sources: DIR/sprites.json, DIR/levels/*.json and the hero under DIR/hero (required)", P::Path(o.sources));
+  p.Add("--table", "FILE", "the game's game.json: its skin catalogue's runs of levels and the level's pay (required)", P::Path(o.table));
+  p.Add("--out", "FILE", "the SVG file to write (required)", P::Path(o.out));
+  return p;
+}
+
 app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) {
+  if (command == "graph") return GraphCommandLine(o);
   using P = app::OptionParser;
   auto count = [](std::optional<int>& target) -> P::Reader {
     return [&target](const std::string& v) -> std::optional<std::string> {
@@ -59,6 +72,9 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
     p.Add("--skins", "FILE", "also check this skins' models file against the table's skin catalogue", P::Path(o.skins));
     p.Add("--home", "FILE", "also check this home pictures file against the table's home section", P::Path(o.home));
     p.Add("--screen", "FILE", "also check this screen pictures file against the table's playerServices section", P::Path(o.screen));
+    p.Add("--sources", "DIR", "also check the story's scenes in the level sources of DIR (captions against what each scene shows, people "
+                              "apart); the story's faults then name the source files",
+          P::Path(o.sources));
   }
   p.Add("--levels", "N", "levels 1..N must each be in some pack (default: the table's totalNumberOfLevels, else 50)",
         count(o.levels));
@@ -69,7 +85,7 @@ app::OptionParser CommandLine(const std::string& command, PackTool::Options& o) 
 std::string Usage() {
   PackTool::Options o;
   std::string usage = "usage: tobin-pack <command> [options]\ncommands:\n";
-  for (const char* command : {"build", "validate"})
+  for (const char* command : {"build", "validate", "graph"})
     usage += "  " + std::string(command) + std::string(10 - std::string(command).size(), ' ') + CommandLine(command, o).Summary() + "\n";
   return usage + "'tobin-pack <command> --help' lists a command's options.\n";
 }
@@ -205,7 +221,7 @@ std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options
     out << Usage();
     return kOk;
   }
-  if (args[0] != "build" && args[0] != "validate") {
+  if (args[0] != "build" && args[0] != "validate" && args[0] != "graph") {
     err << "tobin-pack: unknown command " << app::OptionParser::Quote(args[0]) << " ('tobin-pack --help' lists the commands)\n";
     return kUsage;
   }
@@ -214,7 +230,7 @@ std::optional<int> PackTool::Parse(const std::vector<std::string>& args, Options
   if (auto status = parser.Parse({args.begin() + 1, args.end()}, out, err)) return *status;
   const std::pair<const char*, bool> required[] = {
       {"--sources", o.command == "build" && !o.sources}, {"--pictures", o.command == "build" && !o.pictures},
-      {"--table", !o.table}, {"--out", o.command == "build" && !o.out},
+      {"--table", !o.table}, {"--out", o.command != "validate" && !o.out}, {"--sources", o.command == "graph" && !o.sources},
       {"--packs", o.command == "validate" && !o.packs}};
   for (auto& [name, missing] : required)
     if (missing) {
@@ -228,6 +244,7 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   Options o;
   if (auto status = Parse(args, o, out, err)) return *status;
   RegisterContentKinds();
+  if (o.command == "graph") return Graph(o, out, err);
   std::vector<PackFault> faults;
   auto table = ReadTable(*o.table, faults);
   auto home = CheckHome(*o.table, faults);
@@ -261,7 +278,14 @@ int PackTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
   } else if (o.screen && faults.empty()) {
     fileFaults.push_back(Fault(o.table->string(), "playerServices", "no playerServices section to check " + o.screen->string() + " against"));
   }
-  const int packs = Validate(o, *table, *o.packs, {}, out, err);
+  std::optional<LevelSources> sources;
+  if (o.sources) {
+    std::vector<PackFault> sourceFaults;
+    sources = LevelSourceCompiler::CompileDirectory(*o.sources, sourceFaults);
+    PrintFaults(sourceFaults, err);
+    if (!sourceFaults.empty()) return kFaults;
+  }
+  const int packs = Validate(o, *table, *o.packs, {}, out, err, sources ? &*sources : nullptr);
   PrintFaults(fileFaults, err);
   return faults.empty() && fileFaults.empty() ? packs : kFaults;
 }
@@ -413,7 +437,7 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
     return kFaults;
   }
   std::ostringstream checked;
-  if (Validate(o, table, packs.dir(), *o.out, checked, err) != kOk) return kFaults;
+  if (Validate(o, table, packs.dir(), *o.out, checked, err, &sources) != kOk) return kFaults;
   for (auto& f : packs.Commit()) faults.push_back(f);
   if (included)
     for (auto& f : included->Commit()) faults.push_back(f);
@@ -423,8 +447,35 @@ int PackTool::Build(const Options& o, const PackTable& table, const SkinCatalogu
   return kOk;
 }
 
+int PackTool::Graph(const Options& o, std::ostream& out, std::ostream& err) {
+  std::vector<PackFault> faults;
+  auto catalogue = ReadCatalogue(*o.table, faults);
+  if (!catalogue && faults.empty()) faults.push_back(Fault(o.table->string(), "-", "cannot be read"));
+  LevelSources sources = LevelSourceCompiler::CompileDirectory(*o.sources, faults);
+  if (!faults.empty()) {
+    PrintFaults(faults, err);
+    err << "tobin-pack graph: nothing drawn: the sources or the table have faults\n";
+    return kFaults;
+  }
+  int pay = 0;
+  try {
+    const nlohmann::json game = nlohmann::json::parse(*engine::ReadFileBytes(*o.table));
+    pay = game.value("economy", nlohmann::json::object()).value("earningMoneyAmountForLevelPass", 0);
+  } catch (const std::exception&) {
+    // The catalogue was read, so the file is JSON; a pay that is not a number is left out.
+  }
+  const std::string svg = StoryGraph::Svg(sources, *catalogue, pay);
+  std::ofstream file(*o.out, std::ios::binary | std::ios::trunc);
+  if (!file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush()) {
+    err << "tobin-pack graph: " << o.out->string() << ": cannot be written\n";
+    return kFaults;
+  }
+  out << "tobin-pack: the story of " << sources.levels.size() << " levels drawn in " << o.out->string() << "\n";
+  return kOk;
+}
+
 int PackTool::Validate(const Options& o, const PackTable& table, const fs::path& packs, const fs::path& shownAs, std::ostream& out,
-                       std::ostream& err) {
+                       std::ostream& err, const LevelSources* sources) {
   PackValidator::Options v;
   v.levels = o.levels.value_or(table.totalNumberOfLevels.value_or(v.levels));
   // An explicit option wins over the game's configured stage marks, which win over the default.
@@ -436,10 +487,29 @@ int PackTool::Validate(const Options& o, const PackTable& table, const fs::path&
   out << "tobin-pack: " << table.packs.size() << " packs sound in " << (shownAs.empty() ? packs : shownAs).string() << "\n";
   // The balance of what a player meets: levels 1..N, each from the pack the game takes it from.
   for (auto it = levels.begin(); it != levels.end();) it = it->first > v.levels ? levels.erase(it) : std::next(it);
+  // What a player lives through: each choice its own outcome, every scene reachable, and with the
+  // sources, scenes that show what their captions say.
+  const fs::path shown = shownAs.empty() ? packs : shownAs;
+  std::vector<PackFault> story = StoryCheck::Levels(levels, [&](int n) {
+    if (sources)
+      if (auto it = sources->levels.find(n); it != sources->levels.end()) return it->second.sourceFile;
+    const LevelPackInfo* pack = table.PackOf(n);
+    return pack ? (shown / pack->id).string() : shown.string();
+  });
+  if (sources) {
+    const float heroW = sources->hero.hero ? sources->hero.hero->width : 0, heroH = sources->hero.hero ? sources->hero.hero->height : 0;
+    for (auto& [n, level] : sources->levels)
+      if (n <= v.levels)
+        for (auto& f : StoryCheck::Scenes(level.source, level.sourceFile, sources->roles, heroW, heroH)) story.push_back(std::move(f));
+  }
   StoryBalance balance = StoryBalance::Of(levels);
   out << "tobin-pack: " << balance.Report();
+  out << "tobin-pack: story: " << story.size() << (story.size() == 1 ? " fault" : " faults")
+      << " (unreachable scenes, choices without an outcome of their own, questions without a question mark"
+      << (sources ? ", captions naming what their scene does not show, people drawn within each other)\n" : ")\n");
+  PrintFaults(story, err);
   for (auto& w : balance.Warnings()) err << "tobin-pack: warning: " << w << "\n";
-  return kOk;
+  return story.empty() ? kOk : kFaults;
 }
 
 }  // namespace tools

@@ -10,12 +10,15 @@
 //     written into a staging folder next to each destination and moved into place only when every
 //     one is sound, so a fault leaves the destinations as they were. The skins' models are checked
 //     against the table's skin catalogue and bound to the hero as the game will bind them.
-//   tobin-pack validate --table FILE --packs DIR [--skins FILE] [--home FILE] [--screen FILE] [--levels N] [--stage-marks M]
-//     reads every pack of the table back from DIR and checks it (see PackValidator), with --skins
+//   tobin-pack validate --table FILE --packs DIR [--sources DIR] [--skins FILE] [--home FILE] [--screen FILE] [--levels N] [--stage-marks M]
+//     reads every pack of the table back from DIR and checks it (see PackValidator) and the story
+//     it tells (StoryCheck: with --sources also its scenes, from the level sources), with --skins
 //     a skins' models file against the table's skin catalogue, with --home a home pictures file
 //     against the table's home section, and with --screen a screen pictures file against its
 //     playerServices section.
-//   Both commands also check the table file's "home" and "playerServices" sections, when it has
+//   tobin-pack graph --sources DIR --table FILE --out FILE.svg
+//     draws the story of the level sources as a map (see StoryGraph).
+//   Both build and validate also check the table file's "home" and "playerServices" sections, when it has
 //   them (see HomeCheck, ScreenCheck), and its skin catalogue ("skins"); a build with such a fault
 //   writes nothing.
 //   tobin-pack [COMMAND] --help (or -h) lists the commands, or a command's options one a line.
@@ -81,8 +84,11 @@ class PackTool {
   static int Build(const Options& o, const PackTable& table, const SkinCatalogue& catalogue, const LevelSources& sources,
                    const Sections& sections, const Pictures& pictures, std::ostream& out, std::ostream& err);
   // Checks the packs in `packs`; faults and the summary name them as files of `shownAs` (default `packs`).
+  // tobin-pack graph: the story of the sources as an SVG map (StoryGraph).
+  static int Graph(const Options& o, std::ostream& out, std::ostream& err);
+  // With `sources`, the story's faults name the source files and its scenes are checked too.
   static int Validate(const Options& o, const PackTable& table, const std::filesystem::path& packs,
-                      const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err);
+                      const std::filesystem::path& shownAs, std::ostream& out, std::ostream& err, const LevelSources* sources = nullptr);
 };
 
 }  // namespace tools

@@ -4,22 +4,15 @@
 #include <functional>
 
 #include "core/LevelSO.h"
+#include "tools/StoryCheck.h"
 
 namespace tools {
 
 namespace {
 
-bool HasVariant(const engine::ObjectTemplate& t) {
-  for (auto& c : t.components)
-    if (c.type == "SpecialCaseOnOff") return true;
-  for (auto& child : t.children)
-    if (HasVariant(child)) return true;
-  return false;
-}
-
 bool StageHasVariant(const Stage& s) {
   for (const engine::TemplateRef* t : {&s.pdIntroIdle, &s.pdIntro, &s.pdSuccess, &s.pdFail, &s.pdRewardedAnswer})
-    if (*t && HasVariant(**t)) return true;
+    if (*t && StoryCheck::HasVariant(**t)) return true;
   return false;
 }
 

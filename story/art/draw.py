@@ -644,6 +644,21 @@ def wallet(w, h):
     return p
 
 
+def gloves(w, h):
+    """A pair of knitted work gloves, one lying over the other."""
+    p = prop(w, h)
+    p.add(shadow(70, 130, 56, 6))
+    for dx, turn, top, bottom in ((-14, -14, "#e0703c", "#b8522a"), (16, 12, "#f08a4c", "#c9602e")):
+        cx = 70 + dx
+        g = f'transform="rotate({turn} {cx} 84)"'
+        p.add(path(f"M{cx - 24} 124 L{cx - 26} 70 Q{cx - 26} 46 {cx - 12} 44 L{cx - 12} 30 Q{cx - 6} 22 {cx} 30 "
+                   f"L{cx + 2} 42 L{cx + 8} 26 Q{cx + 14} 20 {cx + 18} 28 L{cx + 16} 52 Q{cx + 30} 50 {cx + 30} 64 "
+                   f"L{cx + 24} 124Z", p.gradient(top, bottom), INK, 4, g))
+        p.add(rect(cx - 26, 108, 52, 16, "#f4e3c4", 4, INK, 3, g))
+        p.add(path(f"M{cx - 18} 116 L{cx + 18} 116", "none", "#c9b08a", 3, g))
+    return p
+
+
 def flower(w, h):
     p = prop(w, h)
     p.add(shadow(70, 132, 36, 6))
@@ -962,7 +977,7 @@ DRAWINGS = {
     "blanket": blanket, "umbrella": umbrella, "sign": sign, "dog": dog, "coin": coin, "crate": crate, "apple": apple,
     "book": book, "phone": phone, "guitar": guitar, "cake": cake, "jacket": jacket, "clock": clock, "shoes": shoes,
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
-    "star": star, "reward-heart": reward_heart, "reward-star": reward_star,
+    "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
 
 

@@ -470,6 +470,98 @@ TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {
   EXPECT_NE(out.str().find("autoplay: 3 levels passed"), std::string::npos);
 }
 
+// What the bot's answers lead to, read from the channels as the game raises them: the level
+// selected, the stage whose question is up, the answer tapped, then the outcome.
+struct OutcomeWatch {
+  LevelSORef level;
+  int stage = -1, answer = 0;  // answer: 1, 2, 3, -1 the rewarded one; 0 none since the last outcome
+  int answers = 0, passes = 0, fails = 0, branchTwos = 0;
+  std::vector<std::string> faults;
+
+  void OnLevelSelected(LevelSORef l, int, bool) { level = std::move(l); }
+  void OnIntroAnimEnded(int s) { stage = s; }
+  void OnAnswer1() { Took(1); }
+  void OnAnswer2() { Took(2); }
+  void OnAnswer3() { Took(3); }
+  void OnRewarded() { Took(-1); }
+  void OnStageSuccess() { Outcome(true); }
+  void OnLevelPass() { Outcome(true); }
+  void OnStageFail(bool, int) { Outcome(false); }
+
+  void Took(int a) {
+    answer = a;
+    ++answers;
+  }
+  // The scene the stage flow plays for answer `a` of stage `s`, and whether it passes the stage.
+  static engine::TemplateRef SceneOf(const Stage& s, int a, bool& right) {
+    right = a == -1 || (a != 3 && (s.rightAnswer == 0 || s.rightAnswer == a));
+    if (a == -1) return s.pdRewardedAnswer;
+    if (!right) return s.pdFail;
+    return s.isSpecialCaseSelection && a == 2 ? s.pdFail : s.pdSuccess;
+  }
+  void Outcome(bool passed) {
+    if (answer == 0 || !level || stage < 0 || stage >= static_cast<int>(level->stages.size())) return;
+    const Stage& s = level->stages[static_cast<std::size_t>(stage)];
+    const std::string where = level->name + " stage " + std::to_string(stage + 1) + " answer " + std::to_string(answer);
+    bool right = false, otherRight = false;
+    const engine::TemplateRef scene = SceneOf(s, answer, right);
+    if (right != passed) faults.push_back(where + (passed ? " passed the stage" : " failed the stage"));
+    if (!scene) faults.push_back(where + " has no scene");
+    // Answers 1 and 2 never share a scene: each choice its own outcome.
+    if ((answer == 1 || answer == 2) && SceneOf(s, 3 - answer, otherRight) == scene)
+      faults.push_back(where + " plays the same scene as answer " + std::to_string(3 - answer));
+    branchTwos += s.isSpecialCaseSelection && s.rightAnswer == 0 && answer == 2;
+    (passed ? passes : fails) += 1;
+    answer = 0;
+  }
+};
+
+// Fifty levels of the shipped story by the bot, a fifth of its answers wrong: every answer's
+// outcome is its own, as the stage gives it: a right one passes the stage with its own scene (on a
+// story branch answer 2 its branch's), a wrong one or the third fails it.
+TEST(Autoplay, EveryOutcomeTheBotMeetsMatchesTheAnswerItGave) {
+  LoopbackPackServer server;
+  testing_support::TempDir data;
+  OutcomeWatch watch;
+  app::AutoplayOptions o;
+  o.app.dataDir = data.path();
+  o.app.assetsDir = kAssets;
+  o.app.packServer = server.url();
+  // The app starts its channels afresh: the watch joins them once it has.
+  o.app.onRuntimeStarted = [&watch](engine::Runtime&) {
+    LevelManager::OnLevelSelected.Join<&OutcomeWatch::OnLevelSelected>(&watch);
+    StageManager::OnIntroAnimEnded.Join<&OutcomeWatch::OnIntroAnimEnded>(&watch);
+    UIManager::OnAnswer1ButtonPressed.Join<&OutcomeWatch::OnAnswer1>(&watch);
+    UIManager::OnAnswer2ButtonPressed.Join<&OutcomeWatch::OnAnswer2>(&watch);
+    UIManager::OnAnswer3ButtonPressed.Join<&OutcomeWatch::OnAnswer3>(&watch);
+    UIManager::OnAnswerRewardButtonPressed.Join<&OutcomeWatch::OnRewarded>(&watch);
+    StageManager::OnStageSuccess.Join<&OutcomeWatch::OnStageSuccess>(&watch);
+    StageManager::OnLevelPass.Join<&OutcomeWatch::OnLevelPass>(&watch);
+    StageManager::OnStageFail.Join<&OutcomeWatch::OnStageFail>(&watch);
+  };
+  o.levels = 50;
+  o.app.seed = 3;
+  o.wrongAnswerRate = 0.2;
+  std::ostringstream out, err;
+  const int status = app::RunAutoplay(o, out, err);
+  LevelManager::OnLevelSelected.Leave<&OutcomeWatch::OnLevelSelected>(&watch);
+  StageManager::OnIntroAnimEnded.Leave<&OutcomeWatch::OnIntroAnimEnded>(&watch);
+  UIManager::OnAnswer1ButtonPressed.Leave<&OutcomeWatch::OnAnswer1>(&watch);
+  UIManager::OnAnswer2ButtonPressed.Leave<&OutcomeWatch::OnAnswer2>(&watch);
+  UIManager::OnAnswer3ButtonPressed.Leave<&OutcomeWatch::OnAnswer3>(&watch);
+  UIManager::OnAnswerRewardButtonPressed.Leave<&OutcomeWatch::OnRewarded>(&watch);
+  StageManager::OnStageSuccess.Leave<&OutcomeWatch::OnStageSuccess>(&watch);
+  StageManager::OnLevelPass.Leave<&OutcomeWatch::OnLevelPass>(&watch);
+  StageManager::OnStageFail.Leave<&OutcomeWatch::OnStageFail>(&watch);
+  ASSERT_EQ(status, 0) << err.str() << out.str();
+  EXPECT_NE(out.str().find("autoplay: 50 levels passed"), std::string::npos) << out.str();
+  EXPECT_EQ(watch.faults, std::vector<std::string>{});
+  EXPECT_EQ(watch.passes + watch.fails, watch.answers) << "every answer had its outcome";
+  EXPECT_GE(watch.passes, 133) << "every stage of 50 levels passed once at least";
+  EXPECT_GT(watch.fails, 0) << "the wrong answers failed their stages";
+  EXPECT_GT(watch.branchTwos, 0) << "some story branch was taken by its second answer";
+}
+
 TEST(HeadlessDriver, ScriptNumbersAreReadWholeAndKeptInBounds) {
   struct Case {
     std::string line;

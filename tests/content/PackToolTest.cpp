@@ -454,6 +454,9 @@ TEST(PackToolTest, CommandLineIsParsedWholeAndStrictly) {
       {{"build", "--sources", "content", "--table", "game.json", "--out", "o"}, "tobin-pack build: --pictures is required"},
       {{"build", "--sources", "content", "--pictures", "pics", "--table", "game.json", "--out", "o", "--packs", "p"},
        "tobin-pack build: unknown option '--packs' ('tobin-pack build --help' lists the options)"},
+      {{"graph", "--sources", "story", "--table", "game.json"}, "tobin-pack graph: --out is required"},
+      {{"graph", "--table", "game.json", "--out", "g.svg"}, "tobin-pack graph: --sources is required"},
+      {{"graph", "--sources", "story", "--table", "game.json", "--out", "g.svg", "--packs", "p"}, "tobin-pack graph: unknown option '--packs'"},
   };
   for (auto& c : cases) {
     std::string joined;
@@ -607,6 +610,17 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
       {"track aimed at no object",
        [](json& l) { l["stages"][0]["intro"]["tracks"] = {{"activations", {{{"target", "Ghost"}, {"clips", json::array()}}}}}; },
        "Level 5: stages[0].intro.tracks.activations[0].target: 'Ghost' is not an object path of the template"},
+      {"a filling prop given a place",
+       [](json& l) { l["stages"][0]["intro"]["props"].push_back({{"name", "Night"}, {"sprite", "street-night"}, {"fill", true}, {"at", {0, 0}}}); },
+       "Level 5: stages[0].intro.props[2].fill: a prop that fills the stage takes no 'at' or 'size'"},
+      // The story's own faults, found at build and named in the source.
+      {"a choice without its own outcome", [](json& l) { l["stages"][0]["rightAnswer"] = 0; },
+       "Level 5: stages[0].rightAnswer: 0 without specialCaseSelection: answer 2 plays answer 1's success scene, so the choice has no "
+       "outcome of its own; make the stage a story branch or give it one right answer"},
+      {"a caption naming a place its scene does not show", [](json& l) { l["stages"][0]["intro"]["caption"] = "The station hall is warm."; },
+       "Level 5: stages[0].intro.caption: names the place 'station', which the background 'park' does not show"},
+      {"a question that asks nothing", [](json& l) { l["stages"][1]["question"] = "The dog looks up at him."; },
+       "Level 5: stages[1].question: is not a question: 'The dog looks up at him.' ends without a question mark"},
       {"a key twice", [](json&) {}, "-: -: the key 'level' appears twice in one object",
        [](std::string text) { return "{\"level\": 5," + text.substr(1); }},
       {"byte-order mark", [](json&) {}, "-: -: starts with a byte-order mark, which JSON does not allow",
@@ -730,6 +744,45 @@ TEST(PackToolTest, PacksCarryEachSpritesPicture) {
   for (const char* part : {"Hero cap", "Hero head", "Hero body", "Hero trousers", "Hero shoes"}) EXPECT_TRUE(pack->FindMesh(part)) << part;
 }
 
+// The story as a map: a band a level, its stages' questions as text, each answer's scene by its
+// kind (a branch's two scenes, the fails, the rewarded answers), the runs of levels that win skins;
+// the same sources give the same bytes; sources with a fault draw nothing.
+TEST(PackToolTest, GraphDrawsTheShippedStoryAsAMap) {
+  testing_support::TempDir tmp;
+  const fs::path svg = tmp.path() / "story.svg";
+  auto drawn = Tool({"graph", "--sources", (kSource / "story").string(), "--table", (kSource / "assets/game.json").string(), "--out", svg.string()});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.out, "tobin-pack: the story of 50 levels drawn in " + svg.string() + "\n");
+  const std::string text = ReadAll(svg);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(text.rfind("<svg ", 0), 0u);
+  EXPECT_EQ(count("<g id=\"level-"), 50);
+  EXPECT_EQ(count("</g>"), 50);
+  EXPECT_NE(text.find(">It is cold. What does he do first?</text>"), std::string::npos) << "level 1's first question";
+  EXPECT_NE(text.find(">1. Find Mira himself</text>"), std::string::npos);
+  EXPECT_EQ(count(">branch 1</text>"), count(">branch 2</text>"));
+  EXPECT_GE(count(">branch 2</text>"), 30) << "each either stage a branch";
+  EXPECT_GT(count(">rewarded</text>"), 30);
+  for (const char* won : {">wins Skin 3</text>", ">wins Skin 4</text>", ">wins Skin 5</text>", ">Skin 4: 3 of 8</text>"})
+    EXPECT_EQ(count(won), 1) << won;
+  EXPECT_GE(count("stroke-dasharray"), 24) << "a dashed box for each stage that follows an earlier choice";
+  auto again = Tool({"graph", "--sources", (kSource / "story").string(), "--table", (kSource / "assets/game.json").string(), "--out",
+                     (tmp.path() / "again.svg").string()});
+  EXPECT_EQ(ReadAll(tmp.path() / "again.svg"), text);
+
+  const fs::path story = tmp.path() / "story";
+  fs::copy(kSource / "story", story, fs::copy_options::recursive);
+  WriteAll(story / "levels/level-07.json", "{\"level\": 7}");
+  auto faulty = Tool({"graph", "--sources", story.string(), "--table", (kSource / "assets/game.json").string(), "--out", (tmp.path() / "no.svg").string()});
+  EXPECT_EQ(faulty.status, 1);
+  EXPECT_FALSE(fs::exists(tmp.path() / "no.svg"));
+  EXPECT_NE(faulty.err.find("level-07.json"), std::string::npos) << faulty.err;
+}
+
 // Fails when someone unbalances the shipped story: the figures `tobin-pack validate` prints are all
 // in range, so it warns about none of them.
 TEST(PackToolTest, ShippedStoryIsBalanced) {
@@ -768,6 +821,13 @@ TEST_F(PackToolFaults, AnUnbalancedStoryIsWarnedAboutButPasses) {
           stage["isSpecialCaseSelection"] = false;
           ++stages;
         }
+  // With no choice left, the scenes' variants would follow none (a fault of its own): they go too.
+  for (auto& [id, assets] : packs_)
+    for (auto& a : assets)
+      if (a.kind == "template") {
+        auto& components = a.data["components"];
+        for (auto it = components.begin(); it != components.end();) it = (*it)["type"] == "SpecialCaseOnOff" ? components.erase(it) : std::next(it);
+      }
   const std::string n = std::to_string(stages);
   auto r = Validate({});
   EXPECT_EQ(r.status, 0) << r.err;

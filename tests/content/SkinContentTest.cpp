@@ -260,6 +260,11 @@ TEST_F(ShippedBuild, TheContentToolRefusesCataloguesAndSkinContentTheGameCouldNo
        "table: skins: buttons: holds 7 buttons for 6 skins"},
       {"a price without its flag", [](json& t) { t["skins"]["buttons"][3]["price"] = 5; }, nullptr,
        "table: skins: buttons[3].price: is set, but needsMoneyToOpen is not true"},
+      {"a prize also sold for money", [](json& t) { t["skins"]["buttons"][3] = {{"needsMoneyToOpen", true}, {"price", 100}}; }, nullptr,
+       "table: skins: skinLevelRewards[0].skinIndex: skin 3 is the prize of this run of levels, and buttons[3] sells it for money; a "
+       "prize is not for sale: leave its button's terms empty (the shop shows it locked at the level that wins it)"},
+      {"a prize also behind a level gate", [](json& t) { t["skins"]["buttons"][5] = {{"needsLevelToOpen", true}, {"neededLevelToOpen", 41}}; },
+       nullptr, "table: skins: skinLevelRewards[2].skinIndex: skin 5 is the prize of this run of levels, and buttons[5] gates it at a level"},
       {"a reward of no level", [](json& t) { t["skins"]["skinLevelRewards"][1]["skinLevelIndexes"] = json::array(); }, nullptr,
        "table: skins: skinLevelRewards[1].skinLevelIndexes: must list at least one level number"},
       {"a model the file lacks", [](json& t) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LevelSO.h"
+#include "tools/StoryCheck.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ engine::TemplateRef Scene(bool variant) {
 }
 
 // A stage written as "1", "2" or "0" (the right answer), then flags: t third answer, r rewarded
-// answer, s special-case choice, v a variant in its intro.
+// answer, s special-case choice, v a variant in its intro, w a variant in its success scene, q a
+// question without its mark.
 Stage Make(const std::string& code) {
   Stage s;
   s.rightAnswer = code[0] - '0';
@@ -28,8 +30,9 @@ Stage Make(const std::string& code) {
   s.hasRewardedAnswer = code.find('r') != std::string::npos;
   s.isSpecialCaseSelection = code.find('s') != std::string::npos;
   s.pdIntro = Scene(code.find('v') != std::string::npos);
-  s.pdSuccess = Scene(false);
+  s.pdSuccess = Scene(code.find('w') != std::string::npos);
   s.pdFail = Scene(false);
+  s.questText = code.find('q') != std::string::npos ? "He waits." : "Does he wait?";
   return s;
 }
 
@@ -111,6 +114,62 @@ TEST(StoryBalance, RangesAreCheckedOnTheCountsAtTheirEdges) {
     ASSERT_EQ(warnings.size(), c.warningStarts.size()) << c.b.Report();
     for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i].rfind(c.warningStarts[i], 0), 0u) << warnings[i];
   }
+}
+
+// The story checks' fault lines on a small story.
+std::vector<std::string> Found(const std::vector<std::vector<std::string>>& levels) {
+  std::vector<std::string> lines;
+  for (auto& f : tools::StoryCheck::Levels(Story(levels), [](int n) { return "level-" + std::to_string(n) + ".json"; })) lines.push_back(f.Line());
+  return lines;
+}
+
+TEST(StoryCheckOfStages, EachChoiceHasItsOwnOutcomeAndEveryScenePlays) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> story;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"one right answer each, a branch followed later: sound", {{"1", "0s", "2v"}, {"1t", "2w"}}, {}},
+      {"either without a branch: answer 2 plays answer 1's success and the fail scene never plays",
+       {{"1", "0"}},
+       {"level-1.json: Level 1: stages[1].fail: is never played: with rightAnswer 0 and no specialCaseSelection answers 1 and 2 both "
+        "play the success scene; make the stage a story branch (each answer its own scene) or give it one right answer"}},
+      {"either without a branch but a third answer: the fail scene plays, the choice still changes nothing",
+       {{"0t"}},
+       {"level-1.json: Level 1: stages[0].rightAnswer: 0 without specialCaseSelection: answer 2 plays answer 1's success scene, so "
+        "the choice has no outcome of its own; make the stage a story branch or give it one right answer"}},
+      {"a branch with a third answer: the wrong answer plays answer 2's success",
+       {{"0st"}},
+       {"level-1.json: Level 1: stages[0].thirdAnswer: plays the fail scene, which on a story branch with rightAnswer 0 is answer 2's "
+        "success: the wrong answer would show a right one's outcome; leave the third answer out or give the stage one right answer"}},
+      {"a branch with one right answer may have a third answer", {{"1st", "2v"}}, {}},
+      {"variants before any choice stay as written forever",
+       {{"1v", "0s"}},
+       {"level-1.json: Level 1: stages[0].intro.variants: follow no choice: no special-case stage comes before this scene, so both "
+        "variants always show as written"}},
+      {"a choice's own outcome scenes and the next level follow it", {{"1", "0sw"}, {"2v"}}, {}},
+      {"a question without its mark",
+       {{"1q"}},
+       {"level-1.json: Level 1: stages[0].question: is not a question: 'He waits.' ends without a question mark"}},
+  };
+  for (auto& c : cases) EXPECT_EQ(Found(c.story), c.found) << c.what;
+}
+
+TEST(StoryCheckOfStages, AQuestionMayEndInQuotesOrSpaces) {
+  EXPECT_EQ(Found({{"1"}}), std::vector<std::string>{});
+  std::map<int, std::shared_ptr<const LevelSO>> story;
+  auto level = std::make_shared<LevelSO>();
+  level->name = "Level 1";
+  for (const char* q : {"'Shall we?' ", "\"Now?\"", "Why? Because.", ""}) {
+    Stage s = Make("1");
+    s.questText = q;
+    level->stages.push_back(s);
+  }
+  story[1] = level;
+  auto found = tools::StoryCheck::Levels(story, [](int) { return "f"; });
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].field, "stages[2].question");
+  EXPECT_EQ(found[1].field, "stages[3].question");
 }
 
 }  // namespace

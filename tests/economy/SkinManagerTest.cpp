@@ -163,29 +163,34 @@ TEST_F(SkinManagerTest, GiftFractionsCountTheLevelJustPassedAndTheFirstShowsTheS
   }
 }
 
-// The gift grant wears the record's skin, owned or not, and then the screen moves on; a level in
-// no record grants nothing and the screen still moves on.
+// The gift grant wears the record's skin, and then the screen moves on; a run ending on a skin the
+// player owns pays money instead (one level's pay: none here, with no money in the scene) and wears
+// nothing; a level in no record grants nothing and the screen still moves on.
 TEST_F(SkinManagerTest, TheGiftGrantWearsTheRecordsSkinThenRaisesItsChannelFoundOrNot) {
   struct Case {
     const char* label;
     int currentLevel;
+    int skin2;  // the reward's status before the grant
     std::vector<int> statuses;
     Lines raises;
   } cases[] = {
-      {"a level of the record", 3, {1, 1, 2, 0},
+      {"a level of the record", 3, 0, {1, 1, 2, 0},
        {"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnNewSkinSelected()",
         "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()"}},
-      {"a level in no record", 6, {1, 2, 1, 0},
+      {"a level of the record, its skin owned", 3, 1, {1, 2, 1, 0},
+       {"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnPrizeMoneyInsteadOfSkin(0)",
+        "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()"}},
+      {"a level in no record", 6, 1, {1, 2, 1, 0},
        {"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FreshInstall();
-    // Skin 2, the reward, is already opened; skin 1 is worn.
-    StartScene([](engine::PrefsStore& prefs) {
+    // Skin 1 is worn; skin 2 is the reward.
+    StartScene([&c](engine::PrefsStore& prefs) {
       prefs.SetInt("SkinStatus0", 1);
       prefs.SetInt("SkinStatus1", 2);
-      prefs.SetInt("SkinStatus2", 1);
+      prefs.SetInt("SkinStatus2", c.skin2);
     }, std::vector<FigureShape>(4), {{2, {2, 3, 4}}}, c.currentLevel);
     PanelNewSkinUnlock::OnOpenNewSkinFromRewardPanel.Raise();
     EXPECT_EQ(Statuses(), c.statuses);

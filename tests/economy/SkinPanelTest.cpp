@@ -126,7 +126,7 @@ Lines WithSource(const AdvertEnd& end, const std::string& source) {
 }
 
 // Level counter 0: the highest level reached is level 1. Skins 1 and 2 are gated at levels 8 and
-// 20 and sold; skins 4 and 5 are gated at levels 21 and 41 and unlocked by an advert afterwards.
+// 20 and sold; skins 3, 4 and 5 are the prizes of levels 2-5, 21-28 and 41-48, never for sale.
 // What the shop's two channels find when they are raised: the panel shown and its buttons built,
 // before the event; still shown as it closes.
 struct ShopWatcher {
@@ -145,7 +145,7 @@ TEST_F(SkinShopOrderTest, TheShopIsBuiltAndShownBeforeItsOpeningIsToldAndToldBef
   Levels({{{1}}});
   auto endpoint = std::make_shared<testing_support::RecordingEndpoint>();
   StartGame([&](engine::Runtime&) { Tandem::Analytics::AddEndpoint(endpoint); });
-  ShopWatcher watcher{[this] { return Active("panelSkins") && Active("buttonSkinChanges3/buttonBar/watchAdParent"); }, endpoint.get(), {}};
+  ShopWatcher watcher{[this] { return Active("panelSkins") && Active("buttonSkinChanges3/buttonBar/lockedLevelParent"); }, endpoint.get(), {}};
   PanelSkins::OnPanelSkinsOpen.Join<&ShopWatcher::OnPanelSkinsOpen>(&watcher);
   PanelSkins::OnPanelSkinsClose.Join<&ShopWatcher::OnPanelSkinsClose>(&watcher);
   const std::size_t before = endpoint->custom.size();
@@ -166,10 +166,11 @@ TEST_F(SkinPanelTest, AFreshInstallShowsTheWornSkinHighlightedAndEveryOtherOffer
   EXPECT_EQ(Tint(1), kBlack);
   EXPECT_EQ(Look(2), "LVL 20");
   EXPECT_EQ(Tint(2), kBlack);
-  EXPECT_EQ(Look(3), "advert");
-  EXPECT_EQ(Tint(3), kGrey);
-  EXPECT_EQ(Look(4), "LVL 21");
-  EXPECT_EQ(Look(5), "LVL 41");
+  // The prizes show the level that wins them, and no offer.
+  EXPECT_EQ(Look(3), "LVL 5");
+  EXPECT_EQ(Tint(3), kBlack);
+  EXPECT_EQ(Look(4), "LVL 28");
+  EXPECT_EQ(Look(5), "LVL 48");
   EXPECT_EQ(WornPreview(), "0");
   // Built, written, shown, then the channel, then the event.
   EXPECT_EQ(Only({"UIManager.OnSkinsButtonPressed", "PanelSkins."}), (Lines{"PanelSkins.OnPanelSkinsOpen()", "UIManager.OnSkinsButtonPressed()"}));
@@ -210,18 +211,19 @@ TEST_F(SkinPanelTest, EveryButtonShowsItsSkinsPictureAtItsDeclaredSize) {
   }
   EXPECT_EQ(pictures.size(), 6u) << "six different portraits";
   EXPECT_EQ(Tint(0), kWhite);
-  EXPECT_EQ(Tint(3), kGrey);
+  EXPECT_EQ(Tint(3), kBlack);
   EXPECT_EQ(Tint(1), kBlack);
 }
 
 // "level" counts the levels passed: 19 passed means level 20 is reached, and a gate at 20 is lifted.
+// A prize's lock is no gate: it stays until the prize is won, however far the player is.
 TEST_F(SkinPanelTest, ALevelGateLiftsWhenItsLevelIsReached) {
   struct Case {
     int passed;
     const char* skin2;
     const char* skin4;
-  } cases[] = {{8, "LVL 20", "LVL 21"}, {18, "LVL 20", "LVL 21"}, {19, "price 800", "LVL 21"}, {20, "price 800", "advert"},
-               {40, "price 800", "advert"}};
+  } cases[] = {{8, "LVL 20", "LVL 28"}, {18, "LVL 20", "LVL 28"}, {19, "price 800", "LVL 28"}, {20, "price 800", "LVL 28"},
+               {40, "price 800", "LVL 28"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + " levels passed");
     OpenShop([&](engine::Runtime& rt) { rt.prefs.SetInt("level", c.passed); });
@@ -280,10 +282,31 @@ TEST_F(SkinPanelTest, AStatusOfAnyOtherValueShowsTheSkinOwnedAndATapWearsIt) {
   EXPECT_EQ(Look(3), "worn");
 }
 
-// Skin 3 is unlocked by an advert: it opens and is worn only on the advert's reward, through the
-// catalogue's own path (event, keys, highlight); otherwise the shop stays as it was.
+// A prize in the shop: locked at the level that wins it, a tap does nothing (no advert, no
+// purchase), with the money to pay any price; once won it is the player's like any other.
+TEST_F(SkinPanelTest, APrizeIsNeverOfferedInTheShop) {
+  UseAdverts();
+  OpenShop([](engine::Runtime& rt) {
+    rt.prefs.SetInt("level", 30);
+    rt.prefs.SetInt("money", 5000);
+  });
+  trace.clear();
+  for (int prize : {3, 4, 5}) Press(Button(prize));
+  Run(1);
+  EXPECT_EQ(Only({"ButtonSkinChange.", "SkinManager.", "CurrencyManager."}), Lines{});
+  EXPECT_EQ(AdvertEvents(), Lines{});
+  EXPECT_EQ(Money().money, 5000);
+  EXPECT_EQ((std::vector<int>{Status(3), Status(4), Status(5)}), (std::vector<int>{-1, -1, -1}));
+  SkinManager::instance->EnableSkin(4);
+  EXPECT_EQ(Look(4), "worn");
+  EXPECT_EQ(Look(3), "LVL 5");
+}
+
+// A skin for an advert (here skin 3, made no prize): it opens and is worn only on the advert's
+// reward, through the catalogue's own path (event, keys, highlight); otherwise the shop stays as it was.
 TEST_F(SkinPanelTest, TheSkinsAdvertOpensItOnlyWhenRewarded) {
   UseAdverts();
+  config.skins.skinLevelRewards.erase(config.skins.skinLevelRewards.begin());
   for (const AdvertEnd& end : kAdvertEnds) {
     SCOPED_TRACE(end.policy);
     OpenShop();
@@ -381,6 +404,47 @@ TEST_F(NewSkinPanelTest, TheWonSkinIsTakenOnlyOnTheAdvertsRewardAndThenTheScreen
     EXPECT_FALSE(Active("panelNewSkinUnlock"));
     EXPECT_EQ(Status(5), -1);
   }
+}
+
+// A run ending on a skin the player owns (won on an earlier pass of the run, here worn) never
+// offers it again: the panel shows the money it pays instead, without the box, the figure or a way
+// to lose it; collecting needs no advert, pays that money and then the level's, and goes on. Once
+// the panel has said so, the next prize the player does not own is offered as a skin again.
+TEST_F(NewSkinPanelTest, ARunEndingOnAnOwnedSkinPaysMoneyInstead) {
+  UseAdverts();
+  WinSkinFive([](engine::Runtime& rt) {
+    rt.prefs.SetInt("money", 10);
+    rt.prefs.SetInt("SkinStatus0", 1);
+    rt.prefs.SetInt("SkinStatus5", 2);
+  });
+  const int pay = config.economy.earningMoneyAmountForLevelPass;
+  EXPECT_EQ(TextOf("txtNewSkin"), "SKIN OWNED +" + std::to_string(pay));
+  EXPECT_EQ(TextOf("btnGetNewSkin"), "COLLECT");
+  EXPECT_FALSE(Active("btnLoseIt"));
+  EXPECT_FALSE(Active("drifterObj")) << "no skin shown as if it were new";
+  EXPECT_FALSE(Active("box"));
+  Run(1.6);
+  EXPECT_FALSE(Active("drifterObj"));
+  trace.clear();
+  Press("btnGetNewSkin");
+  EXPECT_EQ(AdvertEvents(), Lines{});
+  EXPECT_FALSE(Active("panelNewSkinUnlock"));
+  EXPECT_EQ(Money().money, 10 + pay + pay) << "the prize's money, then the level's";
+  EXPECT_EQ(Status(5), 2) << "the skin as it was";
+  EXPECT_EQ(SkinChanges(), std::vector<int>{});
+  const Lines expected{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel()", "SkinManager.OnPrizeMoneyInsteadOfSkin(" + std::to_string(pay) + ")",
+                       "SkinManager.OnOpenedNewSkinFromSkinRewardPanel()", "UIManager.OnGetNormalReward()", "UIManager.OnNextButtonPressed()"};
+  Lines chain = Only({"PanelNewSkinUnlock.", "SkinManager.", "UIManager."});
+  chain.resize(std::min(chain.size(), expected.size()));
+  EXPECT_EQ(chain, expected);
+}
+
+TEST_F(NewSkinPanelTest, AWonSkinNotOwnedIsOfferedWithTheBoxAndItsOwnWords) {
+  WinSkinFive();
+  EXPECT_EQ(TextOf("txtNewSkin"), "NEW SKIN");
+  EXPECT_EQ(TextOf("btnGetNewSkin"), "GET IT");
+  EXPECT_TRUE(Active("btnLoseIt"));
+  EXPECT_TRUE(Active("box"));
 }
 
 TEST_F(NewSkinPanelTest, LeavingTheWonSkinClosesThePanelAndKeepsTheSkinsAsTheyWere) {

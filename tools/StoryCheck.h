@@ -1,0 +1,67 @@
+#pragma once
+// What a player lives through, checked where the pack reader cannot see it: a stage whose choice
+// has no outcome of its own, a scene no answer can reach, a question that is not asked, a caption
+// naming a place or a person its scene does not show, two people drawn within each other.
+//
+// Two halves, because a pack keeps the first and loses the second:
+//   - Levels() reads the levels as the game does (LevelSO): which answer plays which scene.
+//     * rightAnswer 0 without a special-case choice: answers 1 and 2 both play the success scene,
+//       so the choice changes nothing, and without a third answer the fail scene is never played;
+//     * rightAnswer 0 with a special-case choice and a third answer: the fail scene is answer 2's
+//       branch, yet the third answer plays it as a fail;
+//     * a scene with story variants that no special-case stage comes before (in its own level up
+//       to that stage, or in any earlier level): both variants always stay as written;
+//     * a question that does not end with a question mark.
+//   - Scenes() reads a level's source, where the roles of its sprites are known (sprites.json's
+//     `person` and `place` lists, the names a caption may call them by):
+//     * a caption naming a place no background of its scene shows, or a person (Tobin: the hero)
+//       its scene does not show, or shows only in one branch of its variants;
+//     * two people (person sprites and the hero) standing within each other for half a second or
+//       more: their boxes overlapping by more than half the narrower one's width and half the
+//       lower one's height, at the places the scene's `at`, `from`/`to` and position curves give
+//       them while both are shown.
+// Each finding is a PackFault naming the file, the level and the field ("stages[1].fail").
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Template.h"
+#include "tools/PackFault.h"
+
+struct LevelSO;
+
+namespace tools {
+
+// What a sprite draws, for the captions' sake: a person or a place and the names a caption may
+// give them ("Mira", "the officer"; "station", "station hall").
+struct SpriteRole {
+  bool person = false;
+  bool place = false;
+  std::vector<std::string> names;
+  std::pair<float, float> size;  // the sprite's, as a prop shows it unless it gives its own
+};
+using SpriteRoles = std::map<std::string, SpriteRole>;
+
+class StoryCheck {
+ public:
+  static constexpr const char* kHeroName = "Tobin";
+  static constexpr double kLongestCrossing = 0.5;  // seconds two people may pass within each other
+
+  // `fileOf(level number)` names the file a fault is in (a source, or the pack the level came from).
+  static std::vector<PackFault> Levels(const std::map<int, std::shared_ptr<const LevelSO>>& levels,
+                                       const std::function<std::string(int)>& fileOf);
+  // One level source (docs/level-sources.md), already compiled without fault; `heroWidth` and
+  // `heroHeight` are the hero figure's rectangle.
+  static std::vector<PackFault> Scenes(const nlohmann::json& source, const std::string& file, const SpriteRoles& roles,
+                                       float heroWidth, float heroHeight);
+  // True when the template or one of its objects has a story variant (SpecialCaseOnOff).
+  static bool HasVariant(const engine::ObjectTemplate& t);
+  // True when `text` names `name`: the words of `name` in a row, case aside, not inside a longer
+  // word ("Mira" in "Mira's stall", not in "admiration").
+  static bool Names(const std::string& text, const std::string& name);
+};
+
+}  // namespace tools
