@@ -235,6 +235,16 @@ json HeroFigure::Curves(bool walking, double duration, const std::string& prefix
   return curves;
 }
 
+json HeroFigure::MoodCurves(HeroMood mood, double duration, const std::string& prefix) const {
+  const std::vector<std::string> paths = BonePaths(rig, [this](int b) { return Own(*this, b); });
+  json curves = json::array();
+  for (const HeroSwing& turn : moods[static_cast<int>(mood)])
+    curves.push_back({{"target", prefix + paths[static_cast<std::size_t>(turn.bone)]},
+                      {"property", "localEulerAngles.z"},
+                      {"keys", json::array({json::array({0, 0}), json::array({std::min(0.3, duration), turn.angle})})}});
+  return curves;
+}
+
 HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& origin) {
   FieldReader r(source, origin);
   HeroFigure hero;
@@ -277,6 +287,23 @@ HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& orig
   parts.Finish();
   hero.walk = ReadMotion(r.Object("walk"), hero.rig);
   hero.idle = ReadMotion(r.Object("idle"), hero.rig);
+  if (r.Has("moods")) {
+    FieldReader moods = r.Object("moods");
+    const std::pair<const char*, HeroMood> named[] = {{"worried", HeroMood::kWorried}, {"happy", HeroMood::kHappy}, {"sad", HeroMood::kSad}};
+    for (auto& [key, mood] : named) {
+      if (!moods.Has(key)) continue;
+      auto& turns = hero.moods[static_cast<int>(mood)];
+      moods.Objects(key, [&](FieldReader& t, std::size_t) {
+        HeroSwing turn;
+        const std::string bone = t.Text("bone");
+        turn.bone = BoneIndex(hero.rig, bone);
+        if (turn.bone < 0) t.Fail("bone", "no bone '" + engine::Excerpt(bone) + "' in the hero's rig");
+        turn.angle = static_cast<float>(t.Number("angle", -180, 180));
+        turns.push_back(turn);
+      });
+    }
+    moods.Finish();
+  }
   r.Finish();
 
   // The authoring step, on a copy of what was compiled: its finds are what the packs carry.

@@ -52,6 +52,9 @@ struct HeroMotion {
   std::vector<HeroSwing> swings;
 };
 
+// A face's look: bones (brows, mouth) turned to `angle` and held for a scene.
+enum class HeroMood { kNone, kWorried, kHappy, kSad };
+
 struct HeroFigure {
   static constexpr const char* kParts[5] = {"cap", "head", "body", "trousers", "shoes"};
   static constexpr const char* kPartObjects[5] = {"Cap", "Head", "Body", "Trousers", "Shoes"};
@@ -61,6 +64,7 @@ struct HeroFigure {
   float width = 140, height = 320;
   std::optional<HeroPart> parts[5];  // the hero's own; a missing one leaves him without it
   HeroMotion walk, idle;
+  std::vector<HeroSwing> moods[4];  // by HeroMood: the face bones' turns (none for kNone)
   // The loader's five targets as LoadSkinnedMeshes found them on the compiled hero, paths below
   // the hero's root ("Cap"); empty where it found none.
   std::string targets[5];
@@ -72,6 +76,9 @@ struct HeroFigure {
   nlohmann::json Node(const nlohmann::json& at, const std::string& prefix) const;
   // Curve tracks of his bones over `duration`: the walk when he moves, the idle when he stands.
   nlohmann::json Curves(bool walking, double duration, const std::string& prefix) const;
+  // The curves that give his face `mood` over a scene: each bone turned within its first
+  // 0.3 s (or the whole scene, if shorter) and held.
+  nlohmann::json MoodCurves(HeroMood mood, double duration, const std::string& prefix) const;
 };
 
 struct HeroSources {

@@ -57,6 +57,7 @@ struct Scene {
   std::set<std::string>& usedSprites;
   const HeroFigure* hero;
   bool& usesHero;
+  HeroMood mood = HeroMood::kNone;  // the face he makes through the scene
   double duration = 0;
   json children = json::array();
   json activations = json::array();
@@ -137,6 +138,8 @@ void AddHero(FieldReader& scene, Scene& s) {
                           {"keys", json::array({json::array({0, from[axis]}), json::array({s.duration, to[axis]})})}});
   // His bones swing as he walks, or sway while he stands; the skinned figure is the skin loader's.
   for (auto& curve : s.hero->Curves(from != to, s.duration, "Hero/")) s.curves.push_back(curve);
+  // His face says how the scene goes for him; the writer's own tracks on those bones come later.
+  for (auto& curve : s.hero->MoodCurves(s.mood, s.duration, "Hero/")) s.curves.push_back(curve);
   json figure = s.hero->Node(from, "Hero/");
   s.Add("Hero", figure);
   std::function<void(const json&, const std::string&)> name = [&](const json& node, const std::string& path) {
@@ -182,6 +185,18 @@ void AddExplicitTracks(FieldReader& scene, Scene& s, json& signals) {
   tracks.Finish();
   std::vector<std::string> paths(s.names.begin(), s.names.end());
   paths.push_back("");
+  // Without the hero's sources (their own faults say so) his bones are unknown: tracks on them
+  // are left out of the stand-in's scene rather than faulted a second time.
+  if (!s.hero)
+    for (const char* key : {"activations", "curves"})
+      if (own.contains(key) && own[key].is_array()) {
+        json& list = own[key];
+        for (auto it = list.begin(); it != list.end();)
+          it = it->is_object() && it->contains("target") && (*it)["target"].is_string() &&
+                       (*it)["target"].get<std::string>().rfind("Hero/", 0) == 0
+                   ? list.erase(it)
+                   : std::next(it);
+      }
   FieldReader check(own, tracks.origin(), tracks.path());
   engine::ReadTimeline(check, &paths);
   if (own.contains("signals"))
@@ -208,8 +223,8 @@ json Timeline(Scene& s, json signals, bool endSignal) {
 }
 
 json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, std::set<std::string>& used,
-                  const HeroFigure* hero, bool& usesHero) {
-  Scene s{sprites, used, hero, usesHero, 0, json::array(), json::array(), json::array(), {}};
+                  const HeroFigure* hero, bool& usesHero, HeroMood mood) {
+  Scene s{sprites, used, hero, usesHero, mood, 0, json::array(), json::array(), json::array(), {}};
   scene.Text("about", "");
   s.duration = Seconds(scene, "duration");
   if (s.duration <= 0) scene.Fail("duration", "must be more than 0 seconds");
@@ -241,13 +256,13 @@ struct LevelBuild {
   CompiledLevel out;
 
   // Adds the scene as a template asset and returns its name, or null when the source has none.
-  json AddScene(FieldReader& stage, const char* key, int stageNo, bool endSignal, bool required) {
+  json AddScene(FieldReader& stage, const char* key, int stageNo, bool endSignal, bool required, HeroMood mood) {
     if (!stage.Has(key)) {
       if (required) stage.Fail(key, "is missing");
       return nullptr;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + (stageNo ? " stage " + std::to_string(stageNo) + " " : " ") + key;
-    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites, hero, out.hero)});
+    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites, hero, out.hero, mood)});
     return name;
   }
   json Stage(FieldReader& r, std::size_t index);
@@ -259,10 +274,14 @@ json LevelBuild::Stage(FieldReader& r, std::size_t index) {
   r.Text("about", "");
   // The game only shows the first stage's idle scene; elsewhere it would be dead content.
   if (index > 0 && r.Has("idle")) r.Fail("idle", "only the first stage has an idle scene");
-  st["pdIntroIdle"] = index == 0 ? AddScene(r, "idle", 0, false, true) : json(nullptr);
-  st["pdIntro"] = AddScene(r, "intro", no, true, true);
-  st["pdSuccess"] = AddScene(r, "success", no, true, true);
-  st["pdFail"] = AddScene(r, "fail", no, true, true);
+  // Worried while the question comes, glad at a success, sad at a fail; on a story branch with
+  // both answers right the fail scene is answer 2's success.
+  const json& raw = r.value();
+  const bool failIsBranch = raw.value("specialCaseSelection", false) == true && raw.contains("rightAnswer") && raw["rightAnswer"] == 0;
+  st["pdIntroIdle"] = index == 0 ? AddScene(r, "idle", 0, false, true, HeroMood::kNone) : json(nullptr);
+  st["pdIntro"] = AddScene(r, "intro", no, true, true, HeroMood::kWorried);
+  st["pdSuccess"] = AddScene(r, "success", no, true, true, HeroMood::kHappy);
+  st["pdFail"] = AddScene(r, "fail", no, true, true, failIsBranch ? HeroMood::kHappy : HeroMood::kSad);
   st["questText"] = Filled(r, "question");
   const json& answers = r.Require("answers");
   if (!answers.is_array() || answers.size() != 2 || !answers[0].is_string() || !answers[1].is_string())
@@ -286,7 +305,7 @@ json LevelBuild::Stage(FieldReader& r, std::size_t index) {
       st["rewardedAnswerSprite"] = sprite;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + " stage " + std::to_string(no) + " rewarded";
-    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites, hero, out.hero)});
+    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites, hero, out.hero, HeroMood::kHappy)});
     st["pdRewardedAnswer"] = name;
     rw.Finish();
   }

@@ -312,6 +312,11 @@ TEST_P(PackToolFaultShard, EachFaultIsReportedWhereItIs) {
        {"pack-02: Level 12: stages[0].pdRewardedAnswer: missing"}},
       {"right answer the stage flow does not know", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][0]["rightAnswer"] = 3; },
        {}, {"pack-02: Level 12: stages[0].rightAnswer: must be a whole number from 0 to 2, not 3"}},
+      // The story's faults, as a pack shows them (no sources given: named in the pack).
+      {"a choice whose answers play one scene", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][1]["rightAnswer"] = 0; },
+       {}, {"pack-02: Level 12: stages[1].fail: is never played: with rightAnswer 0 and no specialCaseSelection answers 1 and 2 both play"}},
+      {"a question that asks nothing", [](PackToolFaults& t) { t.Asset("pack-02", "Level 12")["stages"][2]["questText"] = "A coin rolls."; },
+       {}, {"pack-02: Level 12: stages[2].question: is not a question: 'A coin rolls.' ends without a question mark"}},
       {"more levels asked for than packed", [](PackToolFaults&) {}, {"--levels", "51"}, {"table: LevelPackInfos: levels: level 51 is in no pack"}},
       {"the game's number of levels comes from the table", [](PackToolFaults& t) { t.table_["totalNumberOfLevels"] = 51; }, {},
        {"table: LevelPackInfos: levels: level 51 is in no pack"}},

@@ -192,7 +192,8 @@ TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMoves
     engine::SceneBuilder b(world());
     app::BuildSkins(b, catalogue, *models);
   }
-  engine::GameObject* scene = engine::ComponentRegistry::Instantiate(world(), *level->stages[0].pdIntro, nullptr, level->findSprite, level->findMesh);
+  // Level 1's second intro, where he walks to the kiosk (in the first he wakes on his bench).
+  engine::GameObject* scene = engine::ComponentRegistry::Instantiate(world(), *level->stages[1].pdIntro, nullptr, level->findSprite, level->findMesh);
   auto* loader = scene->Find("Hero")->GetComponent<AnimationSkinLoader>();
   ASSERT_TRUE(loader && loader->bodySkinnedMeshRenderer && loader->capSkinnedMeshRenderer);
   EXPECT_EQ(loader->bodySkinnedMeshRenderer->sharedMesh->name, "Hero body") << "as the pack made him";
