@@ -132,6 +132,7 @@ TEST_F(LateRewardTest, TheHomeAndSkinShopsLateRewardsPayOnlyWhileTheirScreenIsOp
     bool pays;
   } const cases[] = {{"late-reward 0.5", true}, {"late-reward 3", false}};  // home closes 0.5 s after its tap
   Levels({{{1}}});
+  config.skins.skinLevelRewards.erase(config.skins.skinLevelRewards.begin());  // skin 3 for an advert, no prize
   for (const Asker& a : askers)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(a.face) + ", " + c.policy);
