@@ -15,6 +15,8 @@
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Loader.h"
+#include "app/scene/Widgets.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/SceneBuilder.h"
 #include "services/PanelRateUsAndroid.h"
 #include "ui/UIManager.h"
@@ -40,7 +42,8 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   // After the economy, whose loaded balance and worn skin the home reads before its first frame;
   // before the canvas, so the screen draws over the place.
   MetaPlaceManager* home = BuildHomePlace(b, config.home, config.skins, *config.skinModels);
-  engine::GameObject* canvas = b.Object("canvas").Fill();
+  engine::GameObject* canvas =
+      b.Object("canvas").Fill().With<engine::LayoutUnit>([&](engine::LayoutUnit& u) { u.pixelsPerUnit = ScreenUnit(world); }).object();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
   BuildHomeControls(b, *home, *screen, config.home);

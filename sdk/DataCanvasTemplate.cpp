@@ -4,6 +4,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/LayoutUnit.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -135,6 +137,8 @@ void BuildWarningBanner(engine::World& world, engine::GameObject* canvas, DataPe
 
 engine::GameObject* BuildDataCanvas(engine::World& world, engine::GameObject* parent) {
   engine::GameObject* canvas = Panel(world, "DataCanvas", parent, Span({0, 0}, {1, 1}));
+  // Laid out for the reference phone: its sizes and letters keep their share of any other screen.
+  canvas->AddComponent<engine::LayoutUnit>()->pixelsPerUnit = engine::FitUnit(world.screen(), {1080, 2340});
   canvas->AddComponent<StayOnTop>()->sortingOrder = StayOnTop::kConsentScreen;
   engine::GameObject* screen = Backdrop(world, "consentScreen", canvas, Span({0, 0}, {1, 1}), kPageColour, true);
   auto* panel = screen->AddComponent<DataPermissionPanel>();

@@ -5,12 +5,20 @@
 #include "app/scene/Tinted.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/FieldReader.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/LayoutUnit.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/UISet.h"
 
 namespace app {
+
+float ScreenUnit(const engine::World& world) {
+  const engine::Rect safe = world.runtime().device.safeArea;
+  return engine::FitUnit(safe.width > 0 && safe.height > 0 ? safe : world.screen(), kReferenceSafeArea);
+}
 
 engine::ObjectBuilder Placed(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place) {
   return b.Object(std::move(name), parent).Anchors(place.anchor, place.anchor).Box(place.position, place.size);

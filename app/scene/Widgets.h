@@ -39,6 +39,13 @@ inline constexpr engine::Color kMoney{1, 0.85f, 0.3f, 1};
 inline constexpr engine::Color kDebug{0.8f, 0.2f, 0.8f, 1};
 }  // namespace colors
 
+// The screen is laid out in units of the reference phone's pixels, for a safe area of at least
+// kReferenceSafeArea units: on another phone a unit is as many pixels as fit that area into its safe
+// area whole (engine/scene/LayoutUnit.h), so every panel keeps its proportions and a taller phone
+// has more room between the top and bottom rows.
+inline constexpr engine::Vec2 kReferenceSafeArea{1080, 1800};
+float ScreenUnit(const engine::World& world);
+
 // An object placed at `place` below `parent`.
 engine::ObjectBuilder Placed(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place);
 // A full-screen panel over its parent, closed until the screen opens it.
