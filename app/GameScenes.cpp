@@ -54,8 +54,9 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
     // on the screen's safe area, over its panels.
     engine::GameObject* safeArea = world.FindObject("safeArea");
     PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs);
-    BuildHeartParticle(b, &rateUs->gameObject(), {0, 100}, config.services.heartParticle);
-    BuildMoneyRain(b, screen->panelSuccess.get(), config.services.moneyRain);
+    // Each celebration under its panel's first child, behind the panel's own widgets.
+    BuildHeartParticle(b, world.FindObject("rateUsCelebrations", true), {0, 100}, config.services.heartParticle);
+    BuildMoneyRain(b, world.FindObject("successCelebrations", true), config.services.moneyRain);
     BuildServices(b, config.services, rateUs);
   }
   screen->blackScreen = BuildBlackScreen(b, canvas);

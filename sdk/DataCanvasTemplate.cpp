@@ -27,7 +27,7 @@ constexpr engine::Color kPageColour{0.97f, 0.97f, 0.97f, 1};
 constexpr engine::Color kTextColour{0.1f, 0.1f, 0.1f, 1};
 constexpr engine::Color kOnColour{0.2f, 0.7f, 0.3f, 1};
 constexpr engine::Color kOffColour{0.6f, 0.6f, 0.6f, 1};
-constexpr engine::Color kSecondaryButton{0.55f, 0.55f, 0.6f, 1};
+constexpr engine::Color kSecondaryButton{0.38f, 0.4f, 0.45f, 1};  // white on it reads at 4.5:1
 
 // The two buttons at the foot of every page: the main one above, the other below it.
 engine::Button* MainButton(engine::World& world, const char* name, engine::GameObject* page, const char* text) {
@@ -47,7 +47,10 @@ engine::ScrollRect* LongText(engine::World& world, const std::string& name, engi
   contentRect.sizeDelta = {0, 1200};
   engine::GameObject* content = Panel(world, name + "Content", view, contentRect);
   scroll->content = content;
-  panel.textsWithGameName.push_back(Label(world, name + "Text", content, Span({0, 0}, {1, 1}), text, 36, kTextColour));
+  // From the top of the content down, so the text begins where the view does.
+  engine::Text* label = Label(world, name + "Text", content, Span({0, 0}, {1, 1}), text, 36, kTextColour);
+  label->alignment = engine::TextAnchor::UpperCenter;
+  panel.textsWithGameName.push_back(label);
   return scroll;
 }
 

@@ -102,9 +102,11 @@ Face BuildFace(SceneBuilder& b, engine::GameObject* button, const char* face, co
                engine::Color color) {
   auto root = b.Object(face, button).Fill().Active(false).With<engine::Image>(Tinted(color));
   root.object()->GetComponent<engine::Image>()->raycastTarget = false;
-  auto* image = Picture(b, picture, root, {{0.5f, 0.5f}, {0, 35}, {140, 140}}, engine::Color{});
+  auto* image = Picture(b, picture, root, {{0.5f, 0.5f}, {0, 15}, {110, 110}}, engine::Color{});
   image->raycastTarget = false;
-  return {root.object(), image, Label(b, name, root, {{0.5f, 0}, {0, 45}, {300, 60}}, "", 36)};
+  engine::Text* label = Label(b, name, root, {{0.5f, 0}, {0, 45}, {300, 60}}, "", 36);
+  label->color = colors::InkOn(color);
+  return {root.object(), image, label};
 }
 
 BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index) {
@@ -124,7 +126,8 @@ BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std:
   button->objHasEnoughMoney = money.root;
   button->imgObject = money.picture;
   button->txtObjectName = money.name;
-  button->txtObjectPrice = Label(b, "txtObjectPrice", money.root, {{0.5f, 1}, {0, -30}, {300, 50}}, "", 36);
+  // Above the picture, clear of it, so the price reads on the face's own colour.
+  button->txtObjectPrice = Label(b, "txtObjectPrice", money.root, {{0.5f, 1}, {0, -27}, {300, 44}}, "", 36);
   Face advert = BuildFace(b, o, "objWatchReward", "imgObjectReward", "txtObjectRewardName", colors::kAdvert);
   button->objWatchReward = advert.root;
   button->imgObjectReward = advert.picture;

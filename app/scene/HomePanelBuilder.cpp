@@ -12,7 +12,7 @@ void BuildHomePanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIMan
   ui.panelHome = panel;
   auto money = Placed(b, "objHomeCurrency", panel, {{0, 1}, {180, -80}, {320, 130}}).With<engine::Image>(Tinted(colors::kCard));
   ui.txtCurrencyHome = Label(b, "txtCurrencyHome", money, {{0.5f, 0.5f}, {0, 0}, {300, 110}}, "0");
-  ButtonAt(b, "btnBackToMenu", panel, {{0, 0}, {190, 170}, {300, 170}}, colors::kAction, "BACK",
+  ButtonAt(b, "btnBackToMenu", panel, {{0, 0}, {190, 110}, {300, 160}}, colors::kAction, "BACK",
            Calls(&ui, &UIManager::BtnBackToMenu));
 }
 

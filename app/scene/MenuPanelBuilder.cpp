@@ -40,25 +40,25 @@ engine::Button* BuildMenuPanel(engine::SceneBuilder& b, engine::GameObject* safe
   ui.txtCurrencyMenu = Label(b, "txtCurrencyMenu", money, {{0.5f, 0.5f}, {0, 0}, {300, 110}}, "0");
   BuildEnergy(b, panel, ui);
 
-  ui.txtMenuLevel = Label(b, "txtMenuLevel", panel, {kTop, {-130, -300}, {220, 160}}, "1", 110);
-  ui.txtMenuNextLevel = Label(b, "txtMenuNextLevel", panel, {kTop, {130, -300}, {220, 160}}, "2", 70);
+  ui.txtMenuLevel = Edged(Label(b, "txtMenuLevel", panel, {kTop, {-130, -300}, {220, 160}}, "1", 110));
+  ui.txtMenuNextLevel = Edged(Label(b, "txtMenuNextLevel", panel, {kTop, {130, -300}, {220, 160}}, "2", 70));
   ui.btnSettingsMenu = IconButtonAt(b, "btnSettingsMenu", panel, {kTopRight, {-90, -260}, {140, 140}}, icons.settings,
                                     Calls(&ui, &UIManager::BtnOpenSettings));
   engine::Button* opener =
       IconButtonAt(b, "btnOpenPanelLevels", panel, {kTopLeft, {90, -260}, {140, 140}}, icons.levelSelect, nullptr);
 
-  ui.btnTapToStart = ButtonAt(b, "btnTapToStart", panel, {kBottom, {0, 480}, {720, 220}}, colors::kPlay, "TAP TO START",
+  ui.btnTapToStart = ButtonAt(b, "btnTapToStart", panel, {kBottom, {0, 300}, {720, 200}}, colors::kPlay, "TAP TO START",
                               Calls(&ui, &UIManager::BtnTapToStart));
   // In the start button's place while energy is empty.
-  ui.btnMenuPanelRefill = ButtonAt(b, "btnMenuPanelRefill", panel, {kBottom, {0, 480}, {720, 220}}, colors::kAdvert,
+  ui.btnMenuPanelRefill = ButtonAt(b, "btnMenuPanelRefill", panel, {kBottom, {0, 300}, {720, 200}}, colors::kAdvert,
                                    "REFILL ENERGY", Calls(&ui, &UIManager::BtnWatchRewardedForEnergyFill));
   ui.btnMenuPanelRefill->gameObject().SetActive(false);
 
-  ui.btnHome = ButtonAt(b, "btnHome", panel, {kBottomLeft, {190, 170}, {300, 170}}, colors::kAction, "HOME",
+  ui.btnHome = ButtonAt(b, "btnHome", panel, {kBottomLeft, {190, 110}, {300, 160}}, colors::kAction, "HOME",
                         Calls(&ui, &UIManager::BtnHome));
-  ui.btnSkins = ButtonAt(b, "btnSkins", panel, {kBottomRight, {-190, 170}, {300, 170}}, colors::kAction, "SKINS",
+  ui.btnSkins = ButtonAt(b, "btnSkins", panel, {kBottomRight, {-190, 110}, {300, 160}}, colors::kAction, "SKINS",
                          Calls(&ui, &UIManager::BtnSkinsPanel));
-  ui.spriteSkinsActive = std::make_shared<engine::Sprite>(engine::Sprite{"skinsActive", 300, 170, "", colors::kAction});
+  ui.spriteSkinsActive = std::make_shared<engine::Sprite>(engine::Sprite{"skinsActive", 300, 160, "", colors::kAction});
   // Drawn over the skins button; taps go through to it.
   auto* locks = Picture(b, "objLockItems", &ui.btnSkins->gameObject(), {{1, 1}, {-30, -30}, {60, 60}}, colors::kQuiet);
   locks->raycastTarget = false;

@@ -48,6 +48,8 @@ PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject
   // The dimmed backdrop takes the taps meant for the stage below while the prompt is up.
   auto root = Overlay(b, "panelRateUsAndroid", safeArea);
   auto* panel = root.Add<PanelRateUsAndroid>();
+  // First, so the hearts (GameScenes) rise behind the card.
+  b.Object("rateUsCelebrations", root).Fill();
   auto card = Placed(b, "objRateUsCard", root, {{0.5f, 0.5f}, {0, 0}, {960, 1000}}).With<engine::Image>(Tinted(colors::kCard));
   Label(b, "txtRateUs", card, {{0.5f, 1}, {0, -130}, {900, 140}}, "ENJOYING TOBIN? RATE US!", 60);
 

@@ -76,7 +76,7 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   engine::GameObject* advert = Placed(b, "watchAdParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->watchAdParent = advert;
   Look(b, "imgWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, colors::kAdvert);
-  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, "WATCH AD", 40);
+  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, "WATCH AD", 40)->color = colors::kInk;
   engine::GameObject* locked = Placed(b, "lockedLevelParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->lockedLevelParent = locked;
   button->txtNeededLevel = Label(b, "txtNeededLevel", locked, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 70}},
@@ -89,7 +89,7 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   auto skins = Overlay(b, "panelSkins", safeArea);
   auto* shop = skins.Add<PanelSkins>();
   ui.panelSkins = shop;
-  Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90);
+  Edged(Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90));
   auto money = Placed(b, "objSkinsCurrency", skins, {{0, 1}, {180, -80}, {320, 130}}).With<engine::Image>(Tinted(colors::kCard));
   // One label for the money on the shop: the screen writes it on opening, the shop on every spend.
   ui.txtCurrencySkins = Label(b, "txtCurrencySkins", money, {{0.5f, 0.5f}, {0, 0}, {300, 110}}, "0");
@@ -102,7 +102,7 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
   for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models);
-  ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 220}, {500, 160}}, colors::kQuiet, "CLOSE",
+  ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "CLOSE",
            Calls(&ui, &UIManager::BtnCloseSkinPanel));
 }
 
@@ -122,7 +122,7 @@ void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   auto newSkin = Overlay(b, "panelNewSkinUnlock", safeArea);
   auto* panel = newSkin.Add<PanelNewSkinUnlock>();
   ui.panelNewSkinUnlock = panel;
-  Label(b, "txtNewSkin", newSkin, {{0.5f, 1}, {0, -260}, {900, 160}}, "NEW SKIN", 90);
+  Edged(Label(b, "txtNewSkin", newSkin, {{0.5f, 1}, {0, -260}, {900, 160}}, "NEW SKIN", 90));
 
   auto drifter = Placed(b, "drifterObj", newSkin, {{0.5f, 0.5f}, {0, 200}, {640, 760}});
   panel->drifterObj = drifter.object();
@@ -141,9 +141,9 @@ void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   Look(b, "imgBoxLid", box, {{0.5f, 0.5f}, {0, 150}, {460, 90}}, kLid);
   box.Active(false);
 
-  ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 520}, {720, 200}}, colors::kAdvert, "GET IT",
+  ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 300}, {720, 200}}, colors::kAdvert, "GET IT",
            Calls(panel, &PanelNewSkinUnlock::BtnGetNewSkin));
-  ButtonAt(b, "btnLoseIt", newSkin, {{0.5f, 0}, {0, 260}, {500, 160}}, colors::kQuiet, "LOSE IT", Calls(panel, &PanelNewSkinUnlock::BtnLoseIt));
+  ButtonAt(b, "btnLoseIt", newSkin, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "LOSE IT", Calls(panel, &PanelNewSkinUnlock::BtnLoseIt));
 }
 
 }  // namespace

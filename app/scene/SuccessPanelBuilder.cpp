@@ -11,7 +11,9 @@ namespace app {
 void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui) {
   engine::GameObject* panel = Panel(b, "panelSuccess", safeArea);
   ui.panelSuccess = panel;
-  Label(b, "txtLevelPassed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "LEVEL PASSED", 90);
+  // First, so the falling notes (GameScenes) pass behind the panel's labels and buttons.
+  b.Object("successCelebrations", panel).Fill();
+  Edged(Label(b, "txtLevelPassed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "LEVEL PASSED", 90));
   auto money = Placed(b, "objSuccessCurrency", panel, {{0.5f, 1}, {0, -460}, {360, 130}}).With<engine::Image>(Tinted(colors::kCard));
   ui.txtCurrencySuccess = Label(b, "txtCurrencySuccess", money, {{0.5f, 0.5f}, {0, 0}, {340, 110}}, "0");
 
@@ -22,13 +24,13 @@ void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   fill->fillAmount = 0;
   fill->raycastTarget = false;
   ui.imgGift = fill;
-  ui.txtGiftPercentage = Label(b, "txtGiftPercentage", gift, {{0.5f, 0.5f}, {0, 0}, {380, 120}}, "0%", 70);
+  ui.txtGiftPercentage = Edged(Label(b, "txtGiftPercentage", gift, {{0.5f, 0.5f}, {0, 0}, {380, 120}}, "0%", 70));
 
-  ui.btn4XMoney = ButtonAt(b, "btn4XMoney", panel, {{0.5f, 0}, {0, 700}, {720, 200}}, colors::kAdvert, "4X MONEY",
+  ui.btn4XMoney = ButtonAt(b, "btn4XMoney", panel, {{0.5f, 0}, {0, 510}, {720, 200}}, colors::kAdvert, "4X MONEY",
                            Calls(&ui, &UIManager::Btn2XRewardButton));
-  ui.btnNoThanks = ButtonAt(b, "btnNoThanks", panel, {{0.5f, 0}, {0, 450}, {720, 180}}, colors::kPlay, "NO THANKS",
+  ui.btnNoThanks = ButtonAt(b, "btnNoThanks", panel, {{0.5f, 0}, {0, 300}, {720, 180}}, colors::kPlay, "NO THANKS",
                             Calls(&ui, &UIManager::BtnNext));
-  ui.btnMenuSuccessPanel = ButtonAt(b, "btnMenuSuccessPanel", panel, {{0.5f, 0}, {0, 220}, {500, 160}}, colors::kQuiet,
+  ui.btnMenuSuccessPanel = ButtonAt(b, "btnMenuSuccessPanel", panel, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet,
                                     "MENU", Calls(&ui, &UIManager::BtnMenuSuccessPanel));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "ui/UISet.h"
 
@@ -40,6 +41,18 @@ engine::Text* Label(engine::SceneBuilder& b, std::string name, engine::GameObjec
   return label;
 }
 
+engine::Color colors::InkOn(engine::Color face) {
+  const float light = 0.2126f * face.r + 0.7152f * face.g + 0.0722f * face.b;
+  return light > 0.45f ? kInk : engine::Color{1, 1, 1, 1};
+}
+
+engine::Text* Edged(engine::Text* label) {
+  auto* edge = label->gameObject().AddComponent<engine::Outline>();
+  edge->effectColor = {0.05f, 0.05f, 0.08f, 0.9f};
+  edge->effectDistance = 4;
+  return label;
+}
+
 engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
                        engine::Color color) {
   auto* image = Placed(b, std::move(name), parent, place).Add<engine::Image>();
@@ -54,6 +67,7 @@ engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::Game
     auto* text = o.Add<engine::Text>();
     text->text = std::move(caption);
     text->fontSize = 52;
+    text->color = colors::InkOn(color);
   }
   auto* button = o.Add<engine::Button>();
   if (onClick) button->AddListener(std::move(onClick));

@@ -97,9 +97,15 @@ bool CoveredLater(const engine::DrawList& list, std::size_t index, float x, floa
   const engine::DrawItem& item = list.items[index];
   for (std::size_t j = index + 1; j < list.items.size(); ++j) {
     const engine::DrawItem& later = list.items[j];
-    if (!later.hit.raycastTarget || !later.hit.blocksRaycasts || later.alpha < 0.5f) continue;
+    if (later.alpha < 0.5f || Within(later.object, item.object)) continue;
+    // A place drawn over the scene (the home's map) hides what is under it, taps or not.
+    if (const auto* mesh = std::get_if<engine::MeshDraw>(&later.content)) {
+      if (const std::optional<engine::Rect> bounds = engine::MeshScreenBounds(later, *mesh); bounds && ToBox(view.ToPixels(*bounds)).Contains(x, y))
+        return true;
+      continue;
+    }
+    if (!later.hit.raycastTarget || !later.hit.blocksRaycasts) continue;
     if (!std::holds_alternative<engine::ImageDraw>(later.content)) continue;
-    if (Within(later.object, item.object)) continue;
     if (DrawnBox(later, view).Contains(x, y)) return true;
   }
   return false;
