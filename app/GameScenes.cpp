@@ -46,14 +46,14 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
       b.Object("canvas").Fill().With<engine::LayoutUnit>([&](engine::LayoutUnit& u) { u.pixelsPerUnit = ScreenUnit(world); }).object();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
-  BuildHomeControls(b, *home, *screen, config.home);
+  BuildHomeControls(b, *home, *screen, config.home, config.services.icons);
   // Over the screen: the download panel, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
   {
     // Player services (the settings overlay is one of the screen's panels); the rating prompt lies
     // on the screen's safe area, over its panels.
     engine::GameObject* safeArea = world.FindObject("safeArea");
-    PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs);
+    PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs, config.services.icons);
     // Each celebration under its panel's first child, behind the panel's own widgets.
     BuildHeartParticle(b, world.FindObject("rateUsCelebrations", true), {0, 100}, config.services.heartParticle);
     BuildMoneyRain(b, world.FindObject("successCelebrations", true), config.services.moneyRain);

@@ -12,6 +12,8 @@ class SceneBuilder;
 
 namespace app {
 
+struct ScreenIcons;
+
 // The fail panels' keys of game.json, section "failPanels".
 struct FailPanelsConfig {
   float secondsForCounter = 10;  // the resume counter
@@ -20,6 +22,7 @@ struct FailPanelsConfig {
   static FailPanelsConfig Read(engine::FieldReader& game);
 };
 
-void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config);
+void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config,
+                     const ScreenIcons& icons);
 
 }  // namespace app

@@ -50,7 +50,7 @@ engine::Text* AnswerButton(engine::SceneBuilder& b, const char* name, const char
 }
 
 // The question and every answer, sliding in and out as one; buttons come alive after a slide-in.
-void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config) {
+void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config, const ScreenIcons& icons) {
   auto set = b.Object("QuestHolder", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.disabledAnchorPos, {0, kQuestHeight});
   auto* questHolder = set.Add<UISet>();
   config.ApplyTo(*questHolder);
@@ -64,8 +64,10 @@ void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIMana
   ui.txtRewardedAnswer =
       AnswerButton(b, "btnRewardedAnswer", "txtRewardedAnswer", set, {250, -470}, colors::kAdvert, ui, &UIManager::BtnAnswerReward);
   ui.btnRewardedAnswer = ui.txtRewardedAnswer->gameObject().parent();
+  MarkAdvert(b, ui.btnRewardedAnswer.get(), icons.advert);
+  ui.txtRewardedAnswer->gameObject().rect.sizeDelta = {300, 150};  // between the play mark and the answer's picture
   // The rewarded answer's picture, at the button's left end; taps go through to the button.
-  auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{0, 0.5f}, {50, 0}, {80, 80}}, {1, 1, 1, 1});
+  auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{1, 0.5f}, {-50, 0}, {70, 70}}, {1, 1, 1, 1});
   picture->raycastTarget = false;
   ui.imgRewardedAnwerPic = picture;
 }
@@ -89,11 +91,10 @@ void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, U
   BuildStageMarks(b, panel, ui, stageMarks, icons);
   ui.btnSettingsGameplay = IconButtonAt(b, "btnSettingsGameplay", panel, {{0, 1}, {90, -260}, {140, 140}}, icons.settings,
                                         Calls(&ui, &UIManager::BtnOpenSettings));
-  auto energy = Placed(b, "objGameplayEnergyAmountParent", panel, {{1, 1}, {-150, -260}, {240, 110}})
-                    .With<engine::Image>(Tinted(colors::kCard));
-  ui.objGameplayEnergyAmountParent = energy.object();
-  ui.txtGameplayEnergyAmount = Label(b, "txtGameplayEnergyAmount", energy, {{0.5f, 0.5f}, {0, 0}, {220, 90}}, "4/4", 44);
-  BuildQuestHolder(b, panel, ui, config.QuestHolder);
+  ui.txtGameplayEnergyAmount =
+      AmountBox(b, "objGameplayEnergyAmountParent", "txtGameplayEnergyAmount", panel, {{1, 1}, {-150, -260}, {240, 110}}, icons.energy, "4/4", 44);
+  ui.objGameplayEnergyAmountParent = ui.txtGameplayEnergyAmount->gameObject().parent();
+  BuildQuestHolder(b, panel, ui, config.QuestHolder, icons);
 }
 
 }  // namespace app

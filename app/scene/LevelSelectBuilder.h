@@ -23,7 +23,8 @@ struct LevelSelectConfig {
   static LevelSelectConfig Read(engine::FieldReader& game);
 };
 
+struct ScreenIcons;
 PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeArea, const LevelSelectConfig& config,
-                              engine::Button& opener);
+                              engine::Button& opener, const ScreenIcons& icons);
 
 }  // namespace app

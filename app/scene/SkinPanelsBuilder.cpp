@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
@@ -40,7 +41,7 @@ engine::Image* Look(engine::SceneBuilder& b, const char* name, engine::GameObjec
 }
 
 void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins& shop, std::size_t i, const SkinCatalogue& catalogue,
-                 const engine::ContentBundle& models) {
+                 const engine::ContentBundle& models, const ScreenIcons& icons) {
   const std::size_t count = catalogue.skins.size();
   const std::size_t rows = (count + kColumns - 1) / kColumns;
   const float cellHeight = std::min(340.0f, (kGridTop - kGridBottom) / static_cast<float>(rows) - 20);
@@ -71,28 +72,29 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   button->buttonBar = &bar->gameObject();
   engine::GameObject* price = Placed(b, "priceParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->priceParent = price;
-  Look(b, "imgPriceCoin", price, {{0, 0.5f}, {45, 0}, {44, 44}}, colors::kMoney);
+  Icon(b, "imgPriceCoin", price, {{0, 0.5f}, {45, 0}, {48, 48}}, icons.coin);
   button->txtPrice = Label(b, "txtPrice", price, {{0.5f, 0.5f}, {20, 0}, {cellWidth - 100, 70}}, std::to_string(terms.price), 44);
   engine::GameObject* advert = Placed(b, "watchAdParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->watchAdParent = advert;
   Look(b, "imgWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, colors::kAdvert);
-  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, "WATCH AD", 40)->color = colors::kInk;
+  Icon(b, "imgWatchAdMark", advert, {{0, 0.5f}, {46, 0}, {48, 48}}, icons.advert);
+  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {24, 0}, {cellWidth - 100, 64}}, "WATCH AD", 36)->color = colors::kInk;
   engine::GameObject* locked = Placed(b, "lockedLevelParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->lockedLevelParent = locked;
-  button->txtNeededLevel = Label(b, "txtNeededLevel", locked, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 70}},
+  Icon(b, "imgNeededLevelLock", locked, {{0, 0.5f}, {45, 0}, {48, 48}}, icons.lock);
+  button->txtNeededLevel = Label(b, "txtNeededLevel", locked, {{0.5f, 0.5f}, {20, 0}, {cellWidth - 100, 70}},
                                  "LVL " + std::to_string(terms.neededLevelToOpen), 44);
   shop.buttonSkinChanges.emplace_back(button);
 }
 
 void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-               const engine::ContentBundle& models) {
+               const engine::ContentBundle& models, const ScreenIcons& icons) {
   auto skins = Overlay(b, "panelSkins", safeArea);
   auto* shop = skins.Add<PanelSkins>();
   ui.panelSkins = shop;
   Edged(Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90));
-  auto money = Placed(b, "objSkinsCurrency", skins, {{0, 1}, {180, -80}, {320, 130}}).With<engine::Image>(Tinted(colors::kCard));
   // One label for the money on the shop: the screen writes it on opening, the shop on every spend.
-  ui.txtCurrencySkins = Label(b, "txtCurrencySkins", money, {{0.5f, 0.5f}, {0, 0}, {300, 110}}, "0");
+  ui.txtCurrencySkins = AmountBox(b, "objSkinsCurrency", "txtCurrencySkins", skins, {{0, 1}, {180, -80}, {320, 130}}, icons.coin, "0");
   shop->txtCurrentMoneyAmount = ui.txtCurrencySkins;
 
   // The worn skin, drawn over a stage of its own above the buttons.
@@ -101,7 +103,7 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   auto* preview = previewHolder.Add<SkinPreview>();
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
-  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models);
+  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models, icons);
   ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "CLOSE",
            Calls(&ui, &UIManager::BtnCloseSkinPanel));
 }
@@ -118,9 +120,11 @@ std::shared_ptr<const engine::TimelineAsset> BoxOpening() {
 }
 
 void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-                       const engine::ContentBundle& models) {
+                       const engine::ContentBundle& models, const ScreenIcons& icons) {
   auto newSkin = Overlay(b, "panelNewSkinUnlock", safeArea);
   auto* panel = newSkin.Add<PanelNewSkinUnlock>();
+  // Darker than other overlays: it opens over the success panel, whose title sits where its own does.
+  newSkin.object()->GetComponent<engine::Image>()->color.a = 0.9f;
   ui.panelNewSkinUnlock = panel;
   Edged(Label(b, "txtNewSkin", newSkin, {{0.5f, 1}, {0, -260}, {900, 160}}, "NEW SKIN", 90));
 
@@ -141,17 +145,18 @@ void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   Look(b, "imgBoxLid", box, {{0.5f, 0.5f}, {0, 150}, {460, 90}}, kLid);
   box.Active(false);
 
-  ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 300}, {720, 200}}, colors::kAdvert, "GET IT",
-           Calls(panel, &PanelNewSkinUnlock::BtnGetNewSkin));
+  engine::Button* get = ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 300}, {720, 200}}, colors::kAdvert, "GET IT",
+                                 Calls(panel, &PanelNewSkinUnlock::BtnGetNewSkin));
+  MarkAdvert(b, &get->gameObject(), icons.advert);
   ButtonAt(b, "btnLoseIt", newSkin, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "LOSE IT", Calls(panel, &PanelNewSkinUnlock::BtnLoseIt));
 }
 
 }  // namespace
 
 void BuildSkinPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-                     const engine::ContentBundle& models) {
-  BuildShop(b, safeArea, ui, catalogue, models);
-  BuildNewSkinPanel(b, safeArea, ui, catalogue, models);
+                     const engine::ContentBundle& models, const ScreenIcons& icons) {
+  BuildShop(b, safeArea, ui, catalogue, models, icons);
+  BuildNewSkinPanel(b, safeArea, ui, catalogue, models, icons);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scene/Widgets.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/scene/Tinted.h"
@@ -58,6 +59,28 @@ engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameOb
   auto* image = Placed(b, std::move(name), parent, place).Add<engine::Image>();
   image->color = color;
   return image;
+}
+
+engine::Image* Icon(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place, const engine::Sprite& sprite) {
+  engine::Image* image = Picture(b, std::move(name), parent, place, engine::Color{1, 1, 1, 1});
+  image->sprite = std::make_shared<const engine::Sprite>(sprite);
+  image->raycastTarget = false;
+  return image;
+}
+
+void MarkAdvert(engine::SceneBuilder& b, engine::GameObject* button, const engine::Sprite& mark) {
+  const float height = button->rect.sizeDelta.y;
+  const float size = std::min(72.0f, height * 0.55f);
+  Icon(b, button->name() + "AdvertMark", button, {{0, 0.5f}, {size * 0.5f + 14, 0}, {size, size}}, mark);
+}
+
+engine::Text* AmountBox(engine::SceneBuilder& b, const std::string& boxName, const std::string& labelName, engine::GameObject* parent,
+                        const Place& place, const engine::Sprite& icon, std::string text, float fontSize) {
+  auto box = Placed(b, boxName, parent, place).With<engine::Image>(Tinted(colors::kCard));
+  const float h = place.size.y, iconSize = std::min(72.0f, h * 0.6f);
+  Icon(b, boxName + "Icon", box, {{0, 0.5f}, {iconSize * 0.5f + 16, 0}, {iconSize, iconSize}}, icon);
+  const float left = iconSize + 24;
+  return Label(b, labelName, box, {{0.5f, 0.5f}, {left / 2, 0}, {place.size.x - left - 12, h - 16}}, std::move(text), fontSize);
 }
 
 engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,

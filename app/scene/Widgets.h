@@ -65,6 +65,14 @@ engine::Text* Edged(engine::Text* label);
 // A plain picture of one colour.
 engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
                        engine::Color color);
+// A picture drawn as it is (untinted) that leaves taps to what is under it: an icon on a box or button.
+engine::Image* Icon(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place, const engine::Sprite& sprite);
+// The play mark at a button's left end: the button plays an advert. Named after the button.
+void MarkAdvert(engine::SceneBuilder& b, engine::GameObject* button, const engine::Sprite& mark);
+// A dark box of `size` at `place` holding `icon` at its left and a label (returned) beside it: an
+// amount of money or energy that says what it counts.
+engine::Text* AmountBox(engine::SceneBuilder& b, const std::string& boxName, const std::string& labelName, engine::GameObject* parent,
+                        const Place& place, const engine::Sprite& icon, std::string text, float fontSize = 48);
 // A button whose caption is drawn on the button itself, calling `onClick` when tapped.
 engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place,
                          engine::Color color, std::string caption, std::function<void()> onClick);

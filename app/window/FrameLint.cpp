@@ -226,7 +226,7 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
     buttons.push_back({item.object, box});
     const float across = std::min(box.w, box.h) / pixelsPerDp;
     if (across < kMinTargetDp)
-      findings.push_back({"small-target", item.object->Path(), Px(across) + " dp across, 48 dp wanted"});
+      findings.push_back({"small-target", item.object->Path(), std::to_string(static_cast<int>(across)) + " dp across, 48 dp wanted"});
   }
 
   // Texts over each other, or over a button they are no part of.

@@ -5,6 +5,8 @@
 
 #include "app/window/FillShape.h"
 #include "engine/render/MeshPoints.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
 
 namespace app::window {
 
@@ -68,9 +70,26 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
   return stats;
 }
 
+namespace {
+
+// A button that cannot act (its own flag off: continue with money the player cannot pay) shows its
+// face in grey of the same lightness, so its caption reads as well as before and the player sees it
+// is dead; the price on it stays.
+engine::Color DeadFace(engine::Color c) {
+  const float grey = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return {grey, grey, grey, c.a};
+}
+
+bool IsDeadButtonFace(const engine::DrawItem& item) {
+  const engine::Selectable* button = item.hit.receiver;
+  return button && &button->gameObject() == item.object && !button->interactable;
+}
+
+}  // namespace
+
 bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view) {
   SDL_Texture* texture = nullptr;
-  engine::Color colour = item.color;
+  engine::Color colour = IsDeadButtonFace(item) ? DeadFace(item.color) : item.color;
   float alpha = item.alpha;
   if (image.sprite) {
     const float pixels = view.scale() * item.transform.ScaleFactor();
