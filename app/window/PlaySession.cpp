@@ -567,7 +567,11 @@ void PlaySession::DrawOverlays() {
     DrawTextPanel(*painter_, {screen.x, screen.y + screen.h * 0.5f, screen.w, screen.h * 0.5f},
                   "content faults: the packs were not rebuilt (fix and save)", watcher_->faults(), 0, faults);
   }
-  if (showHelp_) DrawTextPanel(*painter_, {screen.x + 8, screen.y + screen.h * 0.3f, screen.w - 16, 17.0f * 13}, "tester keys", KeyHelp());
+  if (showHelp_) {
+    TextPanelStyle wrapped;
+    wrapped.wrap = true;  // the whole list reads in a narrow window
+    DrawTextPanel(*painter_, {screen.x + 8, screen.y + screen.h * 0.3f, screen.w - 16, 17.0f * 20}, "tester keys", KeyHelp(), 0, wrapped);
+  }
   const double now = RealNow();
   while (!notices_.empty() && notices_.front().until < now) notices_.pop_front();
   float y = screen.y + screen.h - (showGraph_ ? 96 : 0) - 24;
