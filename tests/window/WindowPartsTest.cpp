@@ -184,12 +184,19 @@ TEST(EventLogTest, KeepsTheLastLinesOfEventsAndStandIns) {
   endpoint.LogCustomEvent("late", {});  // the log is gone: nothing happens
 }
 
-TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
-  testing_support::SoftwareCanvas canvas(400, 300);
-  ASSERT_TRUE(canvas.ok());
+// A software canvas with the painter the tester overlays draw with.
+struct PaintedCanvas {
+  PaintedCanvas(int width, int height) : canvas(width, height), texts(canvas.renderer(), fonts), painter(canvas.renderer(), texts) {}
+  testing_support::SoftwareCanvas canvas;
   FontLibrary fonts;
-  TextCache texts(canvas.renderer(), fonts);
-  OverlayPainter painter(canvas.renderer(), texts);
+  TextCache texts;
+  OverlayPainter painter;
+};
+
+TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
+  PaintedCanvas paint(400, 300);
+  ASSERT_TRUE(paint.canvas.ok());
+  OverlayPainter& painter = paint.painter;
   EventLog log([] { return 0.0; });
   for (int i = 0; i < 50; ++i) log.Add("e", std::to_string(i));
   EventInspector inspector;
@@ -209,11 +216,10 @@ TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
 // A key list in a narrow panel: cut, a long line keeps to one row; wrapped, it goes on in the next
 // row and nothing is drawn past the panel's right edge either way.
 TEST(TextPanelTest, AWrappedLineGoesOnUnderItselfInsteadOfRunningOffThePanel) {
-  testing_support::SoftwareCanvas canvas(400, 200);
-  ASSERT_TRUE(canvas.ok());
-  FontLibrary fonts;
-  TextCache texts(canvas.renderer(), fonts);
-  OverlayPainter painter(canvas.renderer(), texts);
+  PaintedCanvas paint(400, 200);
+  ASSERT_TRUE(paint.canvas.ok());
+  testing_support::SoftwareCanvas& canvas = paint.canvas;
+  OverlayPainter& painter = paint.painter;
   const std::vector<std::string> lines{"1 2 3 4 5    next adverts: watch, close-early, late-reward 2, fail, none"};
   const auto inkInRow = [&](int row) {  // light pixels of the second text row (title, line, then its rest)
     const int top = 6 + 16 + 2 + row * 16;
