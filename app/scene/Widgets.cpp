@@ -13,9 +13,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tweens.h"
 #include "ui/UISet.h"
 
 namespace app {
+
+namespace {
+
+constexpr float kPressScale = 0.94f, kPressSeconds = 0.16f;
+
+}  // namespace
 
 float ScreenUnit(const engine::World& world) {
   const engine::Rect safe = world.runtime().device.safeArea;
@@ -93,6 +100,17 @@ engine::Button* ButtonAt(engine::SceneBuilder& b, std::string name, engine::Game
     text->color = colors::InkOn(color);
   }
   auto* button = o.Add<engine::Button>();
+  // The press: the face gives under the finger and springs back within a sixth of a second; a new
+  // press starts it again. Only the look changes (the button's place and its handlers do not).
+  engine::GameObject* face = o.object();
+  auto squash = std::make_shared<engine::Tween>();
+  button->AddListener([face = engine::Ref<engine::GameObject>(face), squash] {
+    engine::GameObject* f = face.get();
+    if (!f) return;
+    squash->Kill();
+    f->transform.localScale = {kPressScale, kPressScale, 1};
+    *squash = engine::tweens::Scale(f, {1, 1, 1}, kPressSeconds).SetEase(engine::Ease::OutBack);
+  });
   if (onClick) button->AddListener(std::move(onClick));
   return button;
 }
