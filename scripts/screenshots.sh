@@ -2,7 +2,7 @@
 # A screenshot of every main screen of the game on each phone shape, for review: the screens the
 # layout lint visits (menu, intro, the questions with two, three and a rewarded answer, success,
 # success with a gift, new skin, fail with and without money, direct fail, out of energy, level
-# select, skins, home on each map, settings, rating prompt, consent pages 0-3, download error),
+# select, skins, home on each map and its map button, settings, rating prompt, consent pages 0-3, download error),
 # each reached by playing a fresh install through taps by name, drawn by the window's own renderer
 # offscreen at the device's resolution with the phone's bars over it (no display is needed). The
 # pictures go into one folder as <profile>-<screen>.png, with one contact sheet per profile,

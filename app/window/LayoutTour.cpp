@@ -33,7 +33,7 @@ constexpr double kAwaitSeconds = 60;  // an `await` that takes longer than this 
 
 // One play of a fresh install: what it starts from, then its steps, one a line:
 //   wait S · tap NAME · await NAME (until a tap would click it) · until NAME (until it shows) · shot SCREEN OBJECT [decision]
-//   (the screen, checked, while OBJECT shows) · buyout (the home's looks bought until the map button shows, then it)
+//   (the screen, checked, while OBJECT shows) · buyout (the home's looks bought until the map button shows)
 struct Play {
   std::string name;
   std::map<std::string, int> stored;  // preferences the player has reached
@@ -72,8 +72,8 @@ std::vector<Play> Tour() {
        "await btnAnswer2\ntap btnAnswer2\nawait btnAnswer2\ntap btnAnswer2\nawait btnNoThanksPanelNoEnergyLeft\nwait 1\n"
        "shot out-of-energy panelNoEnergyLeft\n"},
       {"home", {{"money", 100000}}, false, false,
-       "wait 1.5\ntap btnHome\nwait 2\nshot home-map0 panelHome\nbuyout\nwait 3\nshot home-map1 panelHome\nbuyout\nwait 3\n"
-       "shot home-map2 panelHome\n"},
+       "wait 1.5\ntap btnHome\nwait 2\nshot home-map0 panelHome\nbuyout\nwait 1\nshot home-map-button objBtnUpgradeMap\n"
+       "tap objBtnUpgradeMap\nwait 3\nshot home-map1 panelHome\nbuyout\nwait 1\ntap objBtnUpgradeMap\nwait 3\nshot home-map2 panelHome\n"},
       {"consent", {}, true, false,
        "wait 3\nshot consent-page0 page1AcceptButton\ntap manageDataSettingsButton\nwait 1\nshot consent-page1 page2NextButton\n"
        "tap page2NextButton\nwait 1\nshot consent-page2 page3AcceptButton\ntap analyticsToggleButton\ntap page3AcceptButton\nwait 1\n"
@@ -178,7 +178,7 @@ class TourRun {
     Fault(line, "unknown tour step");
   }
 
-  // The home's looks bought, each button while it offers one for money, until the map button shows; then it.
+  // The home's looks bought, each button while it offers one for money, until the map button shows.
   void BuyOut() {
     engine::World& world = app_->world();
     for (int round = 0; round < 200 && !world.FindObject("objBtnUpgradeMap"); ++round) {
@@ -192,9 +192,7 @@ class TourRun {
       }
       if (!bought) RunFor(1);
     }
-    RunFor(1);
-    engine::TapResult r = engine::Input::TapObject(world, "objBtnUpgradeMap");
-    if (!r.clicked || !r.error.empty()) Fault("buyout", "the map button: " + (r.error.empty() ? std::string("nothing happened") : r.error));
+    if (!world.FindObject("objBtnUpgradeMap")) Fault("buyout", "the map button did not show");
   }
 
   void TakeShot(const std::string& screen, const std::string& mustShow, bool decision) {
@@ -323,6 +321,11 @@ int RunLintLayout(const std::vector<std::string>& args, std::ostream& out, std::
     const char* made = mkdtemp(pattern);
     if (!made) throw std::runtime_error("cannot make a temporary folder");
     const std::filesystem::path work = made;
+    // The plays' data folders go with the run, however it ends.
+    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> cleanup(&work, [](const std::filesystem::path* p) {
+      std::error_code ec;
+      std::filesystem::remove_all(*p, ec);
+    });
     for (std::size_t d = 0; d < devices.size(); ++d) {
       const std::string profile = devices[d].stem().string();
       TourRun run(assets, devices[d], profiles[d], profile, lint, out, shotsDir.has_value());
@@ -349,8 +352,6 @@ int RunLintLayout(const std::vector<std::string>& args, std::ostream& out, std::
       err.precision(1);
       err << seconds << " s\n";
     }
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
   } catch (const std::exception& e) {
     TTF_Quit();
     err << "tobin lint-layout: " << e.what() << "\n";
