@@ -26,9 +26,11 @@ namespace app {
 namespace {
 
 constexpr int kColumns = 3;
-// The buttons' share of the panel, in reference pixels from its bottom: above the close button and
-// clear of the menu's start button underneath, under the preview's stage.
-constexpr float kGridBottom = 580, kGridTop = 1240, kGridWidth = 1000;
+// The buttons' share of the panel, in screen units from its bottom: above the close button, under
+// the preview's stage, which hangs from under the title (kStageCentre, from the top) so the two never meet on a
+// phone of the smallest safe area the screen is laid out for.
+constexpr float kGridBottom = 230, kGridTop = 900, kGridWidth = 1000;
+constexpr float kStageCentre = -620;
 constexpr float kPreviewScale = 1.5f, kNewSkinScale = 1.8f;
 constexpr engine::Color kHighlight{1, 0.85f, 0.2f, 1}, kBar{0.08f, 0.09f, 0.12f, 0.9f}, kBox{0.6f, 0.38f, 0.2f, 1},
     kLid{0.75f, 0.2f, 0.25f, 1};
@@ -78,7 +80,7 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   button->watchAdParent = advert;
   Look(b, "imgWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, colors::kAdvert);
   Icon(b, "imgWatchAdMark", advert, {{0, 0.5f}, {46, 0}, {48, 48}}, icons.advert);
-  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {24, 0}, {cellWidth - 100, 64}}, "WATCH AD", 36)->color = colors::kInk;
+  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {30, 0}, {cellWidth - 110, 64}}, "WATCH AD", 32)->color = colors::kInk;
   engine::GameObject* locked = Placed(b, "lockedLevelParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->lockedLevelParent = locked;
   Icon(b, "imgNeededLevelLock", locked, {{0, 0.5f}, {45, 0}, {48, 48}}, icons.lock);
@@ -98,8 +100,8 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   shop->txtCurrentMoneyAmount = ui.txtCurrencySkins;
 
   // The worn skin, drawn over a stage of its own above the buttons.
-  Look(b, "imgSkinStage", skins, {{0.5f, 1}, {0, -700}, {640, 520}}, colors::kCard);
-  auto previewHolder = Placed(b, "skinPreview", skins, {{0.5f, 1}, {0, -700}, {640, 520}}).Element();
+  Look(b, "imgSkinStage", skins, {{0.5f, 1}, {0, kStageCentre}, {640, 520}}, colors::kCard);
+  auto previewHolder = Placed(b, "skinPreview", skins, {{0.5f, 1}, {0, kStageCentre}, {640, 520}}).Element();
   auto* preview = previewHolder.Add<SkinPreview>();
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
