@@ -26,10 +26,11 @@ namespace app {
 namespace {
 
 constexpr int kColumns = 3;
-// The buttons' share of the panel, in screen units from its bottom: above the close button, under
-// the preview's stage, which hangs from under the title (kStageCentre, from the top) so the two never meet on a
+// The buttons' share of the panel, in screen units from its bottom: above the close button and the
+// menu's start button under the overlay (whose place stays the backdrop's), under the preview's
+// stage, which hangs from under the title (kStageCentre, from the top), so the two never meet on a
 // phone of the smallest safe area the screen is laid out for.
-constexpr float kGridBottom = 230, kGridTop = 900, kGridWidth = 1000;
+constexpr float kGridBottom = 420, kGridTop = 940, kGridWidth = 1000;
 constexpr float kStageCentre = -620;
 constexpr float kPreviewScale = 1.5f, kNewSkinScale = 1.8f;
 constexpr engine::Color kHighlight{1, 0.85f, 0.2f, 1}, kBar{0.08f, 0.09f, 0.12f, 0.9f}, kBox{0.6f, 0.38f, 0.2f, 1},
