@@ -66,8 +66,12 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   engine::Image* highlight = Look(b, "yellowBackground", o, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 12, cellHeight - 12}}, kHighlight);
   highlight->gameObject().SetActive(i == 0);
   button->yellowBackground = &highlight->gameObject();
-  engine::Image* picture = Look(b, "imgSkinpreview", o, {{0.5f, 0.5f}, {0, 40}, {cellWidth - 60, cellHeight - 140}}, {1, 1, 1, 1});
-  picture->sprite = models.FindSprite(SkinModels::PictureName(catalogue.skins[i]));
+  // The skin's picture above the bar, in its own proportions as far as the cell allows.
+  engine::SpriteRef sprite = models.FindSprite(SkinModels::PictureName(catalogue.skins[i]));
+  const float aspect = sprite && sprite->height > 0 ? static_cast<float>(sprite->width) / static_cast<float>(sprite->height) : 1.0f;
+  const float pictureHeight = std::min(cellHeight - 100, (cellWidth - 40) / aspect);
+  engine::Image* picture = Look(b, "imgSkinpreview", o, {{0.5f, 0.5f}, {0, 45}, {pictureHeight * aspect, pictureHeight}}, {1, 1, 1, 1});
+  picture->sprite = sprite;
   button->imgSkinpreview = picture;
 
   engine::Image* bar = Look(b, "buttonBar", o, {{0.5f, 0}, {0, 45}, {cellWidth - 20, 80}}, kBar);
