@@ -17,7 +17,7 @@ constexpr Word kWords[] = {
     {"tap", Verb::Tap},       {"wait", Verb::Wait},     {"frames", Verb::Frames}, {"clock", Verb::Clock},
     {"restart", Verb::Restart}, {"ad", Verb::Ad},       {"net", Verb::Net},       {"dump", Verb::Dump},
     {"raise", Verb::Raise},   {"echo", Verb::Echo},     {"names", Verb::Names},   {"channels", Verb::Channels},
-    {"screenshot", Verb::Screenshot},
+    {"drawlist", Verb::DrawList}, {"screenshot", Verb::Screenshot},
 };
 
 std::string WordOf(Verb verb) {
@@ -102,6 +102,7 @@ std::string ReadArguments(const std::string& word, const std::string& rest, doub
     case Verb::Restart:
     case Verb::Names:
     case Verb::Channels:
+    case Verb::DrawList:
       return rest.empty() ? "" : word + ": takes no argument, got " + OptionParser::Quote(rest);
     case Verb::Screenshot: {
       std::istringstream words(rest);

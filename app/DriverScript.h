@@ -27,7 +27,7 @@ inline constexpr long kMaxFrames = 10'000'000;
 // 2200-01-01 UTC: where every date conversion of the real clock still works.
 inline constexpr double kClockEndSeconds = 7258118400.0;
 
-enum class Verb { Tap, Wait, Frames, Clock, Restart, Ad, Net, Dump, Raise, Echo, Names, Channels, Screenshot };
+enum class Verb { Tap, Wait, Frames, Clock, Restart, Ad, Net, Dump, Raise, Echo, Names, Channels, DrawList, Screenshot };
 
 struct Command {
   Verb verb = Verb::Echo;

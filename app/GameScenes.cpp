@@ -15,6 +15,8 @@
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
 #include "core/Loader.h"
+#include "app/scene/Widgets.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/SceneBuilder.h"
 #include "services/PanelRateUsAndroid.h"
 #include "ui/UIManager.h"
@@ -40,19 +42,21 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   // After the economy, whose loaded balance and worn skin the home reads before its first frame;
   // before the canvas, so the screen draws over the place.
   MetaPlaceManager* home = BuildHomePlace(b, config.home, config.skins, *config.skinModels);
-  engine::GameObject* canvas = b.Object("canvas").Fill();
+  engine::GameObject* canvas =
+      b.Object("canvas").Fill().With<engine::LayoutUnit>([&](engine::LayoutUnit& u) { u.pixelsPerUnit = ScreenUnit(world); }).object();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
   UIManager* screen = BuildScreen(b, canvas, config);
-  BuildHomeControls(b, *home, *screen, config.home);
+  BuildHomeControls(b, *home, *screen, config.home, config.services.icons);
   // Over the screen: the download panel, and the black screen over everything.
   levelPacks->downloadPanel = BuildDownloadPanel(b, canvas);
   {
     // Player services (the settings overlay is one of the screen's panels); the rating prompt lies
     // on the screen's safe area, over its panels.
     engine::GameObject* safeArea = world.FindObject("safeArea");
-    PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs);
-    BuildHeartParticle(b, &rateUs->gameObject(), {0, 100}, config.services.heartParticle);
-    BuildMoneyRain(b, screen->panelSuccess.get(), config.services.moneyRain);
+    PanelRateUsAndroid* rateUs = BuildRateUsPanel(b, safeArea ? safeArea : canvas, config.services.rateUs, config.services.icons);
+    // Each celebration under its panel's first child, behind the panel's own widgets.
+    BuildHeartParticle(b, world.FindObject("rateUsCelebrations", true), {0, 100}, config.services.heartParticle);
+    BuildMoneyRain(b, world.FindObject("successCelebrations", true), config.services.moneyRain);
     BuildServices(b, config.services, rateUs);
   }
   screen->blackScreen = BuildBlackScreen(b, canvas);

@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -16,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/render/Input.h"
+#include "engine/render/MeshPoints.h"
+#include "engine/render/SceneView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "platform/AdShowPolicy.h"
@@ -141,7 +144,7 @@ class Driver {
     using script::Verb;
     const script::Line line = script::Read(text, options_.step,
                                            {Verb::Tap, Verb::Wait, Verb::Frames, Verb::Clock, Verb::Restart, Verb::Ad, Verb::Net,
-                                            Verb::Dump, Verb::Raise, Verb::Echo, Verb::Names, Verb::Channels});
+                                            Verb::Dump, Verb::Raise, Verb::Echo, Verb::Names, Verb::Channels, Verb::DrawList});
     if (!line.error.empty()) return Error(line.error);
     if (!line.command) return;
     const script::Command& c = *line.command;
@@ -160,6 +163,7 @@ class Driver {
       case Verb::Echo: return Print(json{{"k", "echo"}, {"s", c.text}});
       case Verb::Names: return Names();
       case Verb::Channels: return Channels();
+      case Verb::DrawList: return DrawList();
       case Verb::Screenshot: return;  // the window's own
     }
   }
@@ -181,6 +185,46 @@ class Driver {
       std::string path = o->Path();
       std::string handle = world.FindUnique(o->name()) == o ? o->name() : path;
       if (world.FindUnique(handle) == o) Print(json{{"k", "tappable"}, {"n", handle}, {"path", path}});
+    }
+  }
+
+  // Every item of the frame as it would be drawn now, back to front: its rectangle in screen pixels
+  // from the top-left corner (a turned item's drawn extent, a mesh's drawn bounds), its opacity and
+  // whether a tap on it clicks a live button; a text adds its text, its size and its colour.
+  void DrawList() {
+    const engine::DrawList list = engine::SceneView(app_->world()).Build();
+    const float screenHeight = app_->world().screen().height;
+    const bool blocked = !app_->world().InputBlockedBecause().empty();
+    for (const engine::DrawItem& item : list.items) {
+      const char* kind = std::holds_alternative<engine::ImageDraw>(item.content)  ? "image"
+                         : std::holds_alternative<engine::TextDraw>(item.content) ? "text"
+                         : std::holds_alternative<engine::MeshDraw>(item.content) ? "mesh"
+                                                                                  : nullptr;
+      if (!kind) continue;
+      engine::Rect r = item.rect;
+      if (const auto* mesh = std::get_if<engine::MeshDraw>(&item.content)) {
+        const std::optional<engine::Rect> bounds = engine::MeshScreenBounds(item, *mesh);
+        if (!bounds) continue;  // nothing of it in front of its camera
+        r = *bounds;
+      } else if (!item.transform.IsIdentity()) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (engine::Vec2 c : {engine::Vec2{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}}) {
+          const engine::Vec2 p = item.transform.Apply(c);
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        r = {x0, y0, x1 - x0, y1 - y0};
+      }
+      const bool tappable = !blocked && item.hit.raycastTarget && item.hit.blocksRaycasts && item.hit.receiver && item.hit.interactable &&
+                            list.TopmostAt(item.DrawnCenter()) == &item;
+      json j{{"k", "draw"}, {"kind", kind}, {"path", item.object->Path()},
+             {"rect", {Rounded(r.x), Rounded(screenHeight - r.y - r.height), Rounded(r.width), Rounded(r.height)}},
+             {"opacity", Rounded(item.alpha)}, {"tappable", tappable}};
+      if (const auto* text = std::get_if<engine::TextDraw>(&item.content)) {
+        j["text"] = text->text;
+        j["px"] = Rounded(text->fontSize);
+        j["color"] = {Rounded(item.color.r), Rounded(item.color.g), Rounded(item.color.b), Rounded(item.color.a)};
+      }
+      Print(j);
     }
   }
 

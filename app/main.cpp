@@ -14,6 +14,7 @@
 #include "tools/Collector.h"
 #include "tools/PackServer.h"
 #ifdef TOBIN_HAS_WINDOW
+#include "app/window/LayoutTour.h"
 #include "app/window/PlaySession.h"
 #endif
 
@@ -107,6 +108,7 @@ std::string Usage() {
 #ifdef TOBIN_HAS_WINDOW
   app::window::PlayOptions play;
   usage += "  play        " + app::window::PlayCommandLine(play).Summary() + "\n";
+  usage += "  lint-layout    Plays fresh installs through every main screen on each device profile and reports what a player could not read or hit.\n";
 #endif
   for (const auto& [name, parser] : {std::pair{"headless", app::DriverCommandLine(driver)},
                                      std::pair{"autoplay", app::AutoplayCommandLine(autoplay)},
@@ -135,9 +137,14 @@ int main(int argc, char** argv) {
   if (command == "headless") return Headless(args);
 #ifdef TOBIN_HAS_WINDOW
   if (command == "play") return Play(args);
+  if (command == "lint-layout") return app::window::RunLintLayout(args, std::cout, std::cerr);
 #else
   if (command == "play") {
     std::cerr << "tobin play: this build has no window (it was configured with -DTOBIN_WINDOW=OFF)\n";
+    return 1;
+  }
+  if (command == "lint-layout") {
+    std::cerr << "tobin lint-layout: this build has no window to draw with (it was configured with -DTOBIN_WINDOW=OFF)\n";
     return 1;
   }
 #endif

@@ -4,6 +4,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/LayoutUnit.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -25,7 +27,7 @@ constexpr engine::Color kPageColour{0.97f, 0.97f, 0.97f, 1};
 constexpr engine::Color kTextColour{0.1f, 0.1f, 0.1f, 1};
 constexpr engine::Color kOnColour{0.2f, 0.7f, 0.3f, 1};
 constexpr engine::Color kOffColour{0.6f, 0.6f, 0.6f, 1};
-constexpr engine::Color kSecondaryButton{0.55f, 0.55f, 0.6f, 1};
+constexpr engine::Color kSecondaryButton{0.38f, 0.4f, 0.45f, 1};  // white on it reads at 4.5:1
 
 // The two buttons at the foot of every page: the main one above, the other below it.
 engine::Button* MainButton(engine::World& world, const char* name, engine::GameObject* page, const char* text) {
@@ -45,8 +47,7 @@ engine::ScrollRect* LongText(engine::World& world, const std::string& name, engi
   contentRect.sizeDelta = {0, 1200};
   engine::GameObject* content = Panel(world, name + "Content", view, contentRect);
   scroll->content = content;
-  // From the top of its view: centred in the tall content it would sit half the content lower,
-  // over whatever lies below the view (on the explanation page, the partner links).
+  // From the top of the content down, so the text begins where the view does.
   engine::Text* label = Label(world, name + "Text", content, Span({0, 0}, {1, 1}), text, 36, kTextColour);
   label->alignment = engine::TextAnchor::UpperCenter;
   panel.textsWithGameName.push_back(label);
@@ -139,6 +140,8 @@ void BuildWarningBanner(engine::World& world, engine::GameObject* canvas, DataPe
 
 engine::GameObject* BuildDataCanvas(engine::World& world, engine::GameObject* parent) {
   engine::GameObject* canvas = Panel(world, "DataCanvas", parent, Span({0, 0}, {1, 1}));
+  // Laid out for the reference phone: its sizes and letters keep their share of any other screen.
+  canvas->AddComponent<engine::LayoutUnit>()->pixelsPerUnit = engine::FitUnit(world.screen(), {1080, 2340});
   canvas->AddComponent<StayOnTop>()->sortingOrder = StayOnTop::kConsentScreen;
   engine::GameObject* screen = Backdrop(world, "consentScreen", canvas, Span({0, 0}, {1, 1}), kPageColour, true);
   auto* panel = screen->AddComponent<DataPermissionPanel>();

@@ -110,13 +110,15 @@ void DataPermissionPanel::SetupNetworks() {
   engine::GameObject* parent = networkLinkParent.get();
   if (!parent) return;
   const auto& partners = GDPRNetworkInfo::Entries();
+  // kLinkColumns to a row, the rows sharing the parent's height: each link a finger's width tall.
+  const std::size_t rows = (partners.size() + kLinkColumns - 1) / kLinkColumns;
   for (std::size_t i = 0; i < partners.size(); ++i) {
+    const float column = static_cast<float>(i % kLinkColumns), row = static_cast<float>(i / kLinkColumns);
+    const float columns = static_cast<float>(kLinkColumns), rowCount = static_cast<float>(rows);
     engine::RectTransform rect;
-    rect.anchorMin = {0, 1};
-    rect.anchorMax = {1, 1};
-    rect.pivot = {0.5f, 1};
-    rect.anchoredPosition = {0, -static_cast<float>(i) * kLinkHeight};
-    rect.sizeDelta = {0, kLinkHeight};
+    rect.anchorMin = {column / columns, 1 - (row + 1) / rowCount};
+    rect.anchorMax = {(column + 1) / columns, 1 - row / rowCount};
+    rect.sizeDelta = {0, 0};
     engine::GameObject* link = world().CreateUIObject("networkLink" + std::to_string(i), parent, rect);
     link->transform.localScale = engine::Vec3::One();
     auto* text = link->AddComponent<engine::Text>();

@@ -87,9 +87,9 @@ class DataPermissionPanel : public engine::Component {
   void OnToggleAnalytic(bool isOn);
   void OnToggleAdvertising(bool isOn);
 
-  // Each partner link's font size, and the height of its row under networkLinkParent.
+  // Each partner link's font size, and how many links share a row under networkLinkParent.
   static constexpr float kLinkFontSize = 40;
-  static constexpr float kLinkHeight = 56;
+  static constexpr std::size_t kLinkColumns = 2;
 
  protected:
   void Awake() override;

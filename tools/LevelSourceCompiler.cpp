@@ -22,7 +22,7 @@ using nlohmann::json;
 
 constexpr const char* kEndReceiver = "TimelineEventHandler.EndIntroAnimation";
 // Objects every scene may have; props may not take these names.
-const std::set<std::string> kSceneObjects{"Background", "Hero", "Caption"};
+const std::set<std::string> kSceneObjects{"Background", "Hero", "Caption", "CaptionPlate"};
 
 // A text a writer must fill in when the field is there.
 std::string Filled(FieldReader& r, const char* key) {
@@ -149,13 +149,21 @@ void AddHero(FieldReader& scene, Scene& s) {
   name(figure, "Hero");
 }
 
+constexpr double kCaptionPlateAlpha = 0.78;
+
 void AddCaption(FieldReader& scene, Scene& s) {
   if (!scene.Has("caption")) return;
   std::string text = Filled(scene, "caption");
   json label = Component("Text", {{"text", text}, {"fontSize", 44}, {"color", {1, 1, 1, 1}}});
-  s.Add("Caption", Node("Caption", Rect({0, 0}, {1, 0}, {0, 180}, {-120, 220}), json::array({label})));
-  // Fades in over the first half second (or the whole scene, if shorter) so the text never pops.
-  s.curves.push_back({{"target", "Caption"}, {"property", "color.a"}, {"keys", json::array({json::array({0, 0}), json::array({std::min(0.5, s.duration), 1})})}});
+  // The caption's own band of the stage, over a dark plate so it reads over any background: above
+  // the screen's buttons and the question's band, below the hero's feet.
+  json plate = Component("Image", {{"color", {0.05, 0.05, 0.08, kCaptionPlateAlpha}}});
+  s.Add("CaptionPlate", Node("CaptionPlate", Rect({0, 0}, {1, 0}, {0, 712}, {-40, 152}), json::array({plate})));
+  s.Add("Caption", Node("Caption", Rect({0, 0}, {1, 0}, {0, 712}, {-100, 140}), json::array({label})));
+  // Both fade in over the first half second (or the whole scene, if shorter) so the text never pops.
+  const double fade = std::min(0.5, s.duration);
+  s.curves.push_back({{"target", "CaptionPlate"}, {"property", "color.a"}, {"keys", json::array({json::array({0, 0}), json::array({fade, kCaptionPlateAlpha})})}});
+  s.curves.push_back({{"target", "Caption"}, {"property", "color.a"}, {"keys", json::array({json::array({0, 0}), json::array({fade, 1})})}});
 }
 
 // SpecialCaseOnOff on the root: each pair of scene objects shows the variant of the chosen branch.

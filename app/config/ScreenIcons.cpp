@@ -10,11 +10,18 @@ namespace app {
 namespace {
 
 // Each icon with its key, in the order faults are reported.
-std::array<std::pair<const char*, engine::Sprite*>, 4> Keyed(ScreenIcons& icons) {
+std::array<std::pair<const char*, engine::Sprite*>, 11> Keyed(ScreenIcons& icons) {
   return {{{"settings", &icons.settings},
            {"levelSelect", &icons.levelSelect},
            {"unfinishedStage", &icons.unfinishedStage},
-           {"finishedStage", &icons.finishedStage}}};
+           {"finishedStage", &icons.finishedStage},
+           {"coin", &icons.coin},
+           {"energy", &icons.energy},
+           {"advert", &icons.advert},
+           {"lock", &icons.lock},
+           {"badge", &icons.badge},
+           {"starLit", &icons.starLit},
+           {"starDim", &icons.starDim}}};
 }
 
 }  // namespace

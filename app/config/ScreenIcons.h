@@ -1,7 +1,8 @@
 #pragma once
 // The icons of the screen's buttons and marks, by picture name: game.json's
 // "playerServices.icons": {"settings": NAME, "levelSelect": NAME, "unfinishedStage": NAME,
-// "finishedStage": NAME}. They are pictures of the screen's pictures file (playerServices.picturesFile),
+// "finishedStage": NAME, "coin": NAME, "energy": NAME, "advert": NAME, "lock": NAME, "badge": NAME,
+// "starLit": NAME, "starDim": NAME}. They are pictures of the screen's pictures file (playerServices.picturesFile),
 // so the section that names that file names every picture taken from it and one check (the game's
 // at start, the content tool's at build) covers them all. Read() gives sprites that hold only their
 // names; TakePictures() fills them. The settings gear serves the menu's and the HUD's settings
@@ -24,6 +25,13 @@ struct ScreenIcons {
   engine::Sprite levelSelect;
   engine::Sprite unfinishedStage;
   engine::Sprite finishedStage;
+  engine::Sprite coin;        // beside every amount of money
+  engine::Sprite energy;      // beside every amount of energy
+  engine::Sprite advert;      // the play mark of a button that plays an advert
+  engine::Sprite lock;        // a level or skin not open yet
+  engine::Sprite badge;       // the dot of something new behind a button
+  engine::Sprite starLit;     // the rating prompt's chosen stars
+  engine::Sprite starDim;     // and the others
 
   static ScreenIcons Read(engine::FieldReader& icons);
   // Replaces each icon by the sprite `find` gives for its name; a fault for each name it gives none

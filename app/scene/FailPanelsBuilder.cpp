@@ -1,5 +1,6 @@
 #include "app/scene/FailPanelsBuilder.h"
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"
@@ -10,47 +11,54 @@ namespace app {
 
 namespace {
 
-constexpr engine::Vec2 kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+// The panels' buttons keep to the bottom bands, the counter to the top: the hero stays in view.
+constexpr engine::Vec2 kBottom{0.5f, 0}, kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
 
-void BuildFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui) {
+void BuildFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons) {
   engine::GameObject* panel = Panel(b, "panelFail", safeArea);
   ui.panelFail = panel;
-  Label(b, "txtFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "CONTINUE?", 90);
-  auto* dial = Picture(b, "imgResumeCounter", panel, {kCentre, {0, 350}, {360, 360}}, colors::kAction);
+  Edged(Label(b, "txtFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "CONTINUE?", 90));
+  auto* dial = Picture(b, "imgResumeCounter", panel, {kTop, {0, -520}, {300, 300}}, colors::kAction);
   dial->raycastTarget = false;
   ui.imgResumeCounter = dial;
-  ui.txtRemainingSecondsCounter = Label(b, "txtRemainingSecondsCounter", &dial->gameObject(), {kCentre, {0, 0}, {300, 200}}, "", 120);
-  ui.btnContinueWithMoney = ButtonAt(b, "btnContinueWithMoney", panel, {kBottom, {0, 920}, {720, 200}}, colors::kMoney, "",
+  ui.txtRemainingSecondsCounter = Label(b, "txtRemainingSecondsCounter", &dial->gameObject(), {kCentre, {0, 0}, {260, 200}}, "", 110);
+  ui.btnContinueWithMoney = ButtonAt(b, "btnContinueWithMoney", panel, {kBottom, {0, 500}, {720, 180}}, colors::kMoney, "",
                                      Calls(&ui, &UIManager::BtnContinueWithMoney));
-  ui.txtContinueWithMoneyAmount =
-      Label(b, "txtContinueWithMoneyAmount", &ui.btnContinueWithMoney->gameObject(), {kCentre, {0, 0}, {680, 180}}, "", 56);
-  ButtonAt(b, "btnSkipWithVideo", panel, {kBottom, {0, 680}, {720, 200}}, colors::kAdvert, "CONTINUE WITH VIDEO",
-           Calls(&ui, &UIManager::BtnSkipWithVideo));
-  ui.btnRestartInFailPanel = ButtonAt(b, "btnRestartInFailPanel", panel, {kBottom, {0, 420}, {500, 160}}, colors::kQuiet,
+  // "CONTINUE" and the price with its coin: what the tap costs (the screen writes the price only
+  // when the player can pay; a dead button shows grey).
+  engine::GameObject* pay = &ui.btnContinueWithMoney->gameObject();
+  Label(b, "txtContinueWithMoneyCaption", pay, {kCentre, {-120, 0}, {400, 140}}, "CONTINUE", 52)->color = colors::kInk;
+  Icon(b, "imgContinueWithMoneyCoin", pay, {kCentre, {135, 0}, {64, 64}}, icons.coin);
+  ui.txtContinueWithMoneyAmount = Label(b, "txtContinueWithMoneyAmount", pay, {kCentre, {250, 0}, {150, 140}}, "", 56);
+  ui.txtContinueWithMoneyAmount->color = colors::kInk;
+  engine::Button* video = ButtonAt(b, "btnSkipWithVideo", panel, {kBottom, {0, 300}, {720, 180}}, colors::kAdvert, "CONTINUE WITH VIDEO",
+                                   Calls(&ui, &UIManager::BtnSkipWithVideo));
+  MarkAdvert(b, &video->gameObject(), icons.advert);
+  ui.btnRestartInFailPanel = ButtonAt(b, "btnRestartInFailPanel", panel, {kBottom, {-260, 110}, {480, 160}}, colors::kQuiet,
                                       "RESTART", Calls(&ui, &UIManager::BtnRestart));
-  ui.btnMenuInFailPanel = ButtonAt(b, "btnMenuInFailPanel", panel, {kBottom, {0, 220}, {500, 160}}, colors::kQuiet, "MENU",
+  ui.btnMenuInFailPanel = ButtonAt(b, "btnMenuInFailPanel", panel, {kBottom, {260, 110}, {480, 160}}, colors::kQuiet, "MENU",
                                    Calls(&ui, &UIManager::BtnMenuFailPanel));
 }
 
-void BuildDirectFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui) {
+void BuildDirectFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons) {
   engine::GameObject* panel = Panel(b, "panelDirectFail", safeArea);
   ui.panelDirectFail = panel;
-  Label(b, "txtDirectFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "FAILED", 90);
-  auto energy = Placed(b, "objDirectFailRemainingEnergy", panel, {kCentre, {0, 250}, {520, 140}})
-                    .With<engine::Image>(Tinted(colors::kCard));
-  ui.objDirectFailRemainingEnergy = energy.object();
-  ui.txtDirectEnergyAmount = Label(b, "txtDirectEnergyAmount", energy, {kCentre, {0, 0}, {500, 120}}, "", 56);
-  ui.restartDirectFailPanel = ButtonAt(b, "restartDirectFailPanel", panel, {kBottom, {0, 420}, {500, 160}}, colors::kPlay,
+  Edged(Label(b, "txtDirectFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "FAILED", 90));
+  ui.txtDirectEnergyAmount = AmountBox(b, "objDirectFailRemainingEnergy", "txtDirectEnergyAmount", panel, {kTop, {0, -470}, {560, 140}},
+                                       icons.energy, "", 56);
+  ui.objDirectFailRemainingEnergy = ui.txtDirectEnergyAmount->gameObject().parent();
+  ui.restartDirectFailPanel = ButtonAt(b, "restartDirectFailPanel", panel, {kBottom, {-260, 110}, {480, 160}}, colors::kPlay,
                                        "RESTART", Calls(&ui, &UIManager::BtnRestart));
-  ui.BtnMenuInDirectFailPanel = ButtonAt(b, "BtnMenuInDirectFailPanel", panel, {kBottom, {0, 220}, {500, 160}},
+  ui.BtnMenuInDirectFailPanel = ButtonAt(b, "BtnMenuInDirectFailPanel", panel, {kBottom, {260, 110}, {480, 160}},
                                          colors::kQuiet, "MENU", Calls(&ui, &UIManager::BtnMenuFailPanel));
 }
 
 }  // namespace
 
-void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config) {
-  BuildFailPanel(b, safeArea, ui);
-  BuildDirectFailPanel(b, safeArea, ui);
+void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config,
+                     const ScreenIcons& icons) {
+  BuildFailPanel(b, safeArea, ui, icons);
+  BuildDirectFailPanel(b, safeArea, ui, icons);
   ui.secondsForCounter = config.secondsForCounter;
   ui.delayForPanel = config.delayForPanel;
 }

@@ -13,6 +13,9 @@ class SceneBuilder;
 
 namespace app {
 
-void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config);
+struct ScreenIcons;
+
+void BuildFailPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const FailPanelsConfig& config,
+                     const ScreenIcons& icons);
 
 }  // namespace app

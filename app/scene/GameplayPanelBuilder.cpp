@@ -18,6 +18,8 @@ namespace app {
 namespace {
 
 constexpr engine::Vec2 kTop{0.5f, 1};
+// The question set's height: the question and two rows of answers.
+constexpr float kQuestHeight = 590;
 
 // One mark per stage, centred in a row between the two level numbers; many marks get narrower.
 void BuildStageMarks(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, int stageMarks, const ScreenIcons& icons) {
@@ -37,29 +39,35 @@ void BuildStageMarks(engine::SceneBuilder& b, engine::GameObject* panel, UIManag
   }
 }
 
-engine::Text* AnswerButton(engine::SceneBuilder& b, const char* name, const char* label, engine::GameObject* set, float y,
+// Answers two to a row under the question, so the whole set stays a low band at the screen's
+// bottom and the hero stands clear above it.
+engine::Text* AnswerButton(engine::SceneBuilder& b, const char* name, const char* label, engine::GameObject* set, engine::Vec2 at,
                            engine::Color color, UIManager& ui, void (UIManager::*handler)()) {
-  engine::Button* button = ButtonAt(b, name, set, {kTop, {0, y}, {920, 150}}, color, "", Calls(&ui, handler));
-  return Label(b, label, &button->gameObject(), {{0.5f, 0.5f}, {0, 0}, {880, 130}}, "", 46);
+  engine::Button* button = ButtonAt(b, name, set, {kTop, at, {480, 170}}, color, "", Calls(&ui, handler));
+  engine::Text* text = Label(b, label, &button->gameObject(), {{0.5f, 0.5f}, {0, 0}, {440, 150}}, "", 42);
+  text->color = colors::InkOn(color);
+  return text;
 }
 
 // The question and every answer, sliding in and out as one; buttons come alive after a slide-in.
-void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config) {
-  auto set = b.Object("QuestHolder", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.disabledAnchorPos, {0, 1000});
+void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIManager& ui, const UISetConfig& config, const ScreenIcons& icons) {
+  auto set = b.Object("QuestHolder", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.disabledAnchorPos, {0, kQuestHeight});
   auto* questHolder = set.Add<UISet>();
   ApplyUISet(config, *questHolder);
   ui.QuestHolder = questHolder;
-  auto card = Placed(b, "objQuestCard", set, {kTop, {0, -100}, {1000, 190}}).With<engine::Image>(Tinted(colors::kCard));
-  ui.txtQuest = Label(b, "txtQuest", card, {{0.5f, 0.5f}, {0, 0}, {960, 170}}, "", 50);
-  ui.txtAnswer1 = AnswerButton(b, "btnAnswer1", "txtAnswer1", set, -300, colors::kAction, ui, &UIManager::BtnAnswer1);
-  ui.txtAnswer2 = AnswerButton(b, "btnAnswer2", "txtAnswer2", set, -470, colors::kAction, ui, &UIManager::BtnAnswer2);
-  ui.txtAnswer3 = AnswerButton(b, "btnAnswer3", "txtAnswer3", set, -640, colors::kAction, ui, &UIManager::BtnAnswer3);
+  auto card = Placed(b, "objQuestCard", set, {kTop, {0, -95}, {1000, 170}}).With<engine::Image>(Tinted(colors::kCard));
+  ui.txtQuest = Label(b, "txtQuest", card, {{0.5f, 0.5f}, {0, 0}, {960, 150}}, "", 46);
+  ui.txtAnswer1 = AnswerButton(b, "btnAnswer1", "txtAnswer1", set, {-250, -280}, colors::kAction, ui, &UIManager::BtnAnswer1);
+  ui.txtAnswer2 = AnswerButton(b, "btnAnswer2", "txtAnswer2", set, {250, -280}, colors::kAction, ui, &UIManager::BtnAnswer2);
+  ui.txtAnswer3 = AnswerButton(b, "btnAnswer3", "txtAnswer3", set, {-250, -470}, colors::kAction, ui, &UIManager::BtnAnswer3);
   ui.btnAnswer3 = ui.txtAnswer3->gameObject().parent();
   ui.txtRewardedAnswer =
-      AnswerButton(b, "btnRewardedAnswer", "txtRewardedAnswer", set, -810, colors::kAdvert, ui, &UIManager::BtnAnswerReward);
+      AnswerButton(b, "btnRewardedAnswer", "txtRewardedAnswer", set, {250, -470}, colors::kAdvert, ui, &UIManager::BtnAnswerReward);
   ui.btnRewardedAnswer = ui.txtRewardedAnswer->gameObject().parent();
+  MarkAdvert(b, ui.btnRewardedAnswer.get(), icons.advert);
+  ui.txtRewardedAnswer->gameObject().rect.sizeDelta = {300, 150};  // between the play mark and the answer's picture
   // The rewarded answer's picture, at the button's left end; taps go through to the button.
-  auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{0, 0.5f}, {75, 0}, {120, 120}}, {1, 1, 1, 1});
+  auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{1, 0.5f}, {-50, 0}, {70, 70}}, {1, 1, 1, 1});
   picture->raycastTarget = false;
   ui.imgRewardedAnwerPic = picture;
 }
@@ -70,16 +78,15 @@ void BuildGameplayPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, U
                         const GameplayPanelConfig& config, int stageMarks, const ScreenIcons& icons) {
   engine::GameObject* panel = Panel(b, "panelGameplay", safeArea);
   ui.panelGameplay = panel;
-  ui.txtGameplayCurrentLevel = Label(b, "txtGameplayCurrentLevel", panel, {kTop, {-390, -110}, {140, 110}}, "1", 70);
-  ui.txtGameplayNextLevel = Label(b, "txtGameplayNextLevel", panel, {kTop, {390, -110}, {140, 110}}, "2", 70);
+  ui.txtGameplayCurrentLevel = Edged(Label(b, "txtGameplayCurrentLevel", panel, {kTop, {-390, -110}, {140, 110}}, "1", 70));
+  ui.txtGameplayNextLevel = Edged(Label(b, "txtGameplayNextLevel", panel, {kTop, {390, -110}, {140, 110}}, "2", 70));
   BuildStageMarks(b, panel, ui, stageMarks, icons);
   ui.btnSettingsGameplay = IconButtonAt(b, "btnSettingsGameplay", panel, {{0, 1}, {90, -260}, {140, 140}}, icons.settings,
                                         Calls(&ui, &UIManager::BtnOpenSettings));
-  auto energy = Placed(b, "objGameplayEnergyAmountParent", panel, {{1, 1}, {-150, -260}, {240, 110}})
-                    .With<engine::Image>(Tinted(colors::kCard));
-  ui.objGameplayEnergyAmountParent = energy.object();
-  ui.txtGameplayEnergyAmount = Label(b, "txtGameplayEnergyAmount", energy, {{0.5f, 0.5f}, {0, 0}, {220, 90}}, "4/4", 44);
-  BuildQuestHolder(b, panel, ui, config.QuestHolder);
+  ui.txtGameplayEnergyAmount =
+      AmountBox(b, "objGameplayEnergyAmountParent", "txtGameplayEnergyAmount", panel, {{1, 1}, {-150, -260}, {240, 110}}, icons.energy, "4/4", 44);
+  ui.objGameplayEnergyAmountParent = ui.txtGameplayEnergyAmount->gameObject().parent();
+  BuildQuestHolder(b, panel, ui, config.QuestHolder, icons);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/config/BuiltInPictures.h"
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
@@ -102,12 +103,14 @@ Face BuildFace(SceneBuilder& b, engine::GameObject* button, const char* face, co
                engine::Color color) {
   auto root = b.Object(face, button).Fill().Active(false).With<engine::Image>(Tinted(color));
   root.object()->GetComponent<engine::Image>()->raycastTarget = false;
-  auto* image = Picture(b, picture, root, {{0.5f, 0.5f}, {0, 35}, {140, 140}}, engine::Color{});
+  auto* image = Picture(b, picture, root, {{0.5f, 0.5f}, {0, 15}, {110, 110}}, engine::Color{});
   image->raycastTarget = false;
-  return {root.object(), image, Label(b, name, root, {{0.5f, 0}, {0, 45}, {300, 60}}, "", 36)};
+  engine::Text* label = Label(b, name, root, {{0.5f, 0}, {0, 45}, {300, 60}}, "", 36);
+  label->color = colors::InkOn(color);
+  return {root.object(), image, label};
 }
 
-BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index) {
+BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index, const ScreenIcons& icons) {
   const int column = static_cast<int>(index) % kColumns, row = static_cast<int>(index) / kColumns;
   const engine::Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kButtonSize.x + 20),
                         kBarSize.y / 2 - (kButtonSize.y / 2 + 10) - static_cast<float>(row) * (kButtonSize.y + 20)};
@@ -124,9 +127,12 @@ BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std:
   button->objHasEnoughMoney = money.root;
   button->imgObject = money.picture;
   button->txtObjectName = money.name;
-  button->txtObjectPrice = Label(b, "txtObjectPrice", money.root, {{0.5f, 1}, {0, -30}, {300, 50}}, "", 36);
+  // Above the picture, clear of it, so the price reads on the face's own colour.
+  button->txtObjectPrice = Label(b, "txtObjectPrice", money.root, {{0.5f, 1}, {18, -27}, {220, 44}}, "", 36);
+  Icon(b, "imgObjectPriceCoin", money.root, {{0.5f, 1}, {-70, -27}, {40, 40}}, icons.coin);
   Face advert = BuildFace(b, o, "objWatchReward", "imgObjectReward", "txtObjectRewardName", colors::kAdvert);
   button->objWatchReward = advert.root;
+  Icon(b, "imgObjectRewardMark", advert.root, {{0.5f, 1}, {0, -30}, {48, 48}}, icons.advert);
   button->imgObjectReward = advert.picture;
   button->txtObjectRewardName = advert.name;
   Face finished = BuildFace(b, o, "objMax", "imgObjectMax", "txtObjectMaxName", colors::kQuiet);
@@ -136,12 +142,12 @@ BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std:
   return button;
 }
 
-MetaPlaceUpgradeButtons* BuildBar(SceneBuilder& b, engine::GameObject* panel, const HomeContent& home) {
+MetaPlaceUpgradeButtons* BuildBar(SceneBuilder& b, engine::GameObject* panel, const HomeContent& home, const ScreenIcons& icons) {
   auto root = b.Object("metaPlaceUpgradeButtons", panel).Fill();
   auto* bar = root.Add<MetaPlaceUpgradeButtons>();
   auto holder = Placed(b, "objObjectUpgradeButtons", root, {{0.5f, 0}, kBarPlace, kBarSize});
   bar->objObjectUpgradeButtons = holder.object();
-  for (int i = 0; i < home.buttons; ++i) bar->btnMetaUpgrades.emplace_back(BuildObjectButton(b, holder, static_cast<std::size_t>(i)));
+  for (int i = 0; i < home.buttons; ++i) bar->btnMetaUpgrades.emplace_back(BuildObjectButton(b, holder, static_cast<std::size_t>(i), icons));
 
   auto map = Placed(b, "objBtnUpgradeMap", root, {{0.5f, 0}, kBarPlace, {700, 300}}).Active(false);
   auto* image = map.Add<engine::Image>();
@@ -154,10 +160,9 @@ MetaPlaceUpgradeButtons* BuildBar(SceneBuilder& b, engine::GameObject* panel, co
   return bar;
 }
 
-// A badge in the top right corner of a button; taps go through to the button.
-engine::GameObject* Badge(SceneBuilder& b, const char* name, engine::GameObject* parent) {
-  auto* badge = Picture(b, name, parent, {{1, 1}, {-30, -30}, {60, 60}}, colors::kMoney);
-  badge->raycastTarget = false;
+// A badge, a dot in the top right corner of a button; taps go through to the button.
+engine::GameObject* Badge(SceneBuilder& b, const char* name, engine::GameObject* parent, const ScreenIcons& icons) {
+  auto* badge = Icon(b, name, parent, {{1, 1}, {-24, -24}, {48, 48}}, icons.badge);
   badge->gameObject().SetActive(false);
   return &badge->gameObject();
 }
@@ -198,11 +203,11 @@ MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home, const
   return manager;
 }
 
-void BuildHomeControls(SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home) {
-  manager.metaPlaceUpgradeButtons = BuildBar(b, ui.panelHome.get(), home);
-  b.Object("homeMark").With<HomeMark>([&](HomeMark& mark) { mark.homeMarkImage = Badge(b, "homeMarkImage", &ui.btnHome->gameObject()); });
+void BuildHomeControls(SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home, const ScreenIcons& icons) {
+  manager.metaPlaceUpgradeButtons = BuildBar(b, ui.panelHome.get(), home, icons);
+  b.Object("homeMark").With<HomeMark>([&](HomeMark& mark) { mark.homeMarkImage = Badge(b, "homeMarkImage", &ui.btnHome->gameObject(), icons); });
   auto success = b.Object("successHomeMark", &ui.btnMenuSuccessPanel->gameObject()).Fill();
-  success.With<SuccessHomeMark>([&](SuccessHomeMark& mark) { mark.homeMarkImage = Badge(b, "successHomeMarkImage", success); });
+  success.With<SuccessHomeMark>([&](SuccessHomeMark& mark) { mark.homeMarkImage = Badge(b, "successHomeMarkImage", success, icons); });
 }
 
 }  // namespace app

@@ -34,6 +34,8 @@ void LoadHomePictures(const std::filesystem::path& assetsDir, HomeContent& home)
 // the worn skin changes; nothing is re-bound there.
 MetaPlaceManager* BuildHomePlace(engine::SceneBuilder& b, const HomeContent& home, const SkinCatalogue& skins,
                                  const engine::ContentBundle& skinModels);
-void BuildHomeControls(engine::SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home);
+struct ScreenIcons;
+void BuildHomeControls(engine::SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home,
+                       const ScreenIcons& icons);
 
 }  // namespace app

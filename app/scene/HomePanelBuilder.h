@@ -9,6 +9,8 @@ class SceneBuilder;
 
 namespace app {
 
-void BuildHomePanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui);
+struct ScreenIcons;
+
+void BuildHomePanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons);
 
 }  // namespace app

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -15,13 +18,15 @@ namespace app {
 
 namespace {
 
-// The grid's share of the safe area below the panel's header, in reference pixels.
-constexpr float kGridWidth = 1040, kGridHeight = 1896;
+// The grid's share of the safe area: all of it but a margin at the sides and the header above, in
+// screen units (a phone's safe area is as tall in units as its shape makes it).
+constexpr float kSideMargin = 40, kHeader = 300;
 
-void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& panel, int index, const LevelSelectConfig& config) {
+void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& panel, int index, const LevelSelectConfig& config,
+               const ScreenIcons& icons, engine::Vec2 gridSize) {
   const int rows = (config.gridLength + config.columns - 1) / config.columns;
   const int column = index % config.columns, row = index / config.columns;
-  const float size = 0.85f * std::min(kGridWidth / static_cast<float>(config.columns), kGridHeight / static_cast<float>(rows));
+  const float size = 0.92f * std::min(gridSize.x / static_cast<float>(config.columns), gridSize.y / static_cast<float>(rows));
   const engine::Vec2 anchor{(static_cast<float>(column) + 0.5f) / static_cast<float>(config.columns),
                             1 - (static_cast<float>(row) + 0.5f) / static_cast<float>(rows)};
   auto o = Placed(b, engine::SceneBuilder::Indexed("buttonLevels", static_cast<std::size_t>(index)), grid, {anchor, {0, 0}, {size, size}})
@@ -40,6 +45,7 @@ void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& p
   number->fontSize = 60;
   cell->txtLevelIndex = number;
   cell->imgLocked = look("imgLocked", colors::kQuiet, false);
+  Icon(b, "imgLockedLock", cell->imgLocked.get(), {{0.5f, 0.5f}, {0, 0}, {size * 0.45f, size * 0.45f}}, icons.lock);
   cell->imgNoLevelExist = look("imgNoLevelExist", colors::kCard, true);
   panel.buttonLevels.emplace_back(cell);
 }
@@ -47,18 +53,22 @@ void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& p
 }  // namespace
 
 PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeArea, const LevelSelectConfig& config,
-                              engine::Button& opener) {
+                              engine::Button& opener, const ScreenIcons& icons) {
   auto root = Overlay(b, "panelLevels", safeArea);
   auto* panel = root.Add<PanelLevels>();
   opener.AddListener(Calls(panel, &PanelLevels::Enable));
   // Outside the sliding grid, so the panel can be closed while the grid still moves.
   ButtonAt(b, "btnClosePanelLevels", root, {{1, 1}, {-110, -110}, {150, 150}}, colors::kQuiet, "X",
            Calls(panel, &PanelLevels::BtnClosePanelLevels));
-  auto grid = b.Object("buttons", root).Fill().Box(config.buttons.disabledAnchorPos, {-40, -300});
+  auto grid = b.Object("buttons", root).Fill().Box(config.buttons.disabledAnchorPos, {-kSideMargin, -kHeader});
+  const engine::Rect safe = b.world().runtime().device.safeArea;
+  const float unit = ScreenUnit(b.world());
+  const engine::Rect area = safe.width > 0 && safe.height > 0 ? safe : b.world().screen();
+  const engine::Vec2 gridSize{area.width / unit - kSideMargin, area.height / unit - kHeader};
   auto* set = grid.Add<UISet>();
   ApplyUISet(config.buttons, *set);
   panel->buttons = set;
-  for (int i = 0; i < config.gridLength; ++i) BuildCell(b, grid, *panel, i, config);
+  for (int i = 0; i < config.gridLength; ++i) BuildCell(b, grid, *panel, i, config, icons, gridSize);
   return panel;
 }
 

@@ -13,7 +13,8 @@ class SceneBuilder;
 
 namespace app {
 
+struct ScreenIcons;
 PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeArea, const LevelSelectConfig& config,
-                              engine::Button& opener);
+                              engine::Button& opener, const ScreenIcons& icons);
 
 }  // namespace app

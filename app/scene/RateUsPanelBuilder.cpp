@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/scene/SceneBuilder.h"
@@ -25,10 +26,13 @@ engine::SpriteRef FlatSprite(std::string name, engine::Color color) {
 
 }  // namespace
 
-PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, const RateUsConfig& config) {
+PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, const RateUsConfig& config,
+                                     const ScreenIcons& icons) {
   // The dimmed backdrop takes the taps meant for the stage below while the prompt is up.
   auto root = Overlay(b, "panelRateUsAndroid", safeArea);
   auto* panel = root.Add<PanelRateUsAndroid>();
+  // First, so the hearts (GameScenes) rise behind the card.
+  b.Object("rateUsCelebrations", root).Fill();
   auto card = Placed(b, "objRateUsCard", root, {{0.5f, 0.5f}, {0, 0}, {960, 1000}}).With<engine::Image>(Tinted(colors::kCard));
   Label(b, "txtRateUs", card, {{0.5f, 1}, {0, -130}, {900, 140}}, "ENJOYING TOBIN? RATE US!", 60);
 
@@ -39,9 +43,12 @@ PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject
     auto cell = Placed(b, engine::SceneBuilder::Indexed("buttonRateAndroids", static_cast<std::size_t>(i)), card,
                        {{0.5f, 0.5f}, {x, 120}, {kStarSize, kStarSize}})
                     .Element()
-                    .With<engine::Image>(Tinted(colors::kQuiet));
+                    .With<engine::Image>([&](engine::Image& image) { image.sprite = std::make_shared<const engine::Sprite>(icons.starDim); });
     auto* star = cell.Add<ButtonRateAndroid>();
-    star->fullStar = b.Object("fullStar", cell).Fill().Active(false).With<engine::Image>(Tinted(colors::kMoney)).object();
+    star->fullStar = b.Object("fullStar", cell).Fill().Active(false).With<engine::Image>([&](engine::Image& image) {
+                       image.sprite = std::make_shared<const engine::Sprite>(icons.starLit);
+                       image.raycastTarget = false;
+                     }).object();
     cell.Add<engine::Button>()->AddListener([star = engine::Ref<ButtonRateAndroid>(star), number = i + 1] {
       if (star) star->BtnRate(number);
     });

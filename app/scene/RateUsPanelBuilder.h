@@ -11,8 +11,11 @@ class SceneBuilder;
 
 namespace app {
 
+struct ScreenIcons;
+
 // An overlay on the screen's safe area, closed at first; the stars are buttonRateAndroids0… (each with its part fullStar), the buttons
 // btnRateUs (its picture imgRateUs) and btnNoThanksRateUs (btnNoThanks is the success panel's).
-PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, const RateUsConfig& config);
+PanelRateUsAndroid* BuildRateUsPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, const RateUsConfig& config,
+                                     const ScreenIcons& icons);
 
 }  // namespace app

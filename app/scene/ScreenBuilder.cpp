@@ -35,15 +35,16 @@ engine::RectTransform SafeArea(const engine::World& world) {
 UIManager* BuildScreen(engine::SceneBuilder& b, engine::GameObject* canvas, const GameConfig& config) {
   auto* ui = canvas->AddComponent<UIManager>();
   engine::GameObject* safeArea = b.Object("safeArea", canvas).Rect(SafeArea(b.world()));
-  BuildHomePanel(b, safeArea, *ui);
+  const ScreenIcons& icons = config.services.icons;
+  BuildHomePanel(b, safeArea, *ui, icons);
   engine::Button* levelsOpener = BuildMenuPanel(b, safeArea, *ui, config.services.icons);
   BuildGameplayPanel(b, safeArea, *ui, config.gameplayPanel, config.stageFlow.stageMarks, config.services.icons);
-  BuildSuccessPanel(b, safeArea, *ui);
-  BuildFailPanels(b, safeArea, *ui, config.failPanels);
-  BuildNoEnergyPanel(b, safeArea, *ui);
-  BuildSkinPanels(b, safeArea, *ui, config.skins, *config.skinModels);
+  BuildSuccessPanel(b, safeArea, *ui, icons, config.economy.earningMoneyAmountForLevelPass);
+  BuildFailPanels(b, safeArea, *ui, config.failPanels, icons);
+  BuildNoEnergyPanel(b, safeArea, *ui, icons);
+  BuildSkinPanels(b, safeArea, *ui, config.skins, *config.skinModels, icons);
   BuildSettingsPanel(b, safeArea, *ui);
-  BuildLevelSelect(b, safeArea, config.levelSelect, *levelsOpener);
+  BuildLevelSelect(b, safeArea, config.levelSelect, *levelsOpener, icons);
   return ui;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
@@ -25,9 +26,12 @@ namespace app {
 namespace {
 
 constexpr int kColumns = 3;
-// The buttons' share of the panel, in reference pixels from its bottom: above the close button and
-// clear of the menu's start button underneath, under the preview's stage.
-constexpr float kGridBottom = 580, kGridTop = 1240, kGridWidth = 1000;
+// The buttons' share of the panel, in screen units from its bottom: above the close button and the
+// menu's start button under the overlay (whose place stays the backdrop's), under the preview's
+// stage, which hangs from under the title (kStageCentre, from the top), so the two never meet on a
+// phone of the smallest safe area the screen is laid out for.
+constexpr float kGridBottom = 420, kGridTop = 940, kGridWidth = 1000;
+constexpr float kStageCentre = -620;
 constexpr float kPreviewScale = 1.5f, kNewSkinScale = 1.8f;
 constexpr engine::Color kHighlight{1, 0.85f, 0.2f, 1}, kBar{0.08f, 0.09f, 0.12f, 0.9f}, kBox{0.6f, 0.38f, 0.2f, 1},
     kLid{0.75f, 0.2f, 0.25f, 1};
@@ -40,7 +44,7 @@ engine::Image* Look(engine::SceneBuilder& b, const char* name, engine::GameObjec
 }
 
 void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins& shop, std::size_t i, const SkinCatalogue& catalogue,
-                 const engine::ContentBundle& models) {
+                 const engine::ContentBundle& models, const ScreenIcons& icons) {
   const std::size_t count = catalogue.skins.size();
   const std::size_t rows = (count + kColumns - 1) / kColumns;
   const float cellHeight = std::min(340.0f, (kGridTop - kGridBottom) / static_cast<float>(rows) - 20);
@@ -62,8 +66,12 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   engine::Image* highlight = Look(b, "yellowBackground", o, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 12, cellHeight - 12}}, kHighlight);
   highlight->gameObject().SetActive(i == 0);
   button->yellowBackground = &highlight->gameObject();
-  engine::Image* picture = Look(b, "imgSkinpreview", o, {{0.5f, 0.5f}, {0, 40}, {cellWidth - 60, cellHeight - 140}}, {1, 1, 1, 1});
-  picture->sprite = models.FindSprite(SkinModels::PictureName(catalogue.skins[i]));
+  // The skin's picture above the bar, in its own proportions as far as the cell allows.
+  engine::SpriteRef sprite = models.FindSprite(SkinModels::PictureName(catalogue.skins[i]));
+  const float aspect = sprite && sprite->height > 0 ? static_cast<float>(sprite->width) / static_cast<float>(sprite->height) : 1.0f;
+  const float pictureHeight = std::min(cellHeight - 100, (cellWidth - 40) / aspect);
+  engine::Image* picture = Look(b, "imgSkinpreview", o, {{0.5f, 0.5f}, {0, 45}, {pictureHeight * aspect, pictureHeight}}, {1, 1, 1, 1});
+  picture->sprite = sprite;
   button->imgSkinpreview = picture;
 
   engine::Image* bar = Look(b, "buttonBar", o, {{0.5f, 0}, {0, 45}, {cellWidth - 20, 80}}, kBar);
@@ -71,38 +79,39 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
   button->buttonBar = &bar->gameObject();
   engine::GameObject* price = Placed(b, "priceParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->priceParent = price;
-  Look(b, "imgPriceCoin", price, {{0, 0.5f}, {45, 0}, {44, 44}}, colors::kMoney);
+  Icon(b, "imgPriceCoin", price, {{0, 0.5f}, {45, 0}, {48, 48}}, icons.coin);
   button->txtPrice = Label(b, "txtPrice", price, {{0.5f, 0.5f}, {20, 0}, {cellWidth - 100, 70}}, std::to_string(terms.price), 44);
   engine::GameObject* advert = Placed(b, "watchAdParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->watchAdParent = advert;
   Look(b, "imgWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, colors::kAdvert);
-  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 64}}, "WATCH AD", 40);
+  Icon(b, "imgWatchAdMark", advert, {{0, 0.5f}, {46, 0}, {48, 48}}, icons.advert);
+  Label(b, "txtWatchAd", advert, {{0.5f, 0.5f}, {30, 0}, {cellWidth - 110, 64}}, "WATCH AD", 32)->color = colors::kInk;
   engine::GameObject* locked = Placed(b, "lockedLevelParent", &bar->gameObject(), {{0.5f, 0.5f}, {0, 0}, {cellWidth - 20, 80}}).Active(false);
   button->lockedLevelParent = locked;
-  button->txtNeededLevel = Label(b, "txtNeededLevel", locked, {{0.5f, 0.5f}, {0, 0}, {cellWidth - 40, 70}},
+  Icon(b, "imgNeededLevelLock", locked, {{0, 0.5f}, {45, 0}, {48, 48}}, icons.lock);
+  button->txtNeededLevel = Label(b, "txtNeededLevel", locked, {{0.5f, 0.5f}, {20, 0}, {cellWidth - 100, 70}},
                                  "LVL " + std::to_string(terms.neededLevelToOpen), 44);
   shop.buttonSkinChanges.emplace_back(button);
 }
 
 void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-               const engine::ContentBundle& models) {
+               const engine::ContentBundle& models, const ScreenIcons& icons) {
   auto skins = Overlay(b, "panelSkins", safeArea);
   auto* shop = skins.Add<PanelSkins>();
   ui.panelSkins = shop;
-  Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90);
-  auto money = Placed(b, "objSkinsCurrency", skins, {{0, 1}, {180, -80}, {320, 130}}).With<engine::Image>(Tinted(colors::kCard));
+  Edged(Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90));
   // One label for the money on the shop: the screen writes it on opening, the shop on every spend.
-  ui.txtCurrencySkins = Label(b, "txtCurrencySkins", money, {{0.5f, 0.5f}, {0, 0}, {300, 110}}, "0");
+  ui.txtCurrencySkins = AmountBox(b, "objSkinsCurrency", "txtCurrencySkins", skins, {{0, 1}, {180, -80}, {320, 130}}, icons.coin, "0");
   shop->txtCurrentMoneyAmount = ui.txtCurrencySkins;
 
   // The worn skin, drawn over a stage of its own above the buttons.
-  Look(b, "imgSkinStage", skins, {{0.5f, 1}, {0, -700}, {640, 520}}, colors::kCard);
-  auto previewHolder = Placed(b, "skinPreview", skins, {{0.5f, 1}, {0, -700}, {640, 520}}).Element();
+  Look(b, "imgSkinStage", skins, {{0.5f, 1}, {0, kStageCentre}, {640, 520}}, colors::kCard);
+  auto previewHolder = Placed(b, "skinPreview", skins, {{0.5f, 1}, {0, kStageCentre}, {640, 520}}).Element();
   auto* preview = previewHolder.Add<SkinPreview>();
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
-  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models);
-  ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 220}, {500, 160}}, colors::kQuiet, "CLOSE",
+  for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models, icons);
+  ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "CLOSE",
            Calls(&ui, &UIManager::BtnCloseSkinPanel));
 }
 
@@ -118,11 +127,13 @@ std::shared_ptr<const engine::TimelineAsset> BoxOpening() {
 }
 
 void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-                       const engine::ContentBundle& models) {
+                       const engine::ContentBundle& models, const ScreenIcons& icons) {
   auto newSkin = Overlay(b, "panelNewSkinUnlock", safeArea);
   auto* panel = newSkin.Add<PanelNewSkinUnlock>();
+  // Darker than other overlays: it opens over the success panel, whose title sits where its own does.
+  newSkin.object()->GetComponent<engine::Image>()->color.a = 0.9f;
   ui.panelNewSkinUnlock = panel;
-  Label(b, "txtNewSkin", newSkin, {{0.5f, 1}, {0, -260}, {900, 160}}, "NEW SKIN", 90);
+  Edged(Label(b, "txtNewSkin", newSkin, {{0.5f, 1}, {0, -260}, {900, 160}}, "NEW SKIN", 90));
 
   auto drifter = Placed(b, "drifterObj", newSkin, {{0.5f, 0.5f}, {0, 200}, {640, 760}});
   panel->drifterObj = drifter.object();
@@ -141,17 +152,18 @@ void BuildNewSkinPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   Look(b, "imgBoxLid", box, {{0.5f, 0.5f}, {0, 150}, {460, 90}}, kLid);
   box.Active(false);
 
-  ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 520}, {720, 200}}, colors::kAdvert, "GET IT",
-           Calls(panel, &PanelNewSkinUnlock::BtnGetNewSkin));
-  ButtonAt(b, "btnLoseIt", newSkin, {{0.5f, 0}, {0, 260}, {500, 160}}, colors::kQuiet, "LOSE IT", Calls(panel, &PanelNewSkinUnlock::BtnLoseIt));
+  engine::Button* get = ButtonAt(b, "btnGetNewSkin", newSkin, {{0.5f, 0}, {0, 300}, {720, 200}}, colors::kAdvert, "GET IT",
+                                 Calls(panel, &PanelNewSkinUnlock::BtnGetNewSkin));
+  MarkAdvert(b, &get->gameObject(), icons.advert);
+  ButtonAt(b, "btnLoseIt", newSkin, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "LOSE IT", Calls(panel, &PanelNewSkinUnlock::BtnLoseIt));
 }
 
 }  // namespace
 
 void BuildSkinPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-                     const engine::ContentBundle& models) {
-  BuildShop(b, safeArea, ui, catalogue, models);
-  BuildNewSkinPanel(b, safeArea, ui, catalogue, models);
+                     const engine::ContentBundle& models, const ScreenIcons& icons) {
+  BuildShop(b, safeArea, ui, catalogue, models, icons);
+  BuildNewSkinPanel(b, safeArea, ui, catalogue, models, icons);
 }
 
 }  // namespace app

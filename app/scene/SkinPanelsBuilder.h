@@ -16,7 +16,8 @@ class SceneBuilder;
 
 namespace app {
 
+struct ScreenIcons;
 void BuildSkinPanels(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
-                     const engine::ContentBundle& models);
+                     const engine::ContentBundle& models, const ScreenIcons& icons);
 
 }  // namespace app

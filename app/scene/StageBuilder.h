@@ -8,6 +8,9 @@ class SceneBuilder;
 
 namespace app {
 
+// The stage area's height in screen units (its centre 1210 units above the safe area's bottom).
+inline constexpr float kStageHeight = 2420;
+
 void BuildStage(engine::SceneBuilder& b, const StageFlowConfig& config);
 
 }  // namespace app

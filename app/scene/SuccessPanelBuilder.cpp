@@ -1,5 +1,8 @@
 #include "app/scene/SuccessPanelBuilder.h"
 
+#include <string>
+
+#include "app/scene/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"
@@ -8,12 +11,15 @@
 
 namespace app {
 
-void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui) {
+void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons, int levelReward) {
   engine::GameObject* panel = Panel(b, "panelSuccess", safeArea);
   ui.panelSuccess = panel;
-  Label(b, "txtLevelPassed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "LEVEL PASSED", 90);
-  auto money = Placed(b, "objSuccessCurrency", panel, {{0.5f, 1}, {0, -460}, {360, 130}}).With<engine::Image>(Tinted(colors::kCard));
-  ui.txtCurrencySuccess = Label(b, "txtCurrencySuccess", money, {{0.5f, 0.5f}, {0, 0}, {340, 110}}, "0");
+  // First, so the falling notes (GameScenes) pass behind the panel's labels and buttons.
+  b.Object("successCelebrations", panel).Fill();
+  Edged(Label(b, "txtLevelPassed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "LEVEL PASSED", 90));
+  ui.txtCurrencySuccess = AmountBox(b, "objSuccessCurrency", "txtCurrencySuccess", panel, {{0.5f, 1}, {-190, -440}, {340, 120}}, icons.coin, "0");
+  // What this level pays, beside the balance it goes to.
+  AmountBox(b, "objSuccessReward", "txtSuccessReward", panel, {{0.5f, 1}, {190, -440}, {340, 120}}, icons.coin, "+" + std::to_string(levelReward));
 
   auto gift = Placed(b, "objGiftParent", panel, {{0.5f, 0.5f}, {0, 150}, {420, 420}}).Active(false);
   ui.objGiftParent = gift.object();
@@ -22,13 +28,14 @@ void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   fill->fillAmount = 0;
   fill->raycastTarget = false;
   ui.imgGift = fill;
-  ui.txtGiftPercentage = Label(b, "txtGiftPercentage", gift, {{0.5f, 0.5f}, {0, 0}, {380, 120}}, "0%", 70);
+  ui.txtGiftPercentage = Edged(Label(b, "txtGiftPercentage", gift, {{0.5f, 0.5f}, {0, 0}, {380, 120}}, "0%", 70));
 
-  ui.btn4XMoney = ButtonAt(b, "btn4XMoney", panel, {{0.5f, 0}, {0, 700}, {720, 200}}, colors::kAdvert, "4X MONEY",
-                           Calls(&ui, &UIManager::Btn2XRewardButton));
-  ui.btnNoThanks = ButtonAt(b, "btnNoThanks", panel, {{0.5f, 0}, {0, 450}, {720, 180}}, colors::kPlay, "NO THANKS",
+  ui.btn4XMoney = ButtonAt(b, "btn4XMoney", panel, {{0.5f, 0}, {0, 510}, {720, 200}}, colors::kAdvert,
+                           "4X MONEY = " + std::to_string(4 * levelReward), Calls(&ui, &UIManager::Btn2XRewardButton));
+  MarkAdvert(b, &ui.btn4XMoney->gameObject(), icons.advert);
+  ui.btnNoThanks = ButtonAt(b, "btnNoThanks", panel, {{0.5f, 0}, {0, 300}, {720, 180}}, colors::kPlay, "NO THANKS",
                             Calls(&ui, &UIManager::BtnNext));
-  ui.btnMenuSuccessPanel = ButtonAt(b, "btnMenuSuccessPanel", panel, {{0.5f, 0}, {0, 220}, {500, 160}}, colors::kQuiet,
+  ui.btnMenuSuccessPanel = ButtonAt(b, "btnMenuSuccessPanel", panel, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet,
                                     "MENU", Calls(&ui, &UIManager::BtnMenuSuccessPanel));
 }
 

@@ -10,6 +10,8 @@ class SceneBuilder;
 
 namespace app {
 
-void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui);
+struct ScreenIcons;
+
+void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons, int levelReward);
 
 }  // namespace app

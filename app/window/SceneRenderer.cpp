@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "app/window/FillShape.h"
+#include "engine/render/MeshPoints.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
 
 namespace app::window {
 
@@ -41,7 +44,7 @@ void SceneRenderer::SetErrorSink(std::function<void(const std::string&)> sink) {
   sprites_.SetErrorSink(std::move(sink));
 }
 
-DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view) {
+DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText) {
   DrawStats stats;
   // Only a letterboxed phone needs a clip (the window's edge is the phone's otherwise), and a clip
   // costs the renderer a break in its batch of draws.
@@ -57,7 +60,7 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
       if (auto* image = std::get_if<engine::ImageDraw>(&item.content))
         drew = DrawImage(item, *image, view);
       else if (auto* text = std::get_if<engine::TextDraw>(&item.content))
-        drew = DrawText(item, *text, view);
+        drew = DrawText(item, *text, view, beforeText);
       else if (auto* mesh = std::get_if<engine::MeshDraw>(&item.content))
         drew = DrawMesh(item, *mesh, view);
     }
@@ -67,9 +70,26 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
   return stats;
 }
 
+namespace {
+
+// A button that cannot act (its own flag off: continue with money the player cannot pay) shows its
+// face in grey of the same lightness, so its caption reads as well as before and the player sees it
+// is dead; the price on it stays.
+engine::Color DeadFace(engine::Color c) {
+  const float grey = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return {grey, grey, grey, c.a};
+}
+
+bool IsDeadButtonFace(const engine::DrawItem& item) {
+  const engine::Selectable* button = item.hit.receiver;
+  return button && &button->gameObject() == item.object && !button->interactable;
+}
+
+}  // namespace
+
 bool SceneRenderer::DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view) {
   SDL_Texture* texture = nullptr;
-  engine::Color colour = item.color;
+  engine::Color colour = IsDeadButtonFace(item) ? DeadFace(item.color) : item.color;
   float alpha = item.alpha;
   if (image.sprite) {
     const float pixels = view.scale() * item.transform.ScaleFactor();
@@ -120,67 +140,73 @@ std::optional<RunLook> RunFor(const engine::DrawItem& item, const engine::TextDr
   return RunLook{text.text, text.bold ? Face::SansBold : Face::Sans, pixelSize, wrap, AlignOf(text.alignment)};
 }
 
-bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view) {
-  const std::optional<RunLook> look = RunFor(item, text, view);
-  if (!look) return false;
-  const GlyphRun* run = texts_.Get(look->text, look->face, look->pixelSize, look->wrapWidth, look->align);
-  if (!run) return false;
+const GlyphRun* SceneRenderer::FitRun(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, RunLook& look) {
+  const std::optional<RunLook> nominal = RunFor(item, text, view);
+  if (!nominal) return nullptr;
+  look = *nominal;
+  const GlyphRun* run = texts_.Get(look.text, look.face, look.pixelSize, look.wrapWidth, look.align);
+  const float unit = view.scale() * item.transform.ScaleFactor();
+  const float roomW = item.rect.width * unit + 1, roomH = item.rect.height * unit + 1;
+  const int floor = std::max(1, static_cast<int>(std::lround(nominal->pixelSize * kFitFloor)));
+  // Wrapped text grows downwards, so its height tells; a single line grows sideways.
+  const auto fits = [&](const GlyphRun* r) { return !r || (r->height <= roomH && (look.wrapWidth > 0 || r->width <= roomW)); };
+  while (run && !fits(run) && look.pixelSize > floor) {
+    look.pixelSize = std::max(floor, static_cast<int>(std::floor(look.pixelSize * 0.9f)));
+    run = texts_.Get(look.text, look.face, look.pixelSize, look.wrapWidth, look.align);
+  }
+  return run;
+}
+
+SDL_FRect SceneRenderer::RunPlace(const engine::DrawItem& item, const engine::TextDraw& text, const GlyphRun& run, const PhoneView& view) {
   const float unit = view.scale() * item.transform.ScaleFactor();
   // The run's box in layout units, placed in the rectangle by the alignment.
   const engine::Rect& r = item.rect;
-  const float w = static_cast<float>(run->width) / unit, h = static_cast<float>(run->height) / unit;
+  const float w = static_cast<float>(run.width) / unit, h = static_cast<float>(run.height) / unit;
   const LineAlign column = AlignOf(text.alignment);
   const float x = column == LineAlign::Left ? r.x : column == LineAlign::Right ? r.x + r.width - w : r.x + (r.width - w) / 2;
   const int row = RowOf(text.alignment);
   const float top = row == 0 ? r.y + r.height : row == 2 ? r.y + h : r.y + (r.height + h) / 2;
   const engine::Vec2 centre = view.ToPixel(item.transform.Apply({x + w / 2, top - h / 2}));
-  const SDL_FRect dst{std::round(centre.x - static_cast<float>(run->width) / 2), std::round(centre.y - static_cast<float>(run->height) / 2),
-                      static_cast<float>(run->width), static_cast<float>(run->height)};
+  return SDL_FRect{std::round(centre.x - static_cast<float>(run.width) / 2), std::round(centre.y - static_cast<float>(run.height) / 2),
+                   static_cast<float>(run.width), static_cast<float>(run.height)};
+}
+
+bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText) {
+  RunLook look;
+  const GlyphRun* run = FitRun(item, text, view, look);
+  if (!run) return false;
+  const SDL_FRect dst = RunPlace(item, text, *run, view);
+  const auto copy = [&](const SDL_FRect& at) {
+    if (item.transform.IsIdentity())
+      SDL_RenderCopyF(renderer_, run->texture.get(), nullptr, &at);
+    else
+      SDL_RenderCopyExF(renderer_, run->texture.get(), nullptr, &at, -item.transform.RotationDegrees(), nullptr, SDL_FLIP_NONE);
+  };
+  // The edge: the letters drawn in its colour at eight offsets round them, under the letters.
+  const float edge = text.outlineWidth * view.scale() * item.transform.ScaleFactor();
+  if (edge > 0 && text.outline.a * item.alpha >= kInvisible) {
+    const SDL_Color e = ToSdl(text.outline, text.outline.a * item.alpha);
+    SDL_SetTextureColorMod(run->texture.get(), e.r, e.g, e.b);
+    SDL_SetTextureAlphaMod(run->texture.get(), e.a);
+    const float d = std::max(1.0f, std::round(edge)), k = std::max(1.0f, std::round(edge * 0.7f));
+    for (const auto& [dx, dy] : {std::pair{d, 0.0f}, {-d, 0.0f}, {0.0f, d}, {0.0f, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}})
+      copy(SDL_FRect{dst.x + dx, dst.y + dy, dst.w, dst.h});
+  }
+  if (beforeText) beforeText(TextSpot{item, text, look, *run, dst});
   const SDL_Color c = ToSdl(item.color, item.alpha);
   SDL_SetTextureColorMod(run->texture.get(), c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(run->texture.get(), c.a);
-  if (item.transform.IsIdentity())
-    SDL_RenderCopyF(renderer_, run->texture.get(), nullptr, &dst);
-  else
-    SDL_RenderCopyExF(renderer_, run->texture.get(), nullptr, &dst, -item.transform.RotationDegrees(), nullptr, SDL_FLIP_NONE);
+  copy(dst);
   return true;
 }
 
 bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& draw, const PhoneView& view) {
   const engine::Mesh& mesh = *draw.mesh;
   const std::size_t count = mesh.vertices.size();
-  const bool weighted = mesh.boneWeights.size() == count && !draw.bones.empty();
   const SDL_Color c = ToSdl(item.color, item.alpha);
-  const engine::Vec2 origin = item.rect.Center();
-  const std::optional<engine::MeshProjection>& projection = draw.projection;
+  engine::MeshScreenPoints(item, draw, points_, seen_);
   vertices_.clear();
-  seen_.assign(count, true);
-  for (std::size_t i = 0; i < count; ++i) {
-    const engine::Vec3& v = mesh.vertices[i];
-    engine::Vec3 p = v;
-    if (weighted) {
-      engine::Vec3 sum;
-      float total = 0;
-      const engine::BoneWeight& bw = mesh.boneWeights[i];
-      for (int k = 0; k < 4; ++k) {
-        const int bone = bw.bones[static_cast<std::size_t>(k)];
-        const float weight = bw.weights[static_cast<std::size_t>(k)];
-        if (weight == 0 || bone < 0 || static_cast<std::size_t>(bone) >= draw.bones.size()) continue;
-        sum = sum + draw.bones[static_cast<std::size_t>(bone)].MultiplyPoint(v) * weight;
-        total += weight;
-      }
-      if (total > 0) p = sum * (1 / total);
-    }
-    engine::Vec2 onScreen;
-    if (projection) {
-      const std::optional<engine::Vec2> projected = projection->Project(p);
-      seen_[i] = projected.has_value();
-      if (projected) onScreen = *projected;
-    } else {
-      onScreen = item.transform.Apply({origin.x + p.x, origin.y + p.y});
-    }
-    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(onScreen)), c, SDL_FPoint{0, 0}});
-  }
+  for (const engine::Vec2& p : points_) vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(p)), c, SDL_FPoint{0, 0}});
   indices_.clear();
   for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
     const int a = mesh.triangles[t], b = mesh.triangles[t + 1], d = mesh.triangles[t + 2];

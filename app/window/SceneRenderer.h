@@ -29,6 +29,17 @@
 
 namespace app::window {
 
+// A text item about to be drawn: its run, where it lands in pixels, and the look it was set in
+// (after shrinking to fit). Its outline, if any, is already drawn; its letters are not yet.
+struct TextSpot {
+  const engine::DrawItem& item;
+  const engine::TextDraw& text;
+  const RunLook& look;
+  const GlyphRun& run;
+  SDL_FRect dst;
+};
+using TextHook = std::function<void(const TextSpot&)>;
+
 struct DrawStats {
   int drawn = 0;    // items that put pixels on screen
   int skipped = 0;  // items with nothing to show (opacity 0, no fill, no text, unknown kind)
@@ -42,7 +53,16 @@ class SceneRenderer {
 
   // Draws the list through the view, over what the phone's area holds (the caller clears it),
   // and nothing outside that area.
-  DrawStats Draw(const engine::DrawList& list, const PhoneView& view);
+  // `beforeText`, when given, sees each text just before its letters are drawn (the layout lint
+  // samples what lies under them there).
+  DrawStats Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText = {});
+  // The run a text item is drawn with: at its own size, or, when the run would not fit its
+  // rectangle, the largest size down to kFitFloor of it that fits (the floor size when none does).
+  // Null when there is nothing to draw.
+  const GlyphRun* FitRun(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, RunLook& look);
+  // Where a run lands for the item, in window pixels.
+  static SDL_FRect RunPlace(const engine::DrawItem& item, const engine::TextDraw& text, const GlyphRun& run, const PhoneView& view);
+  static constexpr float kFitFloor = 0.6f;
   // Ends a frame for the caches (see TextCache::EndFrame, SpriteCache::EndFrame).
   void EndFrame() {
     texts_.EndFrame();
@@ -56,7 +76,7 @@ class SceneRenderer {
 
  private:
   bool DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view);
-  bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view);
+  bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText);
   bool DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& mesh, const PhoneView& view);
   SDL_Texture* PictureOf(const engine::MeshDraw& mesh, float alpha);
 
@@ -65,6 +85,7 @@ class SceneRenderer {
   SpriteCache sprites_;
   std::vector<SDL_Vertex> vertices_;  // reused frame after frame
   std::vector<int> indices_;
+  std::vector<engine::Vec2> points_;
   std::vector<bool> seen_;  // a mesh's vertices in front of its camera
 };
 

@@ -66,7 +66,11 @@ void TesterOverlays::Draw(const OverlayPainter& painter, const PhoneView& view, 
     DrawTextPanel(painter, {screen.x, screen.y + screen.h * 0.5f, screen.w, screen.h * 0.5f},
                   "content faults: the packs were not rebuilt (fix and save)", faults, 0, style);
   }
-  if (showHelp_) DrawTextPanel(painter, {screen.x + 8, screen.y + screen.h * 0.3f, screen.w - 16, 17.0f * 13}, "tester keys", KeyHelp());
+  if (showHelp_) {
+    TextPanelStyle wrapped;
+    wrapped.wrap = true;  // the whole list reads in a narrow window
+    DrawTextPanel(painter, {screen.x + 8, screen.y + screen.h * 0.3f, screen.w - 16, 17.0f * 20}, "tester keys", KeyHelp(), 0, wrapped);
+  }
   while (!notices_.empty() && notices_.front().until < now) notices_.pop_front();
   float y = screen.y + screen.h - (showGraph_ ? 96 : 0) - 24;
   for (auto it = notices_.rbegin(); it != notices_.rend(); ++it, y -= 20) {

@@ -15,7 +15,16 @@ int DrawTextPanel(const OverlayPainter& painter, const PixelRect& area, const st
   y += lineHeight + 2;
   int shown = 0;
   for (std::size_t i = first; i < lines.size() && y + lineHeight <= area.y + area.h; ++i, ++shown, y += lineHeight) {
-    const std::string& line = lines[i];
+    std::string line = lines[i];
+    // Wrapped: each piece up to the last space that fits, the rest indented under the line's text.
+    constexpr std::size_t kIndent = 13;
+    while (style.wrap && line.size() > columns && columns > kIndent + 8 && y + 2 * lineHeight <= area.y + area.h) {
+      std::size_t cut = line.rfind(' ', columns);
+      if (cut == std::string::npos || cut <= kIndent) cut = columns;
+      painter.Text(line.substr(0, cut), area.x + pad, y, style.text, style.pixelSize);
+      line = std::string(kIndent, ' ') + line.substr(line.find_first_not_of(' ', cut) == std::string::npos ? line.size() : line.find_first_not_of(' ', cut));
+      y += lineHeight;
+    }
     painter.Text(line.size() > columns ? line.substr(0, columns - 1) + "…" : line, area.x + pad, y, style.text, style.pixelSize);
   }
   return shown;

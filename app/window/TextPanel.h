@@ -13,10 +13,13 @@ struct TextPanelStyle {
   Rgba8 title{255, 220, 120, 255};
   Rgba8 text{230, 230, 230, 255};
   int pixelSize = 13;
+  // Long lines go on under themselves (broken at spaces, indented) instead of being cut: for a
+  // list to read whole, such as the key help.
+  bool wrap = false;
 };
 
 // Draws `lines` from `first` on, as many as fit in `area` below the title; long lines are cut at
-// the panel's width. Returns how many lines fit.
+// the panel's width (or wrapped, see TextPanelStyle::wrap). Returns how many lines fit.
 int DrawTextPanel(const OverlayPainter& painter, const PixelRect& area, const std::string& title,
                   const std::vector<std::string>& lines, std::size_t first = 0, const TextPanelStyle& style = {});
 

@@ -19,6 +19,8 @@
 // - A mesh below the parent of an active, enabled camera (engine/scene/Camera.h; its siblings and
 //   what is below them, the camera's own subtree excepted) is seen through that camera: its item
 //   carries the camera's projection. A camera deeper down takes over below its own parent.
+// - Rectangles are in screen pixels and font sizes in pixels: a LayoutUnit (engine/scene/LayoutUnit.h)
+//   on an object or above it scales its offsets, sizes and font sizes.
 // - Items point at their object and component to name them; a list describes the scene when it
 //   was built and is not kept across frames (objects may be destroyed in the next one).
 #include <optional>
@@ -53,6 +55,10 @@ struct TextDraw {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;
   bool bold = false;
+  // An edge in another colour round the letters (engine/ui/Outline.h), `outlineWidth` pixels wide;
+  // none at width 0.
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 0;
 };
 
 // How a camera shows a mesh: its points into the camera's space (it looks down its +z axis, +y
@@ -86,6 +92,7 @@ struct MeshDraw {
   // picture's lower left corner); none, or a mesh without uv: the mesh's flat colour.
   SpriteRef picture;
   std::optional<MeshProjection> projection;
+  float unit = 1;  // screen pixels per mesh unit when no camera sees it (engine/scene/LayoutUnit.h)
 };
 
 // A graphic of a kind the view does not know how to draw; it still takes taps.

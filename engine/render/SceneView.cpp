@@ -8,10 +8,12 @@
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -29,6 +31,7 @@ struct Inherited {
   bool groupsInteractable = true;
   Selectable* receiver = nullptr;
   bool receiverInteractable = false;
+  float unit = 1;  // pixels per layout unit here
 };
 
 class Walk {
@@ -54,7 +57,8 @@ class Walk {
  private:
   // `object` is active in the hierarchy: its parent was, and it is itself.
   void Visit(GameObject& object, Inherited in) {
-    in.rect = object.rect.Resolve(in.rect, object.transform.localScale);
+    if (const LayoutUnit* unit = object.GetComponent<LayoutUnit>(); unit && unit->pixelsPerUnit > 0) in.unit = unit->pixelsPerUnit;
+    in.rect = ResolveInUnits(object.rect, in.rect, object.transform.localScale, in.unit);
     if (const float z = object.transform.localEulerAngles.z; z != 0) {
       const Vec2 pivot{in.rect.x + object.rect.pivot.x * in.rect.width, in.rect.y + object.rect.pivot.y * in.rect.height};
       in.transform = in.transform * Affine2::RotationAbout(z, pivot);
@@ -102,11 +106,12 @@ class Walk {
       if (auto* image = dynamic_cast<Image*>(graphic))
         item.content = ImageDraw{image->sprite, image->fillAmount, image->fillMethod, image->fillFromRight};
       else if (auto* text = dynamic_cast<Text*>(graphic))
-        item.content = TextDraw{text->text, text->fontSize, text->alignment, text->wrap, text->bold};
+        item.content = TextOf(object, *text, in.unit);
     } else if (auto* mesh = dynamic_cast<SkinnedMeshRenderer*>(&component); mesh && mesh->sharedMesh) {
       item.color = mesh->sharedMesh->color;
       item.alpha = in.alpha * item.color.a;
       item.content = MeshOf(*mesh, in.projection);
+      std::get<MeshDraw>(item.content).unit = in.unit;
     } else {
       return;
     }
@@ -118,6 +123,15 @@ class Walk {
     item.hit.receiver = in.receiver;
     item.hit.interactable = in.receiverInteractable;
     out_.push_back(std::move(item));
+  }
+
+  static TextDraw TextOf(const GameObject& object, const Text& text, float unit) {
+    TextDraw draw{text.text, text.fontSize * unit, text.alignment, text.wrap, text.bold};
+    if (const Outline* edge = object.GetComponent<Outline>(); edge && edge->enabled() && edge->effectDistance > 0) {
+      draw.outline = edge->effectColor;
+      draw.outlineWidth = edge->effectDistance * unit;
+    }
+    return draw;
   }
 
   // Bones of one skeleton share their parents: each transform is composed once per build.

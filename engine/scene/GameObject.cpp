@@ -1,5 +1,6 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -46,7 +47,13 @@ std::string GameObject::Path() const {
 
 Rect GameObject::ScreenRect() const {
   Rect parentRect = parent_ ? parent_->ScreenRect() : world_->screen();
-  return rect.Resolve(parentRect, transform.localScale);
+  return ResolveInUnits(rect, parentRect, transform.localScale, PixelsPerUnitAt(*this));
+}
+
+float PixelsPerUnitAt(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (const LayoutUnit* unit = o->GetComponent<LayoutUnit>(); unit && unit->pixelsPerUnit > 0) return unit->pixelsPerUnit;
+  return 1;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -27,8 +28,10 @@ inline void ScrollRect::SetNormalizedPosition(Vec2 p) {
   Rect view = gameObject().ScreenRect();
   Rect inner = content->ScreenRect();
   float spareX = inner.width - view.width, spareY = inner.height - view.height;
-  if (horizontal && spareX > 0) content->rect.anchoredPosition.x = -position_.x * spareX;
-  if (vertical && spareY > 0) content->rect.anchoredPosition.y = (1 - position_.y) * spareY;
+  // The spare room is in pixels; the content's offsets are in its layout units.
+  const float unit = PixelsPerUnitAt(*content);
+  if (horizontal && spareX > 0) content->rect.anchoredPosition.x = -position_.x * spareX / unit;
+  if (vertical && spareY > 0) content->rect.anchoredPosition.y = (1 - position_.y) * spareY / unit;
 }
 
 }  // namespace engine

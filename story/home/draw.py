@@ -409,11 +409,25 @@ def map_button(advert, w=420, h=180):
         p.add(rect(150, 40, 120, 84, "#3b3a48", 10))
         p.add(path("M194 62 L194 102 L228 82Z", "#f3efe6", INK, 3))
     else:
-        p.add(circle(150, 90, 40, p.gradient(*GOLD)))
-        p.add(circle(150, 90, 28, "none", "#b07a1c", 4))
-        p.add(path("M236 90 L290 90 M270 66 L296 90 L270 114", "none", "#f3efe6", 14))
-        p.add(path("M236 90 L290 90 M270 66 L296 90 L270 114", "none", INK, 4))
+        # The coin, the price a tap takes (BtnUpgradeMap's fixed 200), and the arrow to the next map.
+        p.add(circle(86, 90, 36, p.gradient(*GOLD)))
+        p.add(circle(86, 90, 25, "none", "#b07a1c", 4))
+        for k, ch in enumerate("200"):
+            x = 136 + k * 50
+            for colour, width in ((INK, 12), ("#f3efe6", 5)):
+                p.add(f'<g transform="translate({x} 58) scale(3.2)">')
+                p.add(path(PRICE_DIGITS[ch], "none", colour, round(width / 3.2, 2)))
+                p.add("</g>")
+        p.add(path("M300 90 L350 90 M332 68 L356 90 L332 112", "none", "#f3efe6", 14))
+        p.add(path("M300 90 L350 90 M332 68 L356 90 L332 112", "none", INK, 4))
     return p
+
+
+# The map button's price in strokes, in a box 12 wide and 20 high.
+PRICE_DIGITS = {
+    "2": "M1 5 Q2 0 6 0 Q11 0 11 5 Q11 9 1 20 L12 20",
+    "0": "M6 0 Q12 0 12 10 Q12 20 6 20 Q0 20 0 10 Q0 0 6 0Z",
+}
 
 
 # name -> (drawing, number of looks); the looks are NAME-1 ... NAME-N, the icons NAME-icon, NAME-max.

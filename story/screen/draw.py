@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the screen's own pictures: the banknotes of the success panel's money rain, the hearts of
 the rating prompt, the icons of the menu and the in-level HUD (the settings gear, the level select
-opener, the open and the done stage mark), into story/screen/art/, and declares their sizes in
+opener, the open and the done stage mark, the coin and the energy bolt beside every amount, the
+advert play mark, the lock, the rating prompt's stars), into story/screen/art/, and declares their sizes in
 story/screen/sprites.json; and the game's logo, which the consent screen shows, as
 story/screen/logo/tobin-logo.svg (a picture of the built-in files, not a sprite of the bundle).
 
@@ -197,6 +198,59 @@ def stage_done(w=64, h=64):
     return p
 
 
+def coin(w=64, h=64):
+    """A gold coin with a raised rim and a T struck in it: every amount of money shows it."""
+    p = Picture(w, h)
+    p.add(circle(w / 2, h / 2, 27, p.gradient(*GOLD), INK, 4))
+    p.add(circle(w / 2, h / 2, 18, "none", "#b8860b", 3))
+    p.add(path(f"M{w / 2 - 9} {h / 2 - 8} L{w / 2 + 9} {h / 2 - 8} M{w / 2} {h / 2 - 8} L{w / 2} {h / 2 + 11}", "none", "#8a5a00", 5))
+    p.add(path("M14 24 Q18 14 28 11", "none", "#fff4c2", 3))
+    return p
+
+
+def energy(w=64, h=64):
+    """A lightning bolt: the energy a level takes."""
+    p = Picture(w, h)
+    p.add(path("M37 4 L12 36 L29 36 L24 60 L52 24 L34 24 L41 4Z", p.gradient("#7ee8ff", "#1e9bd7"), INK, 4))
+    p.add(path("M33 10 L20 30", "none", "#e4fbff", 3))
+    return p
+
+
+def advert_mark(w=64, h=64):
+    """A white play triangle on a dark disc: a button that plays an advert."""
+    p = Picture(w, h)
+    p.add(circle(w / 2, h / 2, 27, "#2b2233", "#ffffff", 3))
+    p.add(path("M25 18 L47 32 L25 46Z", "#ffffff", "#ffffff", 2))
+    return p
+
+
+def lock(w=64, h=64):
+    """A padlock: a level or a skin not open yet."""
+    p = Picture(w, h)
+    p.add(path("M20 30 L20 22 Q20 8 32 8 Q44 8 44 22 L44 30", "none", INK, 9))
+    p.add(path("M20 30 L20 22 Q20 8 32 8 Q44 8 44 22 L44 30", "none", "#c7ccd6", 4))
+    p.add(rect(12, 28, 40, 30, p.gradient("#ffd36b", "#d99a1c"), 6, INK, 4))
+    p.add(circle(32, 41, 4, INK, "none"))
+    p.add(path("M32 43 L32 50", "none", INK, 4))
+    return p
+
+
+def badge_dot(w=48, h=48):
+    """A red dot with a white rim: something new behind the button it sits on."""
+    p = Picture(w, h)
+    p.add(circle(w / 2, h / 2, 19, p.gradient("#ff6b6b", "#d63031"), "#ffffff", 4))
+    return p
+
+
+def rating_star(w=150, h=150, lit=True):
+    """A five-pointed star for the rating prompt: gold once chosen, a dim outline before."""
+    p = Picture(w, h)
+    star(p, w / 2, h / 2 + 6, 66, None if lit else "#4a5060")
+    if lit:
+        p.add(path(f"M{w / 2 - 18} {h / 2 - 30} L{w / 2 - 4} {h / 2 - 52}", "none", "#fff4c2", 5))
+    return p
+
+
 LOGO = ("#ffb347", "#f0703c")  # the emblem's warm orange
 
 
@@ -251,6 +305,13 @@ def main():
     put("level-select", level_select(), [0.45, 0.47, 0.52, 1])
     put("stage-open", stage_open(), [0.45, 0.47, 0.52, 1])
     put("stage-done", stage_done(), [0.2, 0.75, 0.35, 1])
+    put("coin", coin(), [1, 0.8, 0.25, 1])
+    put("energy", energy(), [0.3, 0.75, 0.95, 1])
+    put("advert-mark", advert_mark(), [0.17, 0.13, 0.2, 1])
+    put("lock", lock(), [0.85, 0.65, 0.2, 1])
+    put("badge-dot", badge_dot(), [0.9, 0.25, 0.25, 1])
+    put("star-lit", rating_star(), [1, 0.8, 0.25, 1])
+    put("star-dim", rating_star(lit=False), [0.29, 0.31, 0.38, 1])
     sheet.save()
     os.makedirs(os.path.join(HERE, "logo"), exist_ok=True)
     with open(os.path.join(HERE, "logo", "tobin-logo.svg"), "w") as f:

@@ -681,3 +681,41 @@ TEST(GameScene, TheFirstLevelsCarriedPackIsReadAheadAndTakenByItsDownload) {
   app::App later(o);
   EXPECT_FALSE(engine::BundleReadAhead::Pending()) << "level 21 is in a pack the app does not carry";
 }
+
+// `drawlist` describes the frame in screen pixels from the top-left corner, back to front: on the
+// small phone the menu's start button is a live target inside the screen, its caption a text with
+// its size in pixels, and a button under the settings overlay is drawn but no longer tappable.
+TEST(HeadlessDriver, DrawListGivesEachItemOfTheFrameInScreenPixels) {
+  testing_support::TempDir data;
+  DriverRun r = Drive(data.path(), "wait 1\ndrawlist\necho overlay\ntap btnSettingsMenu\nwait 1\ndrawlist\n", std::nullopt,
+                      kAssets / "devices/small-low-density.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool overlay = false, startTappable = false, startCovered = false, caption = false, mesh = false;
+  for (const json& l : r.lines) {
+    if (l["k"] == "echo") overlay = true;
+    if (l["k"] != "draw") continue;
+    const auto& rect = l["rect"];
+    ASSERT_EQ(rect.size(), 4u) << l.dump();
+    const std::string path = l["path"];
+    if (l["kind"] == "mesh") mesh = true;
+    if (path.ends_with("/btnTapToStart") && l["kind"] == "image") {
+      EXPECT_GE(rect[0].get<double>(), 0);
+      EXPECT_LE(rect[0].get<double>() + rect[2].get<double>(), 480.001);
+      EXPECT_LE(rect[1].get<double>() + rect[3].get<double>(), 854.001);
+      EXPECT_GT(rect[1].get<double>(), 427) << "the start button is in the lower half, counted from the top";
+      (overlay ? startCovered : startTappable) = overlay ? !l["tappable"].get<bool>() : l["tappable"].get<bool>();
+    }
+    if (path.ends_with("/btnTapToStart") && l["kind"] == "text" && !overlay) {
+      caption = true;
+      EXPECT_EQ(l["text"], "TAP TO START");
+      EXPECT_GT(l["px"].get<double>(), 8);
+      EXPECT_LT(l["px"].get<double>(), 52) << "a small phone's labels are smaller in pixels than the reference phone's";
+      EXPECT_EQ(l["color"].size(), 4u);
+      EXPECT_FALSE(l["tappable"].get<bool>()) << "a caption takes no taps of its own";
+    }
+  }
+  EXPECT_TRUE(startTappable);
+  EXPECT_TRUE(startCovered);
+  EXPECT_TRUE(caption);
+  EXPECT_TRUE(mesh) << "the hero's meshes are listed with their drawn bounds";
+}

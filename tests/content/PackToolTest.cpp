@@ -324,14 +324,14 @@ TEST_P(PackToolFaultShard, EachFaultIsReportedWhereItIs) {
          json& fields = Child(intro(t), "Caption")["components"][0]["fields"];
          fields["txet"] = fields["text"];
          fields.erase("text");
-       }, {}, {where + "children[4].components[0].fields: unknown field 'txet'"}},
+       }, {}, {where + "children[5].components[0].fields: unknown field 'txet'"}},
       {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
        {where + "children[0].components[0].fields: unknown field 'tint'"}},
       {"an image naming a sprite not in the pack",
        [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["sprite"] = "moon"; }, {},
        {where + "children[0].components[0].fields.sprite: no sprite 'moon' in the pack"}},
       {"font size beyond float range", [&](PackToolFaults& t) { Child(intro(t), "Caption")["components"][0]["fields"]["fontSize"] = 1e39; }, {},
-       {where + "children[4].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
+       {where + "children[5].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
       {"misspelt timeline player field", [&](PackToolFaults& t) { intro(t)["components"][0]["fields"]["playOnAwakee"] = true; }, {},
        {where + "components[0].fields: unknown field 'playOnAwakee'"}},
       {"settings on the event handler", [&](PackToolFaults& t) { intro(t)["components"][1]["fields"]["once"] = true; }, {},

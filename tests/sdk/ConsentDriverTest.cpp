@@ -62,7 +62,7 @@ DriverRun Drive(const std::string& script) {
 TEST(ConsentInTheApp, PageTwoWithAnalyticsOffThenIUnderstandStoresZeroOneOneAndAsksAgainNextStart) {
   const DriverRun r = Drive(
       "wait 3\n"
-      "tap btnTapToStart\n"
+      "tap btnSettingsMenu\n"
       "tap manageDataSettingsButton\n"
       "tap page2NextButton\n"
       "tap analyticsToggleButton\n"
@@ -74,7 +74,7 @@ TEST(ConsentInTheApp, PageTwoWithAnalyticsOffThenIUnderstandStoresZeroOneOneAndA
       "dump consentScreen\n");
   const auto errors = r.Kind("error");
   ASSERT_EQ(errors.size(), 1u) << nlohmann::json(errors).dump();
-  EXPECT_NE(errors[0]["s"].get<std::string>().find("tap btnTapToStart: btnTapToStart is covered by DataCanvas"),
+  EXPECT_NE(errors[0]["s"].get<std::string>().find("tap btnSettingsMenu: btnSettingsMenu is covered by DataCanvas"),
             std::string::npos)
       << errors[0];
   EXPECT_EQ(r.prefs.at("AnalyticConsent"), 0);

@@ -58,3 +58,27 @@ TEST_F(ScreenLayoutTest, EveryButtonLiesInsideTheSafeAreaOnBothPhones) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press gives the button's face a short squash and nothing else: the handler runs at once, the
+// face is back to its size within a fifth of a second, and a second press starts it again.
+TEST_F(ScreenLayoutTest, APressSquashesTheButtonBrieflyAndTheTapStillActs) {
+  StartGame();
+  engine::GameObject* settings = Object("btnSettingsMenu");
+  const engine::Rect before = settings->ScreenRect();
+  Press("btnSettingsMenu");
+  EXPECT_TRUE(Object("panelSettings")->activeSelf()) << "the tap acted at once";
+  EXPECT_LT(settings->transform.localScale.x, 1.0f);
+  const engine::Rect pressed = settings->ScreenRect();
+  EXPECT_NEAR(pressed.Center().x, before.Center().x, 0.5f) << "squashed about its centre, so a tap by name still lands on it";
+  EXPECT_NEAR(pressed.Center().y, before.Center().y, 0.5f);
+  Run(0.2);
+  EXPECT_FLOAT_EQ(settings->transform.localScale.x, 1.0f);
+  Press("btnClosePanelSettings");
+  EXPECT_LT(Object("btnClosePanelSettings")->transform.localScale.x, 1.0f);
+  Run(0.2);
+  EXPECT_FLOAT_EQ(Object("btnClosePanelSettings")->transform.localScale.x, 1.0f);
+}
+
+}  // namespace

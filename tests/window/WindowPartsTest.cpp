@@ -18,6 +18,7 @@
 #include "app/window/RendererChoice.h"
 #include "app/window/SameLook.h"
 #include "app/window/TextCache.h"
+#include "app/window/TextPanel.h"
 #include "app/window/WindowAudio.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/World.h"
@@ -183,12 +184,19 @@ TEST(EventLogTest, KeepsTheLastLinesOfEventsAndStandIns) {
   endpoint.LogCustomEvent("late", {});  // the log is gone: nothing happens
 }
 
-TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
-  testing_support::SoftwareCanvas canvas(400, 300);
-  ASSERT_TRUE(canvas.ok());
+// A software canvas with the painter the tester overlays draw with.
+struct PaintedCanvas {
+  PaintedCanvas(int width, int height) : canvas(width, height), texts(canvas.renderer(), fonts), painter(canvas.renderer(), texts) {}
+  testing_support::SoftwareCanvas canvas;
   FontLibrary fonts;
-  TextCache texts(canvas.renderer(), fonts);
-  OverlayPainter painter(canvas.renderer(), texts);
+  TextCache texts;
+  OverlayPainter painter;
+};
+
+TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
+  PaintedCanvas paint(400, 300);
+  ASSERT_TRUE(paint.canvas.ok());
+  OverlayPainter& painter = paint.painter;
   EventLog log([] { return 0.0; });
   for (int i = 0; i < 50; ++i) log.Add("e", std::to_string(i));
   EventInspector inspector;
@@ -203,6 +211,31 @@ TEST(EventInspectorTest, ScrollingBackHoldsTheViewWhileLinesArrive) {
   inspector.Scroll(1000);
   inspector.Draw(painter, log, {0, 0, 400, 300});
   EXPECT_EQ(inspector.back(), 50) << "no further back than the oldest line";
+}
+
+// A key list in a narrow panel: cut, a long line keeps to one row; wrapped, it goes on in the next
+// row and nothing is drawn past the panel's right edge either way.
+TEST(TextPanelTest, AWrappedLineGoesOnUnderItselfInsteadOfRunningOffThePanel) {
+  PaintedCanvas paint(400, 200);
+  ASSERT_TRUE(paint.canvas.ok());
+  testing_support::SoftwareCanvas& canvas = paint.canvas;
+  OverlayPainter& painter = paint.painter;
+  const std::vector<std::string> lines{"1 2 3 4 5    next adverts: watch, close-early, late-reward 2, fail, none"};
+  const auto inkInRow = [&](int row) {  // light pixels of the second text row (title, line, then its rest)
+    const int top = 6 + 16 + 2 + row * 16;
+    return canvas.Count(0, top, 200, top + 14, [](testing_support::Rgba c) { return c.r > 150; });
+  };
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "cut");
+    canvas.Clear({0, 0, 0, 255});
+    TextPanelStyle style;
+    style.wrap = wrap;
+    EXPECT_EQ(DrawTextPanel(painter, {0, 0, 200, 200}, "keys", lines, 0, style), 1);
+    SDL_RenderFlush(canvas.renderer());
+    EXPECT_GT(inkInRow(0), 0);
+    EXPECT_EQ(inkInRow(1) > 0, wrap) << "the rest of the line shows only when wrapped";
+    EXPECT_EQ(canvas.Count(202, 0, 400, 200, [](testing_support::Rgba c) { return c.r > 150; }), 0) << "nothing past the panel";
+  }
 }
 
 TEST(ObjectProbeTest, NamesWhatIsUnderThePointAndWhatATapWouldDo) {
