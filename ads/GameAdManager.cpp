@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Runtime.h"
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 
 bool GameAdManager::IsAdUnitId(std::string_view text) {
   return text.size() == 16 &&

@@ -10,7 +10,7 @@
 
 #include "app/App.h"
 #include "app/OptionParser.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
@@ -19,9 +19,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "platform/AdShowPolicy.h"
-#include "sdk/Analytics.h"
-#include "sdk/DeltaDNAEndpoint.h"
-#include "sdk/Endpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
+#include "sdk/analytics/Endpoint.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 
 namespace {
 

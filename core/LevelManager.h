@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/scene/Component.h"
 
 class LevelManager : public engine::Component {

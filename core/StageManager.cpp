@@ -6,7 +6,7 @@
 #include "engine/runtime/Facades.h"
 #include "engine/assets/Template.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "ui/UIManager.h"
 
 // Every channel this component answers, joined in creation; the member leaves them all on destruction.

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "core/EStageState.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Ref.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/scene/Component.h"
 
 namespace core {

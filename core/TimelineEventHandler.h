@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/scene/Component.h"
 
 // The end-of-timeline hook: every stage timeline ends with a signal calling EndIntroAnimation.

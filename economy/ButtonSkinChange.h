@@ -6,7 +6,7 @@
 // and no message; neither does a tap that does something (the panel is the shop's feedback).
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "economy/ESkinButtonState.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"

@@ -7,7 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "home/BtnMetaUpgrade.h"
 #include "home/BtnUpgradeMap.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // that raise the spend channels decide whether the player can pay.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 

@@ -10,7 +10,7 @@
 // maximum (read back as the maximum), and a clock set backwards adds nothing until it catches up.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 

@@ -4,7 +4,7 @@
 // takes it with a rewarded advert ("FreeSkinPanel") or leaves it. Keeps no state: each OpenPanel
 // starts a new opening. An advert not watched, or none to show, leaves the panel open.
 #include "core/Box.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"

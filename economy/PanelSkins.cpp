@@ -7,7 +7,7 @@
 #include "economy/SkinManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 void PanelSkins::Awake() {
   FindLevelManager();

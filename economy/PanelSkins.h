@@ -5,7 +5,7 @@
 // and writes every balance update, open or closed.
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "economy/ButtonSkinChange.h"
 #include "engine/base/Ref.h"

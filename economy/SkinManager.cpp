@@ -10,7 +10,7 @@
 #include "engine/runtime/Facades.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 engine::Ref<SkinManager> SkinManager::instance;
 

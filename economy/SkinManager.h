@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "economy/SkinLevelRewardStruct.h"
 #include "economy/SkinStruct.h"

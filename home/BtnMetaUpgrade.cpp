@@ -3,7 +3,7 @@
 #include "ads/GameAdManager.h"
 #include "economy/CurrencyManager.h"
 #include "engine/scene/World.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"

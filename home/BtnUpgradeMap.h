@@ -8,7 +8,7 @@
 // tap, and does nothing when the player can no longer pay.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Math.h"

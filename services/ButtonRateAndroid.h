@@ -1,7 +1,7 @@
 #pragma once
 // One star of the rating prompt. Its tap is bound to BtnRate with the star's number (1 for the
 // first); the rate-us manager answers and redraws every star.
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"

@@ -4,7 +4,7 @@
 // the state they had. The rate-us manager decides what a rating does.
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"

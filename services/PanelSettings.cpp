@@ -2,8 +2,8 @@
 
 #include "core/StageManager.h"
 #include "engine/scene/World.h"
-#include "sdk/AdManager.h"
-#include "ui/LightTick.h"
+#include "sdk/adverts/AdManager.h"
+#include "services/LightTick.h"
 
 void PanelSettings::Awake() {
   settingsManager = world().Service<SettingsManager>();

@@ -8,7 +8,7 @@
 // is known only once the advert network has started, which it does asynchronously and possibly
 // after the first frame, so the consent button's visibility is worked out again at every opening
 // rather than once before the first frame.
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"

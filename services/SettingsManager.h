@@ -5,7 +5,7 @@
 // raised once before the first frame so the settings panel starts with the right look.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 

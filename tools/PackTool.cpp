@@ -10,7 +10,7 @@
 #include "app/OptionParser.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "tools/HomeCheck.h"
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 
 namespace tools {
 

@@ -4,7 +4,7 @@
 // panel, listening to the same channel, closes itself and gives the tick.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"

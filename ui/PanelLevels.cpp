@@ -2,7 +2,7 @@
 
 #include "engine/runtime/Facades.h"
 #include "engine/scene/World.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 
 // The panel starts closed, so this runs at its first opening, long after the level manager exists.
 void PanelLevels::Awake() {

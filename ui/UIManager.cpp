@@ -14,7 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Tweens.h"
 #include "ui/DebugTools.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/BlackScreen.h"
-#include "core/Channel.h"
-#include "core/LevelSO.h"
+#include "engine/base/Channel.h"
+#include "content/LevelSO.h"
 #include "core/Subscriptions.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EnergyManager.h"

@@ -14,7 +14,7 @@
 #include "app/GameConfig.h"
 #include "app/HeadlessDriver.h"
 #include "content/AssetBundleManager.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "engine/assets/BundleReadAhead.h"

@@ -12,7 +12,7 @@
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/ui/Button.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/LockedFolder.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"

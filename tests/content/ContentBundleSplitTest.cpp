@@ -9,7 +9,7 @@
 
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/assets/MeshJson.h"
 #include "engine/assets/TemplateJson.h"

@@ -6,7 +6,7 @@
 
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "core/TimelineEventHandler.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/scene/GameObject.h"

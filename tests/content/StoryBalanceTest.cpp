@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "platform/AppAnalyticsPlatform.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/GameObject.h"

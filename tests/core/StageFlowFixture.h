@@ -8,7 +8,7 @@
 #include "core/ContentComponents.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "ui/UIManager.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EnergyManager.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 

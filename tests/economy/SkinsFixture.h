@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/LevelManager.h"
 #include "economy/AnimationSkinLoader.h"
 #include "economy/NewSkinPreview.h"
@@ -21,7 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TransformExtension.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/scene/World.h"
 #include "tests/support/BundleParts.h"

@@ -1,5 +1,5 @@
 // The SDK's advert manager on the real test-advert network and attribution stand-in of a phone.
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "engine/runtime/Facades.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "sdk/Analytics.h"
-#include "sdk/DataPermissionPanel.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/DataPermissionPanel.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"

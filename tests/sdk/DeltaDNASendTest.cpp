@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/scene/GameObject.h"
-#include "sdk/DeltaDNAEndpoint.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
 #include "SdkFixture.h"
 #include "tools/Collector.h"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/App.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/services/PrefsStore.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"

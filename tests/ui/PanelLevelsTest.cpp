@@ -18,7 +18,7 @@
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
 #include "ui/ButtonLevel.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 #include "ui/PanelLevels.h"
 #include "ui/UISet.h"
 

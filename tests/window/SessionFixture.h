@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/window/PlaySession.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "support/TempDir.h"
