@@ -2,8 +2,9 @@
 # The player-visible record of two fixed runs must not change when the code is rearranged: the
 # driver's output for the README's level 1 script, and a bot run of 50 levels (its output, the
 # bridge file and the preferences it leaves), each with the collector's ledger of what the SDK sent.
-# Clock readings (times, dates, the install timestamp) and random identifiers (session and event
-# ids) differ from run to run and are masked; nothing else is.
+# Clock readings (times, dates, the install timestamp), random identifiers (session and event ids)
+# and the refused download's port and milliseconds differ from run to run and are masked; nothing
+# else is.
 # Usage: compare-golden.sh TOBIN GOLDEN_DIR [--record]   Exit 0 when every record equals its golden
 # file (or, with --record, when the golden files were written), 1 otherwise, 2 for a wrong command line.
 set -uo pipefail
@@ -24,34 +25,37 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a server of `tobin` that prints "listening on URL" first; echoes the URL.
+# Starts a server of `tobin` that prints "listening on URL" first, in this shell (so the exit trap
+# stops it); leaves the URL in `url`.
 start() {  # name, arguments...
-  local name=$1; shift
+  local name=$1 line fd; shift
   mkfifo "$work/$name.fifo"
-  "$tobin" "$@" >"$work/$name.fifo" 2>"$work/$name.err" &
+  "$tobin" "$@" </dev/null >"$work/$name.fifo" 2>"$work/$name.err" &
   pids+=($!)
   exec {fd}<"$work/$name.fifo"
-  local line
   if ! read -r -t 20 line <&"$fd" || [[ "$line" != "listening on "* ]]; then
     echo "compare-golden: tobin $1 did not start: $line $(cat "$work/$name.err")" >&2; exit 1
   fi
   cat <&"$fd" >"$work/$name.out" &
   pids+=($!)
-  echo "${line#listening on }"
+  exec {fd}<&-
+  url=${line#listening on }
 }
 
 mask() {
   sed -E -e 's/"(time|fire|eventTimestamp|userTime|timestamp)":("[^"]*"|[0-9]+)/"\1":"<clock>"/g' \
          -e 's/"(tn_install_timestamp|lastEnergyEarned)","v":[0-9]+/"\1","v":"<clock>"/g' \
-         -e 's/[0-9a-f]{32}/<id>/g' -e 's/[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}/<id>/g'
+         -e 's/[0-9a-f]{32}/<id>/g' -e 's/[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}/<id>/g' \
+         -e 's/Failed to connect to 127\.0\.0\.1 port [0-9]+ after [0-9]+ ms/Failed to connect to 127.0.0.1 port <port> after <time> ms/g'
 }
 
-collector=$(start collector collector --ledger "$work/ledger-level1.jsonl") || exit 1
-"$tobin" headless --data-dir "$work/level1" --script "$golden/level1.txt" --collector "$collector" \
+start collector collector --ledger "$work/ledger-level1.jsonl"; collector=$url
+# No pack server answers the level 1 run (port 1 refuses), so its one download fails the same way every time.
+"$tobin" headless --data-dir "$work/level1" --script "$golden/level1.txt" --collector "$collector" --pack-server http://127.0.0.1:1/ \
   >"$work/level1.raw" 2>"$work/level1.err" || { echo "compare-golden: the level 1 script failed: $(cat "$work/level1.err")" >&2; exit 1; }
 
-packs=$(start packserver packserver --port 0) || exit 1
-collector2=$(start collector2 collector --ledger "$work/ledger-autoplay.jsonl") || exit 1
+start packserver packserver --port 0; packs=$url
+start collector2 collector --ledger "$work/ledger-autoplay.jsonl"; collector2=$url
 "$tobin" autoplay --levels 50 --data-dir "$work/autoplay" --pack-server "$packs" --collector "$collector2" \
   >"$work/autoplay.raw" 2>"$work/autoplay.err" || { echo "compare-golden: the bot run failed: $(tail -1 "$work/autoplay.err")" >&2; exit 1; }
 
