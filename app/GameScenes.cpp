@@ -14,6 +14,7 @@
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
+#include "core/BlackScreen.h"
 #include "core/Loader.h"
 #include "engine/scene/SceneBuilder.h"
 #include "services/PanelRateUsAndroid.h"

@@ -69,7 +69,7 @@ class Driver {
     }
     if (!app_) return 1;  // a restart could not start the app again
     QuitApp();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     app_.reset();
     out_.flush();
     return preferencesLost_ ? 1 : 0;
@@ -95,7 +95,7 @@ class Driver {
       // The advert stand-in's behaviour is the driver's, so it carries over into a restart.
       if (adPolicy_) app_->phone().ads.SetShowPolicy(*adPolicy_);
     } catch (const std::exception& e) {
-      core::SetChannelTrace({});
+      engine::SetChannelTrace({});
       err_ << "tobin: " << e.what() << "\n";
       return false;
     }
@@ -104,7 +104,7 @@ class Driver {
 
   // Attached before the SDK starts and the first scene loads, so start-up reaches the trace too.
   void Hook(engine::Runtime& rt) {
-    core::SetChannelTrace([this, &rt](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this, &rt](std::string_view name, const nlohmann::json& args) {
       auto& c = rt.world.clock();
       Print(json{{"f", c.frameCount()}, {"t", Rounded(c.time())}, {"k", "channel"}, {"n", name}, {"a", args}});
     });
@@ -218,7 +218,7 @@ class Driver {
   }
 
   void Channels() {
-    for (const auto& [name, channel] : core::ChannelRegistry::All())
+    for (const auto& [name, channel] : engine::ChannelRegistry::All())
       Print(json{{"k", "catalogue"}, {"n", name}, {"a", channel->ArgumentKinds()}, {"raise", channel->RaisableFromScript()}});
   }
 
@@ -231,7 +231,7 @@ class Driver {
 
   void Restart() {
     QuitApp();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     if (!Start()) Error("restart: the app did not start again; the script stops");
   }
 
@@ -313,7 +313,7 @@ class Driver {
       in >> std::ws;
     }
     std::string error;
-    if (!core::ChannelRegistry::RaiseFromJson(name, args, error)) Error(error);
+    if (!engine::ChannelRegistry::RaiseFromJson(name, args, error)) Error(error);
   }
 
   static std::optional<nlohmann::json> Number(const std::string& t) {

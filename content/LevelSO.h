@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/assets/SkinnedMesh.h"
@@ -40,7 +38,3 @@ struct LevelSO {
   std::function<engine::MeshRef(const std::string&)> findMesh;
 };
 using LevelSORef = std::shared_ptr<const LevelSO>;
-
-// Traces show a level as its asset name.
-inline nlohmann::json ToTraceValue(const LevelSORef& level) { return level ? nlohmann::json(level->name) : nlohmann::json(); }
-inline const char* TraceKind(std::type_identity<LevelSORef>) { return "level"; }

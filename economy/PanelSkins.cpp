@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "channels/CurrencyManagerChannels.h"
+#include "channels/SkinManagerChannels.h"
 #include "core/LevelManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/SkinManager.h"
@@ -11,8 +13,8 @@
 
 void PanelSkins::Awake() {
   FindLevelManager();
-  subscriptions_.Join<&PanelSkins::OnNewSkinSelected>(SkinManager::OnNewSkinSelected, this);
-  subscriptions_.Join<&PanelSkins::OnMoneyAmountUpdated>(CurrencyManager::OnMoneyAmountUpdated, this);
+  subscriptions_.Join<&PanelSkins::OnNewSkinSelected>(SkinManagerChannels::OnNewSkinSelected, this);
+  subscriptions_.Join<&PanelSkins::OnMoneyAmountUpdated>(CurrencyManagerChannels::OnMoneyAmountUpdated, this);
 }
 
 void PanelSkins::FindLevelManager() {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/Channel.h"
+#include "channels/SkinManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "economy/SkinLevelRewardStruct.h"
 #include "economy/SkinStruct.h"
@@ -25,11 +25,8 @@
 class LevelManager;
 class NewSkinPreview;
 
-class SkinManager : public engine::Component {
+class SkinManager : public engine::Component, public SkinManagerChannels {
  public:
-  static inline core::Channel<> OnNewSkinSelected{"SkinManager.OnNewSkinSelected"};
-  static inline core::Channel<> OnOpenedNewSkinFromSkinRewardPanel{"SkinManager.OnOpenedNewSkinFromSkinRewardPanel"};
-
   // The first SkinManager created that still exists.
   static engine::Ref<SkinManager> instance;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/base/Channel.h"
+#include "channels/BtnMetaUpgradeChannels.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -25,11 +25,8 @@ enum class EMetaUpgradeButtonState : std::int32_t {
   Max = 2,
 };
 
-class BtnMetaUpgrade : public engine::Component {
+class BtnMetaUpgrade : public engine::Component, public BtnMetaUpgradeChannels {
  public:
-  static inline core::Channel<int> OnUpgradeMetaObjectButtonPressed{"BtnMetaUpgrade.OnUpgradeMetaObjectButtonPressed"};
-  static inline core::Channel<int> OnUpgradedWithMoney{"BtnMetaUpgrade.OnUpgradedWithMoney"};
-
   engine::Ref<engine::GameObject> objHasEnoughMoney;
   engine::Ref<engine::Text> txtObjectName;
   engine::Ref<engine::Image> imgObject;

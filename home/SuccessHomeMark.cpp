@@ -1,11 +1,12 @@
 #include "home/SuccessHomeMark.h"
 
+#include "channels/MetaPlaceManagerChannels.h"
 #include "engine/scene/World.h"
 #include "home/HomeMark.h"
 
 void SuccessHomeMark::Awake() {
   currencyManager = world().Service<CurrencyManager>();
-  subscriptions_.Join<&SuccessHomeMark::OnMetaPlaceUpdated>(MetaPlaceManager::OnMetaPlaceUpdated, this);
+  subscriptions_.Join<&SuccessHomeMark::OnMetaPlaceUpdated>(MetaPlaceManagerChannels::OnMetaPlaceUpdated, this);
 }
 
 void SuccessHomeMark::OnMetaPlaceUpdated(std::vector<MetaPlaceManager::MetaMapObjectInfoStruct> records, bool areAllMax) {

@@ -8,19 +8,20 @@
 #include <sstream>
 
 #include "app/OptionParser.h"
+#include "content/LevelSO.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "content/LevelSO.h"
-#include "tools/HomeCheck.h"
+#include "economy/SkinContentComponents.h"
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"
+#include "engine/base/FileBytes.h"
+#include "tools/HomeCheck.h"
 #include "tools/PackValidator.h"
 #include "tools/PicturesFile.h"
 #include "tools/ScreenCheck.h"
 #include "tools/SkinPictureCheck.h"
 #include "tools/SpritePictures.h"
 #include "tools/StoryBalance.h"
-#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -193,6 +194,7 @@ class Staging {
 
 void PackTool::RegisterContentKinds() {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/PanelLevels.h"
 
+#include "channels/ButtonLevelChannels.h"
 #include "engine/runtime/Facades.h"
 #include "engine/scene/World.h"
 #include "services/LightTick.h"
@@ -8,7 +9,7 @@
 void PanelLevels::Awake() {
   levelManager = world().Service<LevelManager>();
   if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>(true);
-  subscriptions_.Join<&PanelLevels::OnSelectDirectLevel>(ButtonLevel::OnSelectDirectLevel, this);
+  subscriptions_.Join<&PanelLevels::OnSelectDirectLevel>(ButtonLevelChannels::OnSelectDirectLevel, this);
 }
 
 // Opening again while the last closing still waits takes that closing back: the routine would

@@ -1,6 +1,6 @@
 #pragma once
-// AdManager: the SDK's one wrapper around the advert mediation SDK (the phone's TestAdNetwork,
-// reached through platform::Phone::Current().ads). It starts the mediation SDK, handles consent,
+// AdManager: the SDK's one wrapper around the advert mediation SDK (platform::MediationSdk, the
+// running app's through MediationSdk::Current()). It starts the mediation SDK, handles consent,
 // keeps one rewarded and one interstitial advert loaded, shows them with the game paused and muted,
 // reports the outcome to the caller, and reports advert events to Analytics and, at configured
 // counts, to the attribution SDK.
@@ -34,13 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Channel.h"
 #include "engine/base/Math.h"
 #include "engine/base/OwnedCallback.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "platform/Mediation.h"
 #include "sdk/analytics/AttributionTokenInfo.h"
-#include "sdk/SdkEvent.h"
 
 namespace engine {
 class GameObject;
@@ -75,11 +75,11 @@ class AdManager : public engine::Component {
   static bool isEventSetupComplete;
   static bool isRewardedReady;
   // Rewarded availability changed; a handler added twice is called once.
-  static inline SdkEvent<bool> OnRewardedVideoAvailable{Duplicates::Ignored};
+  static inline engine::Channel<bool> OnRewardedVideoAvailable{engine::Duplicates::Ignored};
   // The consent screen was shown (true) or hidden (false); a handler added twice is called once.
-  static inline SdkEvent<bool> OnConsentScreenVisibilityChanged{Duplicates::Ignored};
+  static inline engine::Channel<bool> OnConsentScreenVisibilityChanged{engine::Duplicates::Ignored};
   // The mediation SDK has started; no duplicate guard (a handler added twice is called twice).
-  static inline SdkEvent<> OnMediationReady{Duplicates::Allowed};
+  static inline engine::Channel<> OnMediationReady{engine::Duplicates::Allowed};
   static CustomAdUnitDelegate customInterstitialAdUnitDelegate;
   static CustomAdUnitDelegate customRewardedAdUnitDelegate;
 

@@ -25,8 +25,8 @@
 // - The instance: every frame, each endpoint's Update with the frame's scaled time step; on the
 //   application's pause notice (not on resume) and on its quit notice, each endpoint's Save.
 // - Needs a live engine runtime for time and preferences (the engine's facades fail loudly
-//   without one), except ResetStatics. The attribution SDK is the current platform::Phone's;
-//   without a phone attribution is left out.
+//   without one), except ResetStatics. The attribution SDK is the running app's
+//   (platform::AttributionSdk::Current()); without one attribution is left out.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -79,7 +79,7 @@ class Analytics : public engine::Component {
   static std::string SESSION_ID;
   // Raised once the advertising identifier request is answered, with the identifier ("" when the
   // platform has none), changed or not.
-  static inline core::Channel<std::string> AdvertisingIDReceived{"Analytics.AdvertisingIDReceived"};
+  static inline engine::Channel<std::string> AdvertisingIDReceived{"Analytics.AdvertisingIDReceived"};
   // Tracks one attribution event by token; set when the attribution SDK is started.
   static std::function<void(const std::string& token)> attributionTracker;
   // The component on "TandemAnalytics"; empty before Init and once its object is gone.

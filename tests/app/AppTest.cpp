@@ -460,12 +460,12 @@ app::AppOptions QuietApp(const fs::path& data) {
 TEST(GameScene, LeavesEveryChannelAsItFoundItWhenReplaced) {
   testing_support::TempDir data;
   app::App app(QuietApp(data.path()));
-  auto before = core::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
+  auto before = engine::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
   for (int i = 0; i < 10; ++i) app.Step(0.05);
   ASSERT_NE(app.world().FindObject("stageManager"), nullptr);
-  EXPECT_NE(core::ChannelRegistry::ListenerCounts(), before);
+  EXPECT_NE(engine::ChannelRegistry::ListenerCounts(), before);
   app.world().LoadSceneNow(0);
-  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), before);
+  EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), before);
 }
 
 TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {
@@ -559,7 +559,7 @@ TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
   EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
   EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]")) << "the listed name was tapped";
 
-  EXPECT_EQ(catalogue.size(), core::ChannelRegistry::All().size());
+  EXPECT_EQ(catalogue.size(), engine::ChannelRegistry::All().size());
   struct Entry {
     const char* name;
     json kinds;

@@ -10,6 +10,7 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/ui/Button.h"
 #include "sdk/analytics/Analytics.h"
@@ -110,6 +111,7 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   testing_support::TempDir appFiles;  // the app's built-in files folder

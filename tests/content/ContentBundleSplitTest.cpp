@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
@@ -159,6 +160,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct ContentBundleSplitTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "content/LevelSO.h"
 #include "core/TimelineEventHandler.h"
@@ -93,6 +94,7 @@ std::string NestedTemplatePayload(int depth) {
 struct ContentBundleTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

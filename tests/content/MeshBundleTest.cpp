@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
@@ -49,6 +50,7 @@ std::vector<BundleAsset> Pack() { return {{"Level 1", "level", Level()}, {"Scene
 struct MeshBundleTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

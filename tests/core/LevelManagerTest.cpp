@@ -7,6 +7,7 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
@@ -39,6 +40,7 @@ class LevelManagerTest : public testing_support::RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   void SetUp() override {
@@ -201,7 +203,7 @@ TEST_F(LevelManagerTest, DirectSelectionOfAnIndexThatNamesNoLevelIsRefused) {
 // started and the stage ids all move on, and the group after it is fetched in advance.
 TEST_F(LevelManagerTest, CounterCrossesFromLevelTenToElevenByPlay) {
   struct Case {
-    core::Channel<>* leave;  // the success panel's button
+    engine::Channel<>* leave;  // the success panel's button
     bool started;
     std::vector<std::string> events;
   } cases[] = {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class EconomyTest : public RuntimeFixture {
   EnergyManager* energy = nullptr;
 
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     world().Clear();
   }
 
@@ -49,7 +50,7 @@ class EconomyTest : public RuntimeFixture {
     endpoint = std::make_shared<RecordingEndpoint>();
     Tandem::Analytics::AddEndpoint(endpoint);
     raises.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       if (!name.starts_with("EnergyManager.") && !name.starts_with("CurrencyManager.")) return;
       std::string line(name.substr(name.find('.') + 1));
       if (!args.empty()) {

@@ -45,7 +45,7 @@ class SkinsTest : public RuntimeFixture {
   engine::GameObject* sources = nullptr;
 
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     world().Clear();
   }
 
@@ -122,7 +122,7 @@ class SkinsTest : public RuntimeFixture {
     endpoint = std::make_shared<RecordingEndpoint>();
     Tandem::Analytics::AddEndpoint(endpoint);
     raises.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       if (!name.starts_with("SkinManager.") && !name.starts_with("ButtonSkinChange.") && !name.starts_with("PanelNewSkinUnlock.")) return;
       const std::string a = args.dump();
       raises.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/base/Ref.h"
 
 namespace channel_test {
 
@@ -12,11 +16,11 @@ namespace channel_test {
 struct Asset {
   std::string name;
 };
-nlohmann::json ToTraceValue(const Asset* asset) { return asset ? nlohmann::json(asset->name) : nlohmann::json(); }
+void ToTraceValue(engine::TraceWriter& out, const Asset* asset) { asset ? out.Text(asset->name) : out.Null(); }
 
 }  // namespace channel_test
 
-namespace core {
+namespace engine {
 namespace {
 
 using channel_test::Asset;
@@ -317,14 +321,106 @@ TEST(ChannelRegistryTest, RaiseFromJsonConvertsPlainArgumentsOrSaysWhy) {
   }
 }
 
+// A listener with a life token, as components and scene objects have.
+class Mortal {
+ public:
+  Mortal(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+  const LifeToken& life() const { return life_; }
+  void Die() { life_.reset(); }
+  void OnA(int value) { journal_.push_back(name_ + ".A" + std::to_string(value)); }
+
+ private:
+  std::string name_;
+  Journal& journal_;
+  LifeToken life_ = std::make_shared<const bool>(true);
+};
+
+TEST(ChannelLifeTest, AListenerThatIsGoneIsNeverCalledNorCounted) {
+  Journal journal;
+  Channel<int> channel;
+  Mortal mortal("mortal", journal), other("other", journal);
+  channel.Join<&Mortal::OnA>(&mortal);
+  channel.Join<&Mortal::OnA>(&other);
+  const Channel<int> captured = channel;  // a capture taken while both lived
+  mortal.Die();
+  EXPECT_EQ(channel.ListenerCount(), 1u);
+  EXPECT_EQ(RaiseAndTake(channel, journal), Journal{"other.A1"});
+  EXPECT_EQ(RaiseAndTake(captured, journal), Journal{"other.A1"});
+  // The dead entry leaves with the next change, so a newcomer at the same address is not it.
+  Probe probe("p", journal);
+  channel.Join<&Probe::OnA>(&probe);
+  EXPECT_EQ(RaiseAndTake(channel, journal, 2), (Journal{"other.A2", "p.A2"}));
+}
+
+TEST(ChannelLifeTest, DuplicatesIgnoredCallsAListenerOncePerRaise) {
+  Journal journal;
+  Probe p("p", journal), q("q", journal);
+  Channel<int> once(Duplicates::Ignored), twice(Duplicates::Allowed);
+  for (Channel<int>* channel : {&once, &twice}) {
+    channel->Join<&Probe::OnA>(&p);
+    channel->Join<&Probe::OnA>(&p);
+    channel->Join<&Probe::OnB>(&p);  // another member of the same listener is another callback
+    channel->Join<&Probe::OnA>(&q);
+  }
+  EXPECT_EQ(RaiseAndTake(once, journal), (Journal{"p.A1", "p.B1", "q.A1"}));
+  EXPECT_EQ(RaiseAndTake(twice, journal), (Journal{"p.A1", "p.A1", "p.B1", "q.A1"}));
+  once.Leave<&Probe::OnA>(&p);
+  EXPECT_EQ(RaiseAndTake(once, journal), (Journal{"p.B1", "q.A1"}));
+}
+
+TEST(ChannelLifeTest, PlainFunctionsJoinAndLeaveByAddress) {
+  static Journal* heard = nullptr;
+  Journal journal;
+  heard = &journal;
+  struct Plain {
+    static void F(int v) { heard->push_back("F" + std::to_string(v)); }
+    static void G(int v) { heard->push_back("G" + std::to_string(v)); }
+  };
+  Channel<int> channel(Duplicates::Ignored);
+  channel.Join(&Plain::F);
+  channel.Join(&Plain::F);
+  channel.Join(&Plain::G);
+  EXPECT_EQ(RaiseAndTake(channel, journal), (Journal{"F1", "G1"}));
+  channel.Leave(&Plain::F);
+  EXPECT_EQ(RaiseAndTake(channel, journal), Journal{"G1"});
+}
+
+TEST(ChannelTraceTest2, AnUnnamedChannelIsNotTraced) {
+  Journal traced;
+  SetChannelTrace([&traced](std::string_view name, const json&) { traced.emplace_back(name); });
+  Channel<int> unnamed;
+  Channel<int> named("ChannelTest.Named");
+  unnamed.Raise(1);
+  named.Raise(2);
+  SetChannelTrace({});
+  EXPECT_EQ(traced, Journal{"ChannelTest.Named"});
+}
+
+TEST(ChannelTraceTest2, ListsAndObjectsNest) {
+  TraceWriter out;
+  out.Int(-1);
+  out.BeginList();
+  out.Unsigned(2);
+  out.BeginObject();
+  out.Key("b");
+  out.Number(0.5);
+  out.Key("a");
+  out.Null();
+  out.End();
+  out.End();
+  out.Text("t");
+  out.Bool(true);
+  EXPECT_EQ(out.Json().dump(), R"([-1,[2,{"a":null,"b":0.5}],"t",true])");
+}
+
 }  // namespace
-}  // namespace core
+}  // namespace engine
 
 TEST(ChannelTraceValues, ScriptNumbersMustFitTheArgumentType) {
   float f = 0;
-  EXPECT_FALSE(core::FromTraceValue(nlohmann::json(1e300), f));
-  EXPECT_TRUE(core::FromTraceValue(nlohmann::json(0.25), f));
+  EXPECT_FALSE(engine::FromTraceValue(nlohmann::json(1e300), f));
+  EXPECT_TRUE(engine::FromTraceValue(nlohmann::json(0.25), f));
   EXPECT_EQ(f, 0.25f);
   int i = 0;
-  EXPECT_FALSE(core::FromTraceValue(nlohmann::json(1e12), i));
+  EXPECT_FALSE(engine::FromTraceValue(nlohmann::json(1e12), i));
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
@@ -21,6 +22,7 @@ namespace {
 
 bool Setup() {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
   return true;
 }

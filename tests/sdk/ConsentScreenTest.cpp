@@ -49,7 +49,7 @@ class ConsentScreenTest : public testing_support::RuntimeFixture {
     Analytics::AddEndpoint(events);
     adverts = std::make_unique<testing_support::TestAdverts>(*runtime, R"({"ads": {"consentDialogState": ")" + dialog + "\"}}");
     ASSERT_NE(adverts->manager, nullptr);
-    AdManager::OnConsentScreenVisibilityChanged.Add<&ConsentScreenTest::OnVisibility>(this);
+    AdManager::OnConsentScreenVisibilityChanged.Join<&ConsentScreenTest::OnVisibility>(this);
     runtime->urls.SetLauncher([this](const std::string& url) {
       opened.push_back(url);
       return true;

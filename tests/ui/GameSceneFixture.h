@@ -23,6 +23,7 @@
 #include "app/scene/HomeBuilder.h"
 #include "engine/base/Channel.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelManager.h"
 #include "economy/CurrencyManager.h"
@@ -87,6 +88,7 @@ class GameSceneTest : public RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   // game.json as shipped, with the skins' models the content tool makes of the shipped sources and
@@ -99,7 +101,7 @@ class GameSceneTest : public RuntimeFixture {
     return c;
   }
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     adverts.reset();
     world().Clear();
   }
@@ -127,7 +129,7 @@ class GameSceneTest : public RuntimeFixture {
     runtime->prefs.SetInt("ShowedRateUs", 1);
     if (before) before(*runtime);
     trace.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       std::string a = args.dump();
       trace.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");
     });
