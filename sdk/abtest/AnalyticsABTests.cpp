@@ -6,7 +6,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/Phone.h"
+#include "platform/Mediation.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/SdkLog.h"
 #include "sdk/screens/SdkTemplates.h"
@@ -50,10 +50,10 @@ EventParams Analytics::GetABTestParameters() {
   return parameters;
 }
 
-// No phone means no mediation SDK to ask, which answers as one without the variable would.
+// No mediation SDK to ask answers as one without the variable would.
 std::string Analytics::GetMediationVariable(const std::string& key, const std::string& defaultValue) {
-  if (!platform::Phone::HasCurrent()) return defaultValue;
-  return platform::Phone::Current().ads.GetVariable(key, defaultValue);
+  if (!platform::MediationSdk::HasCurrent()) return defaultValue;
+  return platform::MediationSdk::Current().GetVariable(key, defaultValue);
 }
 
 void Analytics::ShowABTestPanel() {

@@ -7,10 +7,9 @@
 #include "engine/runtime/Facades.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/Phone.h"
 #include "sdk/analytics/Analytics.h"
-#include "sdk/consent/ConsentScreen.h"
 #include "sdk/analytics/SdkLog.h"
+#include "sdk/consent/ConsentScreen.h"
 
 namespace Tandem {
 
@@ -20,7 +19,7 @@ constexpr double kRewardedReloadSeconds = 3.0;
 // Long enough for a reward the network reports just after the advert closed.
 constexpr double kRewardAfterCloseSeconds = 1.0;
 
-platform::TestAdNetwork& Network() { return platform::Phone::Current().ads; }
+platform::MediationSdk& Network() { return platform::MediationSdk::Current(); }
 
 // The SDK's own lines about adverts; they name no severity, so every log level lets them through.
 void Line(const std::string& text) { engine::Debug::Log(text); }
@@ -57,7 +56,7 @@ void AdManager::OnFirstSceneLoaded() {
 }
 
 AdManager* AdManager::Instance() {
-  if (!_instance && engine::Runtime::HasCurrent() && platform::Phone::HasCurrent())
+  if (!_instance && engine::Runtime::HasCurrent() && platform::MediationSdk::HasCurrent())
     Create(engine::Runtime::Current().world);
   return _instance.get();
 }
@@ -72,11 +71,11 @@ void AdManager::Create(engine::World& world) {
 
 void AdManager::Init() {
   Line("TandemAdManager::Init");
-  platform::TestAdNetwork& network = Network();
+  platform::MediationSdk& network = Network();
   network.SetSdkKey(Analytics::settings.MediationSDKKey);
   // The network's advert covers the app, as another activity would on a phone.
   world().SetInputBlocker([] {
-    return platform::Phone::HasCurrent() && Network().IsShowing() ? std::string("an advert is on screen") : std::string();
+    return platform::MediationSdk::HasCurrent() && Network().IsShowing() ? std::string("an advert is on screen") : std::string();
   });
   network.callbacks.sdkInitialized = [self = RefTo(this)](const platform::SdkConfiguration& configuration) {
     if (self) self->OnSdkInitialized(configuration);

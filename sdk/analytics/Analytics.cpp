@@ -13,7 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "platform/AttributionComponent.h"
-#include "platform/Phone.h"
+#include "platform/AttributionSdk.h"
 #include "sdk/analytics/AnalyticsReservedFields.h"
 #include "sdk/analytics/BigqueryEndpoint.h"
 #include "sdk/analytics/DecimalText.h"
@@ -153,7 +153,7 @@ void Analytics::AddEndpoint(std::shared_ptr<Endpoint> endpoint) {
 }
 
 void Analytics::InitAttribution() {
-  if (!platform::Phone::HasCurrent()) return;
+  if (!platform::AttributionSdk::HasCurrent()) return;
   platform::AttributionSettings config;
   config.appToken = settings.AttributionAndroidToken;
   config.environment = platform::AttributionEnvironment::Production;
@@ -162,9 +162,9 @@ void Analytics::InitAttribution() {
   config.attributionChanged = platform::AttributionComponent::Targeted(
       kObjectName, [](const platform::AttributionRecord& record) { LogAttribution(record); });
   attributionTracker = [](const std::string& token) {
-    if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.TrackEvent(token);
+    if (platform::AttributionSdk::HasCurrent()) platform::AttributionSdk::Current().TrackEvent(token);
   };
-  platform::Phone::Current().attribution.Start(std::move(config));
+  platform::AttributionSdk::Current().Start(std::move(config));
 }
 
 void Analytics::UseDotAsDecimalSeparator() {
@@ -298,7 +298,7 @@ void Analytics::LogAttributionEvent(const std::string& token) {
 }
 
 void Analytics::SetHasUserConsent(bool isGranted) {
-  if (platform::Phone::HasCurrent()) platform::Phone::Current().attribution.SetOfflineMode(!isGranted);
+  if (platform::AttributionSdk::HasCurrent()) platform::AttributionSdk::Current().SetOfflineMode(!isGranted);
 }
 
 void Analytics::LogAttribution(const platform::AttributionRecord& attribution) {
