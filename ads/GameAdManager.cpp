@@ -10,7 +10,8 @@
 #include "engine/runtime/Facades.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 
 namespace {
 

@@ -7,15 +7,16 @@
 #include "app/scene/HomeBuilder.h"
 #include "app/scene/SkinsBuilder.h"
 #include "content/AssetBundleManager.h"
-#include "core/Channel.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
+#include "economy/SkinContentComponents.h"
 #include "engine/assets/BundleReadAhead.h"
+#include "engine/base/Channel.h"
 #include "engine/services/DeviceProfile.h"
 #include "platform/AppAnalyticsPlatform.h"
-#include "sdk/AdManager.h"
-#include "sdk/Analytics.h"
-#include "sdk/GDPRNetworkInfo.h"
+#include "sdk/adverts/AdManager.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/GDPRNetworkInfo.h"
 #include "ui/DebugTools.h"
 
 namespace app {
@@ -28,6 +29,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine::BundleReadAhead::Drop();
   // The skins' models are content: their templates are checked against the registered components.
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
   if (options_.packServer) {
     std::string url = *options_.packServer;

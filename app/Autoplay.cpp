@@ -25,8 +25,8 @@
 #include "home/BtnMetaUpgrade.h"
 #include "home/BtnUpgradeMap.h"
 #include "home/MetaPlaceUpgradeButtons.h"
-#include "sdk/Analytics.h"
-#include "sdk/DeltaDNAEndpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
 #include "ui/UIManager.h"
 
 namespace app {

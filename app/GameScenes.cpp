@@ -14,6 +14,7 @@
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/StageBuilder.h"
 #include "content/AssetBundleManager.h"
+#include "core/BlackScreen.h"
 #include "core/Loader.h"
 #include "app/scene/Widgets.h"
 #include "engine/scene/LayoutUnit.h"

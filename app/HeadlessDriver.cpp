@@ -11,7 +11,7 @@
 #include "app/App.h"
 #include "app/DriverScript.h"
 #include "app/OptionParser.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
@@ -22,9 +22,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "platform/AdShowPolicy.h"
-#include "sdk/Analytics.h"
-#include "sdk/DeltaDNAEndpoint.h"
-#include "sdk/Endpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
+#include "sdk/analytics/Endpoint.h"
 
 namespace app {
 
@@ -66,7 +66,7 @@ class Driver {
     }
     if (!app_) return 1;  // a restart could not start the app again
     QuitApp();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     app_.reset();
     out_.flush();
     return preferencesLost_ ? 1 : 0;
@@ -92,7 +92,7 @@ class Driver {
       // The advert stand-in's behaviour is the driver's, so it carries over into a restart.
       if (adPolicy_) app_->phone().ads.SetShowPolicy(*adPolicy_);
     } catch (const std::exception& e) {
-      core::SetChannelTrace({});
+      engine::SetChannelTrace({});
       err_ << "tobin: " << e.what() << "\n";
       return false;
     }
@@ -101,7 +101,7 @@ class Driver {
 
   // Attached before the SDK starts and the first scene loads, so start-up reaches the trace too.
   void Hook(engine::Runtime& rt) {
-    core::SetChannelTrace([this, &rt](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this, &rt](std::string_view name, const nlohmann::json& args) {
       auto& c = rt.world.clock();
       Print(json{{"f", c.frameCount()}, {"t", Rounded(c.time())}, {"k", "channel"}, {"n", name}, {"a", args}});
     });
@@ -229,7 +229,7 @@ class Driver {
   }
 
   void Channels() {
-    for (const auto& [name, channel] : core::ChannelRegistry::All())
+    for (const auto& [name, channel] : engine::ChannelRegistry::All())
       Print(json{{"k", "catalogue"}, {"n", name}, {"a", channel->ArgumentKinds()}, {"raise", channel->RaisableFromScript()}});
   }
 
@@ -242,7 +242,7 @@ class Driver {
 
   void Restart() {
     QuitApp();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     if (!Start()) Error("restart: the app did not start again; the script stops");
   }
 
@@ -292,7 +292,7 @@ class Driver {
 
   void Raise(const script::Command& c) {
     std::string error;
-    if (!core::ChannelRegistry::RaiseFromJson(c.text, c.args, error)) Error(error);
+    if (!engine::ChannelRegistry::RaiseFromJson(c.text, c.args, error)) Error(error);
   }
 
   const DriverOptions& options_;

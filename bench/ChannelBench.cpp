@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ class Counter {
 };
 
 void BM_ChannelRaise(benchmark::State& state) {
-  core::SetChannelTrace({});
-  core::Channel<int> channel("Bench.OnValue");
+  engine::SetChannelTrace({});
+  engine::Channel<int> channel("Bench.OnValue");
   std::vector<Counter> listeners(static_cast<std::size_t>(state.range(0)));
   for (Counter& listener : listeners) channel.Join<&Counter::OnValue>(&listener);
   int value = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/base/FileBytes.h"
@@ -17,6 +18,7 @@ namespace {
 // A built pack's bytes with the game's kinds registered, or nothing (the run skipped, saying why).
 std::optional<std::string> PackToRead(benchmark::State& state, const char* id) {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
   std::optional<std::string> bytes = engine::ReadFileBytes(std::filesystem::path(TOBIN_BINARY_DIR) / "packs" / id);
   if (!bytes || bytes->empty()) {

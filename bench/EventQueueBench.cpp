@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "sdk/EventQueue.h"
+#include "sdk/queue/EventQueue.h"
 #include "tests/support/TempDir.h"
 
 namespace {

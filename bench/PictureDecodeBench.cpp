@@ -12,6 +12,7 @@
 
 #include "app/window/PictureDecoder.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/base/FileBytes.h"
@@ -20,6 +21,7 @@ namespace {
 
 engine::SpriteRef ShippedBackground() {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
   const std::optional<std::string> pack = engine::ReadFileBytes(std::filesystem::path(TOBIN_BINARY_DIR) / "assets" / "pack-01");
   if (!pack) return nullptr;

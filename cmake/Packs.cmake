@@ -1,20 +1,12 @@
 # The content tool and the game's level packs.
-#
-# tools/*.cpp is globbed into tobin_app; the tool's entry point must stay out of that library, or
-# every binary linking it (the test suites) would pick up a second main.
-set(TOBIN_PACK_MAIN ${CMAKE_SOURCE_DIR}/tools/tobin_pack_main.cpp)
-get_target_property(_tobin_app_sources tobin_app SOURCES)
-if(_tobin_app_sources)
-  list(REMOVE_ITEM _tobin_app_sources ${TOBIN_PACK_MAIN})
-  set_target_properties(tobin_app PROPERTIES SOURCES "${_tobin_app_sources}")
-endif()
 
+set(TOBIN_PACK_MAIN ${CMAKE_SOURCE_DIR}/tools/tobin_pack_main.cpp)
 add_executable(tobin-pack ${TOBIN_PACK_MAIN})
-target_link_libraries(tobin-pack PRIVATE tobin_app)
+target_link_libraries(tobin-pack PRIVATE tobin_tools)
 # Each rasterised picture is written again without row filters (tools/PlainPng.h): the window's
 # first frame waits on decoding the phone-sized background.
 add_executable(tobin-png-plain ${CMAKE_SOURCE_DIR}/tools/png-plain/main.cpp)
-target_link_libraries(tobin-png-plain PRIVATE tobin_app)
+target_link_libraries(tobin-png-plain PRIVATE tobin_tools)
 
 # The sprites' pictures: <sources>/art/<sprite>.svg rasterised to <out>/<sprite>.png at the size
 # <sources>/sprites.json declares, one command per sprite so only a changed drawing is rasterised

@@ -6,7 +6,7 @@
 #include "engine/runtime/Facades.h"
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Runtime.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 engine::Ref<AssetBundleManager> AssetBundleManager::instance;
 std::optional<engine::WebRequest> AssetBundleManager::activeRequest;

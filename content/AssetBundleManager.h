@@ -21,7 +21,7 @@
 
 #include "content/DownloadPanel.h"
 #include "content/LevelPackInfo.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/scene/Component.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/services/WebRequest.h"

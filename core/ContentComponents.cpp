@@ -5,7 +5,6 @@
 
 #include "core/SpecialCaseOnOff.h"
 #include "core/TimelineEventHandler.h"
-#include "economy/SkinContentComponents.h"
 #include "engine/assets/Template.h"
 #include "engine/base/FieldReader.h"
 #include "engine/runtime/EngineComponents.h"
@@ -37,7 +36,6 @@ SpecialCaseOnOffFields ReadSpecialCaseOnOff(const json& fields, const Paths* pat
 
 void RegisterContentComponents() {
   engine::RegisterEngineComponents();
-  RegisterSkinContentComponents();
   engine::SignalRegistry::Register<TimelineEventHandler>("TimelineEventHandler.EndIntroAnimation",
                                                          &TimelineEventHandler::EndIntroAnimation);
   engine::ComponentRegistry::Register(

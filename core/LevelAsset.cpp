@@ -2,7 +2,7 @@
 
 #include <typeindex>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/base/FieldReader.h"
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "channels/ButtonLevelChannels.h"
+#include "channels/StageManagerChannels.h"
 #include "content/AssetBundleManager.h"
-#include "core/StageManager.h"
 #include "engine/runtime/Facades.h"
 #include "platform/AppAnalyticsPlatform.h"
-#include "ui/ButtonLevel.h"
+
+void ToTraceValue(engine::TraceWriter& out, const LevelSORef& level) { level ? out.Text(level->name) : out.Null(); }
 
 namespace {
 
@@ -33,11 +35,11 @@ void LevelManager::Awake() {
   CalculateCurrentLevel();
   world().SetService(this);
   // Left together by the member on destruction.
-  subscriptions_.Join<&LevelManager::OnDoneWithLevel>(StageManager::OnDoneWithLevel, this);
-  subscriptions_.Join<&LevelManager::OnDoneWithLevelAndStartNext>(StageManager::OnDoneWithLevelAndStartNext, this);
-  subscriptions_.Join<&LevelManager::OnRestartLevel>(StageManager::OnRestartLevel, this);
-  subscriptions_.Join<&LevelManager::OnEndStages>(StageManager::OnEndStages, this);
-  subscriptions_.Join<&LevelManager::OnSelectDirectLevel>(ButtonLevel::OnSelectDirectLevel, this);
+  subscriptions_.Join<&LevelManager::OnDoneWithLevel>(StageManagerChannels::OnDoneWithLevel, this);
+  subscriptions_.Join<&LevelManager::OnDoneWithLevelAndStartNext>(StageManagerChannels::OnDoneWithLevelAndStartNext, this);
+  subscriptions_.Join<&LevelManager::OnRestartLevel>(StageManagerChannels::OnRestartLevel, this);
+  subscriptions_.Join<&LevelManager::OnEndStages>(StageManagerChannels::OnEndStages, this);
+  subscriptions_.Join<&LevelManager::OnSelectDirectLevel>(ButtonLevelChannels::OnSelectDirectLevel, this);
 }
 
 void LevelManager::Start() {

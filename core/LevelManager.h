@@ -5,15 +5,13 @@
 #include <array>
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/LevelManagerChannels.h"
+#include "content/LevelSO.h"
 #include "core/Subscriptions.h"
-#include "core/LevelSO.h"
 #include "engine/scene/Component.h"
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public LevelManagerChannels {
  public:
-  static inline core::Channel<LevelSORef, int, bool> OnLevelSelected{"LevelManager.OnLevelSelected"};
-
   std::int32_t totalNumberOfLevels = 50;
   std::int32_t level = 0;
   std::int32_t currentLevel = 0;

@@ -1,32 +1,32 @@
 #include "core/StageManager.h"
 
 #include "ads/GameAdManager.h"
-#include "core/LevelManager.h"
-#include "core/TimelineEventHandler.h"
-#include "engine/runtime/Facades.h"
+#include "channels/LevelManagerChannels.h"
+#include "channels/TimelineEventHandlerChannels.h"
+#include "channels/UIManagerChannels.h"
 #include "engine/assets/Template.h"
+#include "engine/runtime/Facades.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
-#include "ui/UIManager.h"
+#include "sdk/analytics/Analytics.h"
 
 // Every channel this component answers, joined in creation; the member leaves them all on destruction.
 void StageManager::Awake() {
   world().SetService(this);
-  subscriptions_.Join<&StageManager::OnLevelSelected>(LevelManager::OnLevelSelected, this);
-  subscriptions_.Join<&StageManager::OnTapToStartButtonPressed>(UIManager::OnTapToStartButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnEndIntroAnim>(TimelineEventHandler::OnEndIntroAnim, this);
-  subscriptions_.Join<&StageManager::OnAnswer1ButtonPressed>(UIManager::OnAnswer1ButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnAnswer2ButtonPressed>(UIManager::OnAnswer2ButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnAnswer3ButtonPressed>(UIManager::OnAnswer3ButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnAnswerRewardButtonPressed>(UIManager::OnAnswerRewardButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnMenuSuccessPanelButtonPressed>(UIManager::OnMenuSuccessPanelButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnNextButtonPressed>(UIManager::OnNextButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnRestartButtonPressed>(UIManager::OnRestartButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnMenuFailPanelButtonPressed>(UIManager::OnMenuFailPanelButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnResumeCounterTimeIsUp>(UIManager::OnResumeCounterTimeIsUp, this);
-  subscriptions_.Join<&StageManager::OnDirectFailPanelDelayIsDone>(UIManager::OnDirectFailPanelDelayIsDone, this);
-  subscriptions_.Join<&StageManager::OnSkipWithVideoButtonPressed>(UIManager::OnSkipWithVideoButtonPressed, this);
-  subscriptions_.Join<&StageManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnLevelSelected>(LevelManagerChannels::OnLevelSelected, this);
+  subscriptions_.Join<&StageManager::OnTapToStartButtonPressed>(UIManagerChannels::OnTapToStartButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnEndIntroAnim>(TimelineEventHandlerChannels::OnEndIntroAnim, this);
+  subscriptions_.Join<&StageManager::OnAnswer1ButtonPressed>(UIManagerChannels::OnAnswer1ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswer2ButtonPressed>(UIManagerChannels::OnAnswer2ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswer3ButtonPressed>(UIManagerChannels::OnAnswer3ButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnAnswerRewardButtonPressed>(UIManagerChannels::OnAnswerRewardButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnMenuSuccessPanelButtonPressed>(UIManagerChannels::OnMenuSuccessPanelButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnNextButtonPressed>(UIManagerChannels::OnNextButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnRestartButtonPressed>(UIManagerChannels::OnRestartButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnMenuFailPanelButtonPressed>(UIManagerChannels::OnMenuFailPanelButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnResumeCounterTimeIsUp>(UIManagerChannels::OnResumeCounterTimeIsUp, this);
+  subscriptions_.Join<&StageManager::OnDirectFailPanelDelayIsDone>(UIManagerChannels::OnDirectFailPanelDelayIsDone, this);
+  subscriptions_.Join<&StageManager::OnSkipWithVideoButtonPressed>(UIManagerChannels::OnSkipWithVideoButtonPressed, this);
+  subscriptions_.Join<&StageManager::OnContinueWithMoneyButtonPressed>(UIManagerChannels::OnContinueWithMoneyButtonPressed, this);
 }
 
 std::string StageManager::StageId() const {
@@ -228,19 +228,19 @@ void StageManager::OnMenuFailPanelButtonPressed() { StartRoutine(CoStartTransiti
 
 // The channel is captured (copied) when the routine starts: listeners that join while the screen
 // is dark are not called by this transition.
-engine::Co StageManager::CoStartTransition(core::Channel<> action) {
+engine::Co StageManager::CoStartTransition(engine::Channel<> action) {
   ++turn_;
   return CoTransition(std::move(action), false);
 }
 
-engine::Co StageManager::CoStartTransitionForStageSuccess(core::Channel<> action) {
+engine::Co StageManager::CoStartTransitionForStageSuccess(engine::Channel<> action) {
   ++turn_;
   return CoTransition(std::move(action), true);
 }
 
 // Both transitions: fade to black, act while the screen is dark, fade back; after a passed stage
 // the next stage's intro is set up in the dark as well.
-engine::Co StageManager::CoTransition(core::Channel<> action, bool nextStage) {
+engine::Co StageManager::CoTransition(engine::Channel<> action, bool nextStage) {
   OnStartTransition.Raise(startTransitionDuration);
   engine::WaitForSeconds dark{startTransitionDuration};
   co_await dark;

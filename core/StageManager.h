@@ -6,33 +6,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Channel.h"
-#include "core/Subscriptions.h"
+#include "channels/StageManagerChannels.h"
+#include "content/LevelSO.h"
 #include "core/EStageState.h"
-#include "core/LevelSO.h"
+#include "core/Subscriptions.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/base/Ref.h"
 #include "engine/timeline/TimelinePlayer.h"
 
-class StageManager : public engine::Component {
+class StageManager : public engine::Component, public StageManagerChannels {
  public:
-  static inline core::Channel<int> OnLevelGenerated{"StageManager.OnLevelGenerated"};
-  static inline core::Channel<> OnLevelStart{"StageManager.OnLevelStart"};
-  static inline core::Channel<> OnStageGenerated{"StageManager.OnStageGenerated"};
-  static inline core::Channel<> OnLevelRestarted{"StageManager.OnLevelRestarted"};
-  static inline core::Channel<> OnDoneWithLevel{"StageManager.OnDoneWithLevel"};
-  static inline core::Channel<> OnDoneWithLevelAndStartNext{"StageManager.OnDoneWithLevelAndStartNext"};
-  static inline core::Channel<> OnRestartLevel{"StageManager.OnRestartLevel"};
-  static inline core::Channel<int> OnIntroAnimEnded{"StageManager.OnIntroAnimEnded"};
-  static inline core::Channel<> OnLevelPass{"StageManager.OnLevelPass"};
-  static inline core::Channel<> OnStageSuccess{"StageManager.OnStageSuccess"};
-  static inline core::Channel<bool, int> OnStageFailForEnergySystem{"StageManager.OnStageFailForEnergySystem"};
-  static inline core::Channel<bool, int> OnStageFail{"StageManager.OnStageFail"};
-  static inline core::Channel<> OnEndStages{"StageManager.OnEndStages"};
-  static inline core::Channel<float> OnStartTransition{"StageManager.OnStartTransition"};
-  static inline core::Channel<float> OnStopTransition{"StageManager.OnStopTransition"};
-
   engine::Ref<engine::GameObject> stageHolder;
   float startTransitionDuration = 0.5f;
   float stopTransitionDuration = 0.5f;
@@ -81,9 +65,9 @@ class StageManager : public engine::Component {
   void ShowRewardedAdForContinueStage(bool watchedRewardedAd);
   void MakeSureTimelinePlays();
   void EndStagePassed();
-  engine::Co CoStartTransition(core::Channel<> action);
-  engine::Co CoStartTransitionForStageSuccess(core::Channel<> action);
-  engine::Co CoTransition(core::Channel<> action, bool nextStage);
+  engine::Co CoStartTransition(engine::Channel<> action);
+  engine::Co CoStartTransitionForStageSuccess(engine::Channel<> action);
+  engine::Co CoTransition(engine::Channel<> action, bool nextStage);
   // Moves on with every stage generated, every timeline's end and every transition asked for: a
   // "ContinueButton" reward pays only on the fail it was asked on.
   std::uint64_t turn_ = 0;

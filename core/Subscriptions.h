@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/scene/Component.h"
 
 namespace core {
@@ -29,7 +29,7 @@ class Subscriptions {
   Subscriptions& operator=(const Subscriptions&) = delete;
 
   template <auto Method, class T, class... Args>
-  void Join(Channel<Args...>& channel, T* listener) {
+  void Join(engine::Channel<Args...>& channel, T* listener) {
     channel.template Join<Method>(listener);
     leaves_.push_back([&channel, listener] { channel.template Leave<Method>(listener); });
   }

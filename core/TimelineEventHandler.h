@@ -1,11 +1,9 @@
 #pragma once
-#include "core/Channel.h"
+#include "channels/TimelineEventHandlerChannels.h"
 #include "engine/scene/Component.h"
 
 // The end-of-timeline hook: every stage timeline ends with a signal calling EndIntroAnimation.
-class TimelineEventHandler : public engine::Component {
+class TimelineEventHandler : public engine::Component, public TimelineEventHandlerChannels {
  public:
-  static inline core::Channel<> OnEndIntroAnim{"TimelineEventHandler.OnEndIntroAnim"};
-
   void EndIntroAnimation() { OnEndIntroAnim.Raise(); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "channels/SkinManagerChannels.h"
 #include "economy/SkinManager.h"
 #include "engine/scene/TransformExtension.h"
 
@@ -19,7 +20,7 @@ std::string AsciiLower(std::string text) {
 
 }  // namespace
 
-void AnimationSkinLoader::Awake() { subscriptions_.Join<&AnimationSkinLoader::OnNewSkinSelected>(SkinManager::OnNewSkinSelected, this); }
+void AnimationSkinLoader::Awake() { subscriptions_.Join<&AnimationSkinLoader::OnNewSkinSelected>(SkinManagerChannels::OnNewSkinSelected, this); }
 
 void AnimationSkinLoader::Start() { LoadSkin(); }
 

@@ -6,7 +6,7 @@
 // and no message; neither does a tap that does something (the panel is the shop's feedback).
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/ButtonSkinChangeChannels.h"
 #include "economy/ESkinButtonState.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -14,11 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-class ButtonSkinChange : public engine::Component {
+class ButtonSkinChange : public engine::Component, public ButtonSkinChangeChannels {
  public:
-  static inline core::Channel<int> OnSkinButtonPressed{"ButtonSkinChange.OnSkinButtonPressed"};
-  static inline core::Channel<int> OnOpenSkinWithMoney{"ButtonSkinChange.OnOpenSkinWithMoney"};
-
   engine::Ref<engine::GameObject> yellowBackground;
   engine::Ref<engine::Image> imgSkinpreview;
   engine::Ref<engine::GameObject> buttonBar;

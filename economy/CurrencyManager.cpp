@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "economy/ButtonSkinChange.h"
-#include "economy/SkinManager.h"
+#include "channels/BtnMetaUpgradeChannels.h"
+#include "channels/BtnUpgradeMapChannels.h"
+#include "channels/ButtonSkinChangeChannels.h"
+#include "channels/SkinManagerChannels.h"
+#include "channels/UIManagerChannels.h"
 #include "engine/base/Saturated.h"
 #include "engine/runtime/Runtime.h"
-#include "home/BtnMetaUpgrade.h"
-#include "home/BtnUpgradeMap.h"
-#include "sdk/Analytics.h"
-#include "ui/UIManager.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ constexpr const char* kTotalMoneyEarnedKey = "totalMoneyEarned";
 
 void CurrencyManager::Awake() {
   world().SetService(this);
-  subscriptions_.Join<&CurrencyManager::OnGetNormalReward>(UIManager::OnGetNormalReward, this);
-  subscriptions_.Join<&CurrencyManager::OnGet2XReward>(UIManager::OnGet2XReward, this);
-  subscriptions_.Join<&CurrencyManager::OnContinueWithMoneyButtonPressed>(UIManager::OnContinueWithMoneyButtonPressed, this);
-  subscriptions_.Join<&CurrencyManager::OnUpgradedWithMoney>(BtnMetaUpgrade::OnUpgradedWithMoney, this);
-  subscriptions_.Join<&CurrencyManager::OnUpgradedMapWithMoney>(BtnUpgradeMap::OnUpgradedMapWithMoney, this);
-  subscriptions_.Join<&CurrencyManager::OnOpenSkinWithMoney>(ButtonSkinChange::OnOpenSkinWithMoney, this);
-  subscriptions_.Join<&CurrencyManager::OnPrizeMoneyInsteadOfSkin>(SkinManager::OnPrizeMoneyInsteadOfSkin, this);
+  subscriptions_.Join<&CurrencyManager::OnGetNormalReward>(UIManagerChannels::OnGetNormalReward, this);
+  subscriptions_.Join<&CurrencyManager::OnGet2XReward>(UIManagerChannels::OnGet2XReward, this);
+  subscriptions_.Join<&CurrencyManager::OnContinueWithMoneyButtonPressed>(UIManagerChannels::OnContinueWithMoneyButtonPressed, this);
+  subscriptions_.Join<&CurrencyManager::OnUpgradedWithMoney>(BtnMetaUpgradeChannels::OnUpgradedWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnUpgradedMapWithMoney>(BtnUpgradeMapChannels::OnUpgradedMapWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnOpenSkinWithMoney>(ButtonSkinChangeChannels::OnOpenSkinWithMoney, this);
+  subscriptions_.Join<&CurrencyManager::OnPrizeMoneyInsteadOfSkin>(SkinManagerChannels::OnPrizeMoneyInsteadOfSkin, this);
   money = runtime().prefs.GetInt(kMoneyKey, 0);
   totalMoneyEarned = runtime().prefs.GetInt(kTotalMoneyEarnedKey, 0);
 }

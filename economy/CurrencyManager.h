@@ -6,15 +6,12 @@
 // that raise the spend channels decide whether the player can pay.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/CurrencyManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 
-class CurrencyManager : public engine::Component {
+class CurrencyManager : public engine::Component, public CurrencyManagerChannels {
  public:
-  // Raised after a priced spend only (not after a reward or a continue), with the new balance.
-  static inline core::Channel<int> OnMoneyAmountUpdated{"CurrencyManager.OnMoneyAmountUpdated"};
-
   std::int32_t moneyAmountForContinueButton = 0;    // set in the scene
   std::int32_t earningMoneyAmountForLevelPass = 0;  // set in the scene
   std::int32_t money = 0;

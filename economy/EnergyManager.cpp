@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/StageManager.h"
+#include "channels/StageManagerChannels.h"
+#include "channels/UIManagerChannels.h"
 #include "engine/base/Saturated.h"
 #include "engine/runtime/Runtime.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ void EnergyManager::Awake() {
   maxAmountOfEnergy = kMaxAmountOfEnergy;
   timeToRefillOneEnergyInSeconds = kTimeToRefillOneEnergyInSeconds;
   world().SetService(this);
-  subscriptions_.Join<&EnergyManager::OnStageFailForEnergySystem>(StageManager::OnStageFailForEnergySystem, this);
-  subscriptions_.Join<&EnergyManager::OnLevelRestarted>(StageManager::OnLevelRestarted, this);
-  subscriptions_.Join<&EnergyManager::OnWatchedAdForRefillEnergy>(UIManager::OnWatchedAdForRefillEnergy, this);
+  subscriptions_.Join<&EnergyManager::OnStageFailForEnergySystem>(StageManagerChannels::OnStageFailForEnergySystem, this);
+  subscriptions_.Join<&EnergyManager::OnLevelRestarted>(StageManagerChannels::OnLevelRestarted, this);
+  subscriptions_.Join<&EnergyManager::OnWatchedAdForRefillEnergy>(UIManagerChannels::OnWatchedAdForRefillEnergy, this);
 }
 
 void EnergyManager::Start() {

@@ -11,16 +11,12 @@
 // 0, and a negative count in the store reads as 0.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/EnergyManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 
-class EnergyManager : public engine::Component {
+class EnergyManager : public engine::Component, public EnergyManagerChannels {
  public:
-  static inline core::Channel<int, int, bool> OnEnergyAmountUpdated{"EnergyManager.OnEnergyAmountUpdated"};
-  // Raised by a refill check that added nothing: seconds until the next unit, and whether one is due.
-  static inline core::Channel<int, bool> OnEnergyFillCounterUpdated{"EnergyManager.OnEnergyFillCounterUpdated"};
-
   std::int32_t maxAmountOfEnergy = kMaxAmountOfEnergy;
   std::int32_t timeToRefillOneEnergyInSeconds = kTimeToRefillOneEnergyInSeconds;
   float nextCalculation = 0;               // game-clock time of the next refill check

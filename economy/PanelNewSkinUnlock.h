@@ -7,17 +7,15 @@
 // advert not watched, or none to show, leaves the panel open.
 #include <string>
 
+#include "channels/PanelNewSkinUnlockChannels.h"
 #include "core/Box.h"
-#include "core/Channel.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Routine.h"
 
-class PanelNewSkinUnlock : public engine::Component {
+class PanelNewSkinUnlock : public engine::Component, public PanelNewSkinUnlockChannels {
  public:
-  static inline core::Channel<> OnOpenNewSkinFromRewardPanel{"PanelNewSkinUnlock.OnOpenNewSkinFromRewardPanel"};
-
   engine::Ref<Box> box;
   engine::Ref<engine::GameObject> drifterObj;
 

@@ -2,17 +2,19 @@
 
 #include <string>
 
+#include "channels/CurrencyManagerChannels.h"
+#include "channels/SkinManagerChannels.h"
 #include "core/LevelManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/SkinManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 void PanelSkins::Awake() {
   FindLevelManager();
-  subscriptions_.Join<&PanelSkins::OnNewSkinSelected>(SkinManager::OnNewSkinSelected, this);
-  subscriptions_.Join<&PanelSkins::OnMoneyAmountUpdated>(CurrencyManager::OnMoneyAmountUpdated, this);
+  subscriptions_.Join<&PanelSkins::OnNewSkinSelected>(SkinManagerChannels::OnNewSkinSelected, this);
+  subscriptions_.Join<&PanelSkins::OnMoneyAmountUpdated>(CurrencyManagerChannels::OnMoneyAmountUpdated, this);
 }
 
 void PanelSkins::FindLevelManager() {

@@ -5,7 +5,7 @@
 // and writes every balance update, open or closed.
 #include <vector>
 
-#include "core/Channel.h"
+#include "channels/PanelSkinsChannels.h"
 #include "core/Subscriptions.h"
 #include "economy/ButtonSkinChange.h"
 #include "engine/base/Ref.h"
@@ -14,11 +14,8 @@
 
 class LevelManager;
 
-class PanelSkins : public engine::Component {
+class PanelSkins : public engine::Component, public PanelSkinsChannels {
  public:
-  static inline core::Channel<> OnPanelSkinsOpen{"PanelSkins.OnPanelSkinsOpen"};
-  static inline core::Channel<> OnPanelSkinsClose{"PanelSkins.OnPanelSkinsClose"};
-
   std::vector<engine::Ref<ButtonSkinChange>> buttonSkinChanges;  // one per skin; set in the scene
   engine::Ref<engine::Text> txtCurrentMoneyAmount;
   engine::Ref<LevelManager> levelManager;  // set in the scene, or found when empty

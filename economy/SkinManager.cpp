@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "channels/ButtonSkinChangeChannels.h"
+#include "channels/PanelNewSkinUnlockChannels.h"
 #include "core/LevelManager.h"
-#include "economy/ButtonSkinChange.h"
 #include "economy/CurrencyManager.h"
 #include "economy/NewSkinPreview.h"
-#include "economy/PanelNewSkinUnlock.h"
 #include "engine/base/StaticState.h"
 #include "engine/runtime/Facades.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 engine::Ref<SkinManager> SkinManager::instance;
 
@@ -31,8 +31,8 @@ void SkinManager::Awake() {
   if (!instance) instance = this;
   levelManager = world().Service<LevelManager>();
   if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>(true);
-  subscriptions_.Join<&SkinManager::OnSkinButtonPressed>(ButtonSkinChange::OnSkinButtonPressed, this);
-  subscriptions_.Join<&SkinManager::OnOpenNewSkinFromRewardPanel>(PanelNewSkinUnlock::OnOpenNewSkinFromRewardPanel, this);
+  subscriptions_.Join<&SkinManager::OnSkinButtonPressed>(ButtonSkinChangeChannels::OnSkinButtonPressed, this);
+  subscriptions_.Join<&SkinManager::OnOpenNewSkinFromRewardPanel>(PanelNewSkinUnlockChannels::OnOpenNewSkinFromRewardPanel, this);
   skinStatuses.assign(skins.size(), 0);
   LoadSkinIndexes();
 }

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Channel.h"
+#include "channels/SkinManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "economy/SkinLevelRewardStruct.h"
 #include "economy/SkinStruct.h"
@@ -25,14 +25,8 @@
 class LevelManager;
 class NewSkinPreview;
 
-class SkinManager : public engine::Component {
+class SkinManager : public engine::Component, public SkinManagerChannels {
  public:
-  static inline core::Channel<> OnNewSkinSelected{"SkinManager.OnNewSkinSelected"};
-  static inline core::Channel<> OnOpenedNewSkinFromSkinRewardPanel{"SkinManager.OnOpenedNewSkinFromSkinRewardPanel"};
-  // A run of levels ended on a skin the player owns: its prize is this much money instead (the
-  // money pays it), raised by the grant before OnOpenedNewSkinFromSkinRewardPanel.
-  static inline core::Channel<int> OnPrizeMoneyInsteadOfSkin{"SkinManager.OnPrizeMoneyInsteadOfSkin"};
-
   // The first SkinManager created that still exists.
   static engine::Ref<SkinManager> instance;
 

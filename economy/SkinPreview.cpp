@@ -1,11 +1,12 @@
 #include "economy/SkinPreview.h"
 
-#include "economy/PanelSkins.h"
+#include "channels/PanelSkinsChannels.h"
+#include "channels/SkinManagerChannels.h"
 #include "economy/SkinManager.h"
 
 void SkinPreview::Awake() {
-  subscriptions_.Join<&SkinPreview::OnNewSkinSelected>(SkinManager::OnNewSkinSelected, this);
-  subscriptions_.Join<&SkinPreview::OnPanelSkinsOpen>(PanelSkins::OnPanelSkinsOpen, this);
+  subscriptions_.Join<&SkinPreview::OnNewSkinSelected>(SkinManagerChannels::OnNewSkinSelected, this);
+  subscriptions_.Join<&SkinPreview::OnPanelSkinsOpen>(PanelSkinsChannels::OnPanelSkinsOpen, this);
 }
 
 void SkinPreview::Start() { LoadCurrentSkinPreview(); }

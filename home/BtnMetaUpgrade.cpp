@@ -3,13 +3,13 @@
 #include "ads/GameAdManager.h"
 #include "economy/CurrencyManager.h"
 #include "engine/scene/World.h"
-#include "ui/LightTick.h"
-#include "ui/UIManager.h"
+#include "home/MetaPlaceManager.h"
+#include "services/LightTick.h"
 
 // The screen that holds the bar: it takes no tap in the paused second after the bar's advert.
 engine::GameObject* BtnMetaUpgrade::HomePanel(engine::World& world) {
-  const UIManager* ui = world.FindObjectOfType<UIManager>();
-  return ui ? ui->panelHome.get() : nullptr;
+  const MetaPlaceManager* home = world.FindObjectOfType<MetaPlaceManager>();
+  return home ? home->homePanel.get() : nullptr;
 }
 
 namespace {

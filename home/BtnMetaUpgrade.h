@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Channel.h"
+#include "channels/BtnMetaUpgradeChannels.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -29,13 +29,10 @@ namespace engine {
 class World;
 }  // namespace engine
 
-class BtnMetaUpgrade : public engine::Component {
+class BtnMetaUpgrade : public engine::Component, public BtnMetaUpgradeChannels {
  public:
   // The home panel of the world's screen, if it has one: it holds the bar and the map button.
   static engine::GameObject* HomePanel(engine::World& world);
-  static inline core::Channel<int> OnUpgradeMetaObjectButtonPressed{"BtnMetaUpgrade.OnUpgradeMetaObjectButtonPressed"};
-  static inline core::Channel<int> OnUpgradedWithMoney{"BtnMetaUpgrade.OnUpgradedWithMoney"};
-
   engine::Ref<engine::GameObject> objHasEnoughMoney;
   engine::Ref<engine::Text> txtObjectName;
   engine::Ref<engine::Image> imgObject;

@@ -8,7 +8,7 @@
 // tap, and does nothing when the player can no longer pay.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/BtnUpgradeMapChannels.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -19,12 +19,10 @@ enum class EBtnUpgradeMapState : std::int32_t {
   UpgradeWithReward = 1,
 };
 
-class BtnUpgradeMap : public engine::Component {
+class BtnUpgradeMap : public engine::Component, public BtnUpgradeMapChannels {
  public:
   static constexpr std::int32_t kMapUpgradePrice = 200;
 
-  static inline core::Channel<int> OnUpgradedMapWithMoney{"BtnUpgradeMap.OnUpgradedMapWithMoney"};
-  static inline core::Channel<> OnUpgradeMapButtonPressed{"BtnUpgradeMap.OnUpgradeMapButtonPressed"};
 
   engine::SpriteRef upgradeWithMoney;  // set in the scene
   engine::SpriteRef upgradeWithAd;     // set in the scene

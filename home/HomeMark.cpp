@@ -1,5 +1,6 @@
 #include "home/HomeMark.h"
 
+#include "channels/MetaPlaceManagerChannels.h"
 #include "engine/scene/World.h"
 
 bool HomeMark::SomeUpgradeAffordable(const std::vector<MetaPlaceManager::MetaMapObjectInfoStruct>& records,
@@ -12,7 +13,7 @@ bool HomeMark::SomeUpgradeAffordable(const std::vector<MetaPlaceManager::MetaMap
 
 void HomeMark::Awake() {
   currencyManager = world().Service<CurrencyManager>();
-  subscriptions_.Join<&HomeMark::OnMetaPlaceUpdated>(MetaPlaceManager::OnMetaPlaceUpdated, this);
+  subscriptions_.Join<&HomeMark::OnMetaPlaceUpdated>(MetaPlaceManagerChannels::OnMetaPlaceUpdated, this);
 }
 
 void HomeMark::OnMetaPlaceUpdated(std::vector<MetaPlaceManager::MetaMapObjectInfoStruct> records, bool areAllMax) {

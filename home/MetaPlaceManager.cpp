@@ -2,20 +2,36 @@
 
 #include <algorithm>
 
+#include "channels/BtnMetaUpgradeChannels.h"
+#include "channels/BtnUpgradeMapChannels.h"
+#include "channels/SkinManagerChannels.h"
+#include "channels/UIManagerChannels.h"
 #include "economy/SkinManager.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Camera.h"
-#include "home/BtnMetaUpgrade.h"
-#include "home/BtnUpgradeMap.h"
 #include "home/MetaPlaceUpgradeButtons.h"
-#include "ui/UIManager.h"
 
-nlohmann::json ToTraceValue(const MetaPlaceManager::MetaMapObjectInfoStruct& record) {
+void ToTraceValue(engine::TraceWriter& out, const MetaPlaceManager::MetaMapObjectInfoStruct& record) {
   const MetaMapObject* next = record.metaMapObject.get();
-  return {{"metaMapObject", next ? nlohmann::json{{"needForUpgrade", next->needForUpgrade}} : nlohmann::json()},
-          {"normalObjectSprite", record.normalObjectSprite ? nlohmann::json(record.normalObjectSprite->name) : nlohmann::json()},
-          {"maxObjectSprite", record.maxObjectSprite ? nlohmann::json(record.maxObjectSprite->name) : nlohmann::json()},
-          {"objectName", record.objectName}};
+  auto sprite = [&out](const engine::SpriteRef& sprite) { sprite ? out.Text(sprite->name) : out.Null(); };
+  // Keys in the order the trace has always shown them (alphabetical).
+  out.BeginObject();
+  out.Key("maxObjectSprite");
+  sprite(record.maxObjectSprite);
+  out.Key("metaMapObject");
+  if (next) {
+    out.BeginObject();
+    out.Key("needForUpgrade");
+    ToTraceValue(out, next->needForUpgrade);
+    out.End();
+  } else {
+    out.Null();
+  }
+  out.Key("normalObjectSprite");
+  sprite(record.normalObjectSprite);
+  out.Key("objectName");
+  out.Text(record.objectName);
+  out.End();
 }
 
 std::string MetaPlaceManager::ObjectKey(int map, int object) {
@@ -27,11 +43,11 @@ std::string MetaPlaceManager::ObjectKey(int map, int object) {
 void MetaPlaceManager::Awake() {
   currentMetaMapLevel = ReadMapLevel();
   if (currentMetaMapLevel == MapCount()) areAllMapsMax = true;
-  subscriptions_.Join<&MetaPlaceManager::OnMenuPanelOpen>(UIManager::OnMenuPanelOpen, this);
-  subscriptions_.Join<&MetaPlaceManager::OnHomeButtonPressed>(UIManager::OnHomeButtonPressed, this);
-  subscriptions_.Join<&MetaPlaceManager::OnUpgradeMetaObjectButtonPressed>(BtnMetaUpgrade::OnUpgradeMetaObjectButtonPressed, this);
-  subscriptions_.Join<&MetaPlaceManager::OnUpgradeMapButtonPressed>(BtnUpgradeMap::OnUpgradeMapButtonPressed, this);
-  subscriptions_.Join<&MetaPlaceManager::OnNewSkinSelected>(SkinManager::OnNewSkinSelected, this);
+  subscriptions_.Join<&MetaPlaceManager::OnMenuPanelOpen>(UIManagerChannels::OnMenuPanelOpen, this);
+  subscriptions_.Join<&MetaPlaceManager::OnHomeButtonPressed>(UIManagerChannels::OnHomeButtonPressed, this);
+  subscriptions_.Join<&MetaPlaceManager::OnUpgradeMetaObjectButtonPressed>(BtnMetaUpgradeChannels::OnUpgradeMetaObjectButtonPressed, this);
+  subscriptions_.Join<&MetaPlaceManager::OnUpgradeMapButtonPressed>(BtnUpgradeMapChannels::OnUpgradeMapButtonPressed, this);
+  subscriptions_.Join<&MetaPlaceManager::OnNewSkinSelected>(SkinManagerChannels::OnNewSkinSelected, this);
   if (metaPlaceUpgradeButtons) metaPlaceUpgradeButtons->SaveButtons();
   ShowCamera(false);
   LoadMetaSet();

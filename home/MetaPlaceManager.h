@@ -14,12 +14,11 @@
 // camera at the last map's placement. Upgrade raises that name no object, or come when every map is
 // done, change nothing.
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "core/Channel.h"
+#include "channels/MetaPlaceManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Math.h"
@@ -31,7 +30,7 @@
 
 class MetaPlaceUpgradeButtons;
 
-class MetaPlaceManager : public engine::Component {
+class MetaPlaceManager : public engine::Component, public MetaPlaceManagerChannels {
  public:
   // One camera placement per map: local position, and local rotation as Euler angles in degrees.
   struct Location {
@@ -39,22 +38,9 @@ class MetaPlaceManager : public engine::Component {
     engine::Vec3 rot;
   };
 
-  // What the bar and the marks learn of one object of the current map.
-  struct MetaMapObjectInfoStruct {
-    engine::Ref<MetaMapObject> metaMapObject;  // the next look (its needForUpgrade is the price); empty when finished
-    engine::SpriteRef normalObjectSprite;
-    engine::SpriteRef maxObjectSprite;
-    std::string objectName;
-
-    friend nlohmann::json ToTraceValue(const MetaMapObjectInfoStruct& record);
-    friend const char* TraceKind(std::type_identity<MetaMapObjectInfoStruct>) { return "home object record"; }
-  };
-
-  static inline core::Channel<std::vector<MetaMapObjectInfoStruct>, bool> OnMetaPlaceUpdated{"MetaPlaceManager.OnMetaPlaceUpdated"};
-  static inline core::Channel<> OnUpdatedAllObjects{"MetaPlaceManager.OnUpdatedAllObjects"};
-
   engine::Ref<engine::GameObject> metaPlace;                       // set in the scene
   engine::Ref<MetaPlaceUpgradeButtons> metaPlaceUpgradeButtons;    // set in the scene
+  engine::Ref<engine::GameObject> homePanel;  // the screen's panel that holds the bar and the map button; set in the scene
   std::vector<engine::Ref<MetaMap>> metaMaps;                      // set in the scene
   engine::Ref<engine::GameObject> metaMapCam;                      // set in the scene
   std::vector<Location> camLocations;                              // set in the scene, one per map

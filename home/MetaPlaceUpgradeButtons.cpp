@@ -1,13 +1,14 @@
 #include "home/MetaPlaceUpgradeButtons.h"
 
+#include "channels/MetaPlaceManagerChannels.h"
 #include "engine/scene/World.h"
 
 void MetaPlaceUpgradeButtons::SaveButtons() {
   currencyManager = world().Service<CurrencyManager>();
   if (!currencyManager) currencyManager = world().FindObjectOfType<CurrencyManager>(true);
   if (homeSubscriptions_.size() > 0) return;
-  homeSubscriptions_.Join<&MetaPlaceUpgradeButtons::OnMetaPlaceUpdated>(MetaPlaceManager::OnMetaPlaceUpdated, this);
-  homeSubscriptions_.Join<&MetaPlaceUpgradeButtons::OnUpdatedAllObjects>(MetaPlaceManager::OnUpdatedAllObjects, this);
+  homeSubscriptions_.Join<&MetaPlaceUpgradeButtons::OnMetaPlaceUpdated>(MetaPlaceManagerChannels::OnMetaPlaceUpdated, this);
+  homeSubscriptions_.Join<&MetaPlaceUpgradeButtons::OnUpdatedAllObjects>(MetaPlaceManagerChannels::OnUpdatedAllObjects, this);
 }
 
 void MetaPlaceUpgradeButtons::DestroyButtons() { homeSubscriptions_.LeaveAll(); }

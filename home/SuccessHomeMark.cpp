@@ -1,11 +1,12 @@
 #include "home/SuccessHomeMark.h"
 
+#include "channels/MetaPlaceManagerChannels.h"
 #include "engine/scene/World.h"
 #include "home/HomeMark.h"
 
 void SuccessHomeMark::Awake() {
   currencyManager = world().Service<CurrencyManager>();
-  subscriptions_.Join<&SuccessHomeMark::OnMetaPlaceUpdated>(MetaPlaceManager::OnMetaPlaceUpdated, this);
+  subscriptions_.Join<&SuccessHomeMark::OnMetaPlaceUpdated>(MetaPlaceManagerChannels::OnMetaPlaceUpdated, this);
   // Made when the success panel first opens, after the publications so far: until the next one it
   // shows what the menu's badge shows, which has heard them all.
   const HomeMark* menu = world().FindObjectOfType<HomeMark>(true);

@@ -16,23 +16,14 @@
 #include <vector>
 
 #include "platform/AttributionRecord.h"
+#include "platform/AttributionSdk.h"
 #include "platform/Journal.h"
 #include "platform/PlatformConfig.h"
 
 namespace platform {
 
-enum class AttributionEnvironment { Sandbox, Production };
-const char* ToString(AttributionEnvironment environment);  // "sandbox", "production"
 
-struct AttributionSettings {
-  std::string appToken;
-  AttributionEnvironment environment = AttributionEnvironment::Sandbox;
-  bool allowSuppressLogLevel = false;
-  bool sendInBackground = false;
-  std::function<void(const AttributionRecord&)> attributionChanged;
-};
-
-class Attribution {
+class Attribution final : public AttributionSdk {
  public:
   struct TrackedEvent {
     std::string token;
@@ -46,9 +37,9 @@ class Attribution {
   Attribution& operator=(const Attribution&) = delete;
 
   // The SDK's operations. Start needs an app token and runs once; events before Start are dropped.
-  void Start(AttributionSettings settings);
-  void SetOfflineMode(bool offline);
-  void TrackEvent(const std::string& eventToken);
+  void Start(AttributionSettings settings) override;
+  void SetOfflineMode(bool offline) override;
+  void TrackEvent(const std::string& eventToken) override;
 
   // The frame loop: delivers the attribution callback when it is due.
   void Update(double unscaledNow);

@@ -53,4 +53,10 @@ void Phone::Step(double unscaledNow) {
   ads.Update(unscaledNow);
 }
 
+// The SDK reaches the stand-ins through their interfaces alone; the phone is where they live.
+MediationSdk& MediationSdk::Current() { return Phone::Current().ads; }
+bool MediationSdk::HasCurrent() { return Phone::HasCurrent(); }
+AttributionSdk& AttributionSdk::Current() { return Phone::Current().attribution; }
+bool AttributionSdk::HasCurrent() { return Phone::HasCurrent(); }
+
 }  // namespace platform

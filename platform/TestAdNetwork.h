@@ -33,7 +33,7 @@
 
 namespace platform {
 
-class TestAdNetwork {
+class TestAdNetwork final : public MediationSdk {
  public:
   static constexpr int kNotInitialized = -5;   // load failed: the SDK has not finished starting
   static constexpr int kAlreadyShowing = -23;  // failed to display: another advert is on screen
@@ -51,25 +51,24 @@ class TestAdNetwork {
   TestAdNetwork& operator=(const TestAdNetwork&) = delete;
 
   // The mediation SDK's operations.
-  void SetSdkKey(const std::string& key);
-  void InitializeSdk();
-  void SetHasUserConsent(bool granted);
-  void LoadRewardedAd(const std::string& adUnitId) { Load(AdFormat::Rewarded, adUnitId); }
-  bool IsRewardedAdReady(const std::string& adUnitId) const { return IsReady(AdFormat::Rewarded, adUnitId); }
-  void ShowRewardedAd(const std::string& adUnitId) { Show(AdFormat::Rewarded, adUnitId); }
-  void LoadInterstitial(const std::string& adUnitId) { Load(AdFormat::Interstitial, adUnitId); }
-  bool IsInterstitialReady(const std::string& adUnitId) const { return IsReady(AdFormat::Interstitial, adUnitId); }
-  void ShowInterstitial(const std::string& adUnitId) { Show(AdFormat::Interstitial, adUnitId); }
+  void SetSdkKey(const std::string& key) override;
+  void InitializeSdk() override;
+  void SetHasUserConsent(bool granted) override;
+  void LoadRewardedAd(const std::string& adUnitId) override { Load(AdFormat::Rewarded, adUnitId); }
+  bool IsRewardedAdReady(const std::string& adUnitId) const override { return IsReady(AdFormat::Rewarded, adUnitId); }
+  void ShowRewardedAd(const std::string& adUnitId) override { Show(AdFormat::Rewarded, adUnitId); }
+  void LoadInterstitial(const std::string& adUnitId) override { Load(AdFormat::Interstitial, adUnitId); }
+  bool IsInterstitialReady(const std::string& adUnitId) const override { return IsReady(AdFormat::Interstitial, adUnitId); }
+  void ShowInterstitial(const std::string& adUnitId) override { Show(AdFormat::Interstitial, adUnitId); }
   // The advert of that unit on screen, else its loaded one (rewarded before interstitial); none without.
-  std::optional<AdInfo> GetAdInfo(const std::string& adUnitId) const;
-  void CreateBanner(const std::string& adUnitId, BannerPosition position);
-  void SetBannerBackgroundColor(const std::string& adUnitId, engine::Color colour);
-  void ShowBanner(const std::string& adUnitId);
-  void HideBanner(const std::string& adUnitId);
-  void ShowMediationDebugger();
+  std::optional<AdInfo> GetAdInfo(const std::string& adUnitId) const override;
+  void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+  void SetBannerBackgroundColor(const std::string& adUnitId, engine::Color colour) override;
+  void ShowBanner(const std::string& adUnitId) override;
+  void HideBanner(const std::string& adUnitId) override;
+  void ShowMediationDebugger() override;
   // A remote text variable of the configuration, or `defaultValue` when it has none.
-  std::string GetVariable(const std::string& key, const std::string& defaultValue) const;
-  MediationCallbacks callbacks;
+  std::string GetVariable(const std::string& key, const std::string& defaultValue) const override;
 
   // The frame loop: delivers the notices that are due.
   void Update(double unscaledNow);
@@ -85,7 +84,7 @@ class TestAdNetwork {
   const std::string& sdkKey() const { return sdkKey_; }
   bool IsInitialized() const { return initialized_; }
   std::optional<bool> userConsent() const { return userConsent_; }
-  bool IsShowing() const { return showing_.has_value(); }
+  bool IsShowing() const override { return showing_.has_value(); }
   bool IsLoading(AdFormat format, const std::string& adUnitId) const;
   const std::map<std::string, Banner>& banners() const { return banners_; }
   int debuggerShows() const { return debuggerShows_; }

@@ -5,7 +5,7 @@
 
 #include "engine/runtime/Runtime.h"
 #include "platform/Phone.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace {
 

@@ -4,18 +4,15 @@
 // the state they had. The rate-us manager decides what a rating does.
 #include <vector>
 
-#include "core/Channel.h"
+#include "channels/PanelRateUsAndroidChannels.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
 #include "services/ButtonRateAndroid.h"
 
-class PanelRateUsAndroid : public engine::Component {
+class PanelRateUsAndroid : public engine::Component, public PanelRateUsAndroidChannels {
  public:
-  static inline core::Channel<> OnRateUsButtonPressed{"PanelRateUsAndroid.OnRateUsButtonPressed"};
-  static inline core::Channel<> OnNoThanksButtonPressed{"PanelRateUsAndroid.OnNoThanksButtonPressed"};
-
   std::vector<engine::Ref<ButtonRateAndroid>> buttonRateAndroids;  // first star first
   engine::Ref<engine::Image> imgRateUs;
   engine::SpriteRef sprEnable;

@@ -1,17 +1,18 @@
 #include "services/PanelSettings.h"
 
-#include "core/StageManager.h"
+#include "channels/SettingsManagerChannels.h"
+#include "channels/StageManagerChannels.h"
 #include "engine/scene/World.h"
-#include "sdk/AdManager.h"
-#include "ui/LightTick.h"
+#include "sdk/adverts/AdManager.h"
+#include "services/LightTick.h"
 
 void PanelSettings::Awake() {
   settingsManager = world().Service<SettingsManager>();
   if (!settingsManager) settingsManager = world().FindObjectOfType<SettingsManager>(true);
-  subscriptions_.Join<&PanelSettings::SetHapticButtonState>(SettingsManager::OnChangeHapticState, this);
-  subscriptions_.Join<&PanelSettings::OnLevelPass>(StageManager::OnLevelPass, this);
-  subscriptions_.Join<&PanelSettings::OnStageSuccess>(StageManager::OnStageSuccess, this);
-  subscriptions_.Join<&PanelSettings::OnStageFail>(StageManager::OnStageFail, this);
+  subscriptions_.Join<&PanelSettings::SetHapticButtonState>(SettingsManagerChannels::OnChangeHapticState, this);
+  subscriptions_.Join<&PanelSettings::OnLevelPass>(StageManagerChannels::OnLevelPass, this);
+  subscriptions_.Join<&PanelSettings::OnStageSuccess>(StageManagerChannels::OnStageSuccess, this);
+  subscriptions_.Join<&PanelSettings::OnStageFail>(StageManagerChannels::OnStageFail, this);
 }
 
 void PanelSettings::OnEnable() { ShowConsentButtonIfItApplies(); }

@@ -8,7 +8,7 @@
 // is known only once the advert network has started, which it does asynchronously and possibly
 // after the first frame, so the consent button's visibility is worked out again at every opening
 // rather than once before the first frame.
-#include "core/Channel.h"
+#include "channels/PanelSettingsChannels.h"
 #include "core/Subscriptions.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -16,11 +16,8 @@
 #include "services/ButtonHaptic.h"
 #include "services/SettingsManager.h"
 
-class PanelSettings : public engine::Component {
+class PanelSettings : public engine::Component, public PanelSettingsChannels {
  public:
-  static inline core::Channel<> OnHapticButtonPressed{"PanelSettings.OnHapticButtonPressed"};
-  static inline core::Channel<> OnSettingsPanelClosed{"PanelSettings.OnSettingsPanelClosed"};
-
   engine::Ref<ButtonHaptic> buttonHaptic;
   engine::Ref<engine::GameObject> buttonGDPR;
   engine::Ref<SettingsManager> settingsManager;

@@ -1,5 +1,8 @@
 #include "services/RateUsManager.h"
 
+#include "channels/ButtonRateAndroidChannels.h"
+#include "channels/PanelRateUsAndroidChannels.h"
+#include "channels/StageManagerChannels.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
 
@@ -13,10 +16,10 @@ void RateUsManager::Awake() {
   if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>(true);
   stageManager = world().Service<StageManager>();
   if (!stageManager) stageManager = world().FindObjectOfType<StageManager>(true);
-  subscriptions_.Join<&RateUsManager::OnRateStartButtonPressed>(ButtonRateAndroid::OnRateStartButtonPressed, this);
-  subscriptions_.Join<&RateUsManager::OnRateUsButtonPressed>(PanelRateUsAndroid::OnRateUsButtonPressed, this);
-  subscriptions_.Join<&RateUsManager::OnNoThanksButtonPressed>(PanelRateUsAndroid::OnNoThanksButtonPressed, this);
-  subscriptions_.Join<&RateUsManager::OnStageGenerated>(StageManager::OnStageGenerated, this);
+  subscriptions_.Join<&RateUsManager::OnRateStartButtonPressed>(ButtonRateAndroidChannels::OnRateStartButtonPressed, this);
+  subscriptions_.Join<&RateUsManager::OnRateUsButtonPressed>(PanelRateUsAndroidChannels::OnRateUsButtonPressed, this);
+  subscriptions_.Join<&RateUsManager::OnNoThanksButtonPressed>(PanelRateUsAndroidChannels::OnNoThanksButtonPressed, this);
+  subscriptions_.Join<&RateUsManager::OnStageGenerated>(StageManagerChannels::OnStageGenerated, this);
 }
 
 void RateUsManager::Start() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "channels/PanelSettingsChannels.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
-#include "services/PanelSettings.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::int32_t ReadSwitch(const engine::PrefsStore& prefs) {
 void SettingsManager::Awake() {
   world().SetService(this);
   isHapticEnabled = ReadSwitch(runtime().prefs);
-  subscriptions_.Join<&SettingsManager::ChangeHapticState>(PanelSettings::OnHapticButtonPressed, this);
+  subscriptions_.Join<&SettingsManager::ChangeHapticState>(PanelSettingsChannels::OnHapticButtonPressed, this);
 }
 
 void SettingsManager::Start() { OnChangeHapticState.Raise(IsHapticEnabled()); }

@@ -5,14 +5,12 @@
 // raised once before the first frame so the settings panel starts with the right look.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/SettingsManagerChannels.h"
 #include "core/Subscriptions.h"
 #include "engine/scene/Component.h"
 
-class SettingsManager : public engine::Component {
+class SettingsManager : public engine::Component, public SettingsManagerChannels {
  public:
-  static inline core::Channel<bool> OnChangeHapticState{"SettingsManager.OnChangeHapticState"};
-
   std::int32_t isHapticEnabled = 1;
 
   bool IsHapticEnabled() const { return isHapticEnabled == 1; }

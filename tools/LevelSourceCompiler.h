@@ -5,7 +5,7 @@
 // the end-of-timeline hook and the end signal added, so writers never write signals by hand; and
 // the "Level N" asset naming them.
 //
-// Call RegisterContentComponents() first: every template is checked against the component and
+// Call RegisterContentComponents() and RegisterSkinContentComponents() first: every template is checked against the component and
 // signal registries here, so a fault is reported against the source file rather than the pack.
 // Sources are read as strictly as packs: a misspelt key, a repeated key or a number out of range is
 // a fault naming the file and the field.

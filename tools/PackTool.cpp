@@ -8,12 +8,14 @@
 #include <sstream>
 
 #include "app/OptionParser.h"
+#include "content/LevelSO.h"
 #include "core/ContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
-#include "tools/HomeCheck.h"
+#include "economy/SkinContentComponents.h"
 #include "economy/SkinModels.h"
 #include "engine/assets/MeshJson.h"
+#include "engine/base/FileBytes.h"
+#include "tools/HomeCheck.h"
 #include "tools/PackValidator.h"
 #include "tools/PicturesFile.h"
 #include "tools/ScreenCheck.h"
@@ -22,7 +24,6 @@
 #include "tools/StoryBalance.h"
 #include "tools/StoryCheck.h"
 #include "tools/StoryGraph.h"
-#include "engine/base/FileBytes.h"
 
 namespace tools {
 
@@ -209,6 +210,7 @@ class Staging {
 
 void PackTool::RegisterContentKinds() {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
 }
 

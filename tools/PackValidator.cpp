@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/LevelManager.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/timeline/TimelineJson.h"
 #include "engine/base/FileBytes.h"

@@ -6,7 +6,7 @@
 // waits on ending with the end signal, every image's sprite in the pack, and no level longer than
 // the stage marks, nor a first level of fewer than 3 stages (the rating prompt opens at its third).
 // Packs are read back with ContentBundle::Read exactly as the game reads them, so call
-// RegisterContentComponents() and RegisterLevelAssetKind() first.
+// RegisterContentComponents(), RegisterSkinContentComponents() and RegisterLevelAssetKind() first.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
+#include "content/LevelSO.h"
 #include "tools/StoryCheck.h"
 
 namespace tools {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 
 namespace tools {
 

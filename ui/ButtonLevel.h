@@ -4,16 +4,14 @@
 // panel, listening to the same channel, closes itself and gives the tick.
 #include <cstdint>
 
-#include "core/Channel.h"
+#include "channels/ButtonLevelChannels.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 
-class ButtonLevel : public engine::Component {
+class ButtonLevel : public engine::Component, public ButtonLevelChannels {
  public:
-  static inline core::Channel<int> OnSelectDirectLevel{"ButtonLevel.OnSelectDirectLevel"};
-
   enum class EButtonLevelState : std::int32_t {
     Selectable = 0,
     Locked = 1,

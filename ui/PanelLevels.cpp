@@ -1,14 +1,15 @@
 #include "ui/PanelLevels.h"
 
+#include "channels/ButtonLevelChannels.h"
 #include "engine/runtime/Facades.h"
 #include "engine/scene/World.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 
 // The panel starts closed, so this runs at its first opening, long after the level manager exists.
 void PanelLevels::Awake() {
   levelManager = world().Service<LevelManager>();
   if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>(true);
-  subscriptions_.Join<&PanelLevels::OnSelectDirectLevel>(ButtonLevel::OnSelectDirectLevel, this);
+  subscriptions_.Join<&PanelLevels::OnSelectDirectLevel>(ButtonLevelChannels::OnSelectDirectLevel, this);
 }
 
 // Opening again while the last closing still waits takes that closing back: the routine would

@@ -7,14 +7,23 @@
 #include <type_traits>
 
 #include "ads/GameAdManager.h"
-#include "core/LevelManager.h"
-#include "core/StageManager.h"
+#include "channels/CurrencyManagerChannels.h"
+#include "channels/EnergyManagerChannels.h"
+#include "channels/LevelManagerChannels.h"
+#include "channels/SkinManagerChannels.h"
+#include "channels/StageManagerChannels.h"
+#include "core/BlackScreen.h"
+#include "economy/CurrencyManager.h"
+#include "economy/EnergyManager.h"
+#include "economy/PanelNewSkinUnlock.h"
+#include "economy/PanelSkins.h"
 #include "economy/SkinManager.h"
 #include "engine/runtime/Facades.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Tweens.h"
+#include "services/LightTick.h"
+#include "services/PanelSettings.h"
 #include "ui/DebugTools.h"
-#include "ui/LightTick.h"
 
 namespace {
 
@@ -82,19 +91,19 @@ void UIManager::Awake() {
 }
 
 void UIManager::JoinChannels() {
-  subscriptions_.Join<&UIManager::OnLevelSelected>(LevelManager::OnLevelSelected, this);
-  subscriptions_.Join<&UIManager::OnLevelGenerated>(StageManager::OnLevelGenerated, this);
-  subscriptions_.Join<&UIManager::OnLevelStart>(StageManager::OnLevelStart, this);
-  subscriptions_.Join<&UIManager::OnIntroAnimEnded>(StageManager::OnIntroAnimEnded, this);
-  subscriptions_.Join<&UIManager::OnLevelPass>(StageManager::OnLevelPass, this);
-  subscriptions_.Join<&UIManager::OnStageSuccess>(StageManager::OnStageSuccess, this);
-  subscriptions_.Join<&UIManager::OnStageFail>(StageManager::OnStageFail, this);
-  subscriptions_.Join<&UIManager::OnStartTransition>(StageManager::OnStartTransition, this);
-  subscriptions_.Join<&UIManager::OnStopTransition>(StageManager::OnStopTransition, this);
-  subscriptions_.Join<&UIManager::OnMoneyAmountUpdated>(CurrencyManager::OnMoneyAmountUpdated, this);
-  subscriptions_.Join<&UIManager::OnEnergyAmountUpdated>(EnergyManager::OnEnergyAmountUpdated, this);
-  subscriptions_.Join<&UIManager::OnEnergyFillCounterUpdated>(EnergyManager::OnEnergyFillCounterUpdated, this);
-  subscriptions_.Join<&UIManager::OnOpenedNewSkinFromSkinRewardPanel>(SkinManager::OnOpenedNewSkinFromSkinRewardPanel, this);
+  subscriptions_.Join<&UIManager::OnLevelSelected>(LevelManagerChannels::OnLevelSelected, this);
+  subscriptions_.Join<&UIManager::OnLevelGenerated>(StageManagerChannels::OnLevelGenerated, this);
+  subscriptions_.Join<&UIManager::OnLevelStart>(StageManagerChannels::OnLevelStart, this);
+  subscriptions_.Join<&UIManager::OnIntroAnimEnded>(StageManagerChannels::OnIntroAnimEnded, this);
+  subscriptions_.Join<&UIManager::OnLevelPass>(StageManagerChannels::OnLevelPass, this);
+  subscriptions_.Join<&UIManager::OnStageSuccess>(StageManagerChannels::OnStageSuccess, this);
+  subscriptions_.Join<&UIManager::OnStageFail>(StageManagerChannels::OnStageFail, this);
+  subscriptions_.Join<&UIManager::OnStartTransition>(StageManagerChannels::OnStartTransition, this);
+  subscriptions_.Join<&UIManager::OnStopTransition>(StageManagerChannels::OnStopTransition, this);
+  subscriptions_.Join<&UIManager::OnMoneyAmountUpdated>(CurrencyManagerChannels::OnMoneyAmountUpdated, this);
+  subscriptions_.Join<&UIManager::OnEnergyAmountUpdated>(EnergyManagerChannels::OnEnergyAmountUpdated, this);
+  subscriptions_.Join<&UIManager::OnEnergyFillCounterUpdated>(EnergyManagerChannels::OnEnergyFillCounterUpdated, this);
+  subscriptions_.Join<&UIManager::OnOpenedNewSkinFromSkinRewardPanel>(SkinManagerChannels::OnOpenedNewSkinFromSkinRewardPanel, this);
 }
 
 // ---- Panels ----

@@ -14,14 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/BlackScreen.h"
-#include "core/Channel.h"
-#include "core/LevelSO.h"
+#include "channels/UIManagerChannels.h"
+#include "content/LevelSO.h"
 #include "core/Subscriptions.h"
-#include "economy/CurrencyManager.h"
-#include "economy/EnergyManager.h"
-#include "economy/PanelNewSkinUnlock.h"
-#include "economy/PanelSkins.h"
 #include "engine/assets/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -30,31 +25,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "services/PanelSettings.h"
 #include "ui/UISet.h"
 
-class UIManager : public engine::Component {
- public:
-  static inline core::Channel<> OnMenuPanelOpen{"UIManager.OnMenuPanelOpen"};
-  static inline core::Channel<> OnHomeButtonPressed{"UIManager.OnHomeButtonPressed"};
-  static inline core::Channel<> OnSkinsButtonPressed{"UIManager.OnSkinsButtonPressed"};
-  static inline core::Channel<> OnTapToStartButtonPressed{"UIManager.OnTapToStartButtonPressed"};
-  static inline core::Channel<> OnWatchedAdForRefillEnergy{"UIManager.OnWatchedAdForRefillEnergy"};
-  static inline core::Channel<> OnAnswer1ButtonPressed{"UIManager.OnAnswer1ButtonPressed"};
-  static inline core::Channel<> OnAnswer2ButtonPressed{"UIManager.OnAnswer2ButtonPressed"};
-  static inline core::Channel<> OnAnswer3ButtonPressed{"UIManager.OnAnswer3ButtonPressed"};
-  static inline core::Channel<> OnAnswerRewardButtonPressed{"UIManager.OnAnswerRewardButtonPressed"};
-  static inline core::Channel<> OnGetNormalReward{"UIManager.OnGetNormalReward"};
-  static inline core::Channel<> OnGet2XReward{"UIManager.OnGet2XReward"};
-  static inline core::Channel<> OnMenuSuccessPanelButtonPressed{"UIManager.OnMenuSuccessPanelButtonPressed"};
-  static inline core::Channel<> OnNextButtonPressed{"UIManager.OnNextButtonPressed"};
-  static inline core::Channel<> OnRestartButtonPressed{"UIManager.OnRestartButtonPressed"};
-  static inline core::Channel<> OnMenuFailPanelButtonPressed{"UIManager.OnMenuFailPanelButtonPressed"};
-  static inline core::Channel<> OnSkipWithVideoButtonPressed{"UIManager.OnSkipWithVideoButtonPressed"};
-  static inline core::Channel<> OnContinueWithMoneyButtonPressed{"UIManager.OnContinueWithMoneyButtonPressed"};
-  static inline core::Channel<> OnResumeCounterTimeIsUp{"UIManager.OnResumeCounterTimeIsUp"};
-  static inline core::Channel<> OnDirectFailPanelDelayIsDone{"UIManager.OnDirectFailPanelDelayIsDone"};
+// Held by reference only; the controller's source reads them.
+class BlackScreen;
+class CurrencyManager;
+class EnergyManager;
+class PanelNewSkinUnlock;
+class PanelSkins;
+class PanelSettings;
 
+class UIManager : public engine::Component, public UIManagerChannels {
+ public:
   // The six full-screen panels, and the overlays this controller opens.
   engine::Ref<engine::GameObject> panelHome;
   engine::Ref<engine::GameObject> panelMenu;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/config/BuiltInPictures.h"
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
@@ -205,6 +205,7 @@ MetaPlaceManager* BuildHomePlace(SceneBuilder& b, const HomeContent& home, const
 
 void BuildHomeControls(SceneBuilder& b, MetaPlaceManager& manager, UIManager& ui, const HomeContent& home, const ScreenIcons& icons) {
   manager.metaPlaceUpgradeButtons = BuildBar(b, ui.panelHome.get(), home, icons);
+  manager.homePanel = ui.panelHome;
   b.Object("homeMark").With<HomeMark>([&](HomeMark& mark) { mark.homeMarkImage = Badge(b, "homeMarkImage", &ui.btnHome->gameObject(), icons); });
   auto success = b.Object("successHomeMark", &ui.btnMenuSuccessPanel->gameObject()).Fill();
   success.With<SuccessHomeMark>([&](SuccessHomeMark& mark) { mark.homeMarkImage = Badge(b, "successHomeMarkImage", success, icons); });

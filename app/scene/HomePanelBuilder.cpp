@@ -1,6 +1,6 @@
 #include "app/scene/HomePanelBuilder.h"
 
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/runtime/Runtime.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/scene/SceneBuilder.h"

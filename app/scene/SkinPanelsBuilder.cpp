@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/SkinsBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"

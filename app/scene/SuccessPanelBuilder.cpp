@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/scene/ScreenIcons.h"
+#include "app/config/ScreenIcons.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "sdk/EventParams.h"
-#include "sdk/StandardEventType.h"
+#include "sdk/analytics/EventParams.h"
+#include "sdk/analytics/StandardEventType.h"
 
 namespace app::window {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Journal.h"
-#include "sdk/Endpoint.h"
+#include "sdk/analytics/Endpoint.h"
 
 namespace app::window {
 

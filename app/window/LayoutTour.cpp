@@ -17,7 +17,7 @@
 #include "app/window/FrameLint.h"
 #include "app/window/Sdl.h"
 #include "app/window/TextCache.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
@@ -119,7 +119,7 @@ class TourRun {
     while (std::getline(steps, line) && !line.empty()) Execute(line);
     app_->Quit();
     app_.reset();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     return true;
   }
 

@@ -22,7 +22,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace app::window {
 

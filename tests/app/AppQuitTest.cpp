@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/GameConfig.h"
 #include "app/HeadlessDriver.h"
 #include "content/AssetBundleManager.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "engine/assets/BundleReadAhead.h"
@@ -448,12 +448,12 @@ app::AppOptions QuietApp(const fs::path& data) {
 TEST(GameScene, LeavesEveryChannelAsItFoundItWhenReplaced) {
   testing_support::TempDir data;
   app::App app(QuietApp(data.path()));
-  auto before = core::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
+  auto before = engine::ChannelRegistry::ListenerCounts();  // the loader scene: nobody listens
   for (int i = 0; i < 10; ++i) app.Step(0.05);
   ASSERT_NE(app.world().FindObject("stageManager"), nullptr);
-  EXPECT_NE(core::ChannelRegistry::ListenerCounts(), before);
+  EXPECT_NE(engine::ChannelRegistry::ListenerCounts(), before);
   app.world().LoadSceneNow(0);
-  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), before);
+  EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), before);
 }
 
 TEST(Autoplay, BotPassesLevelsFromTheBuiltInPackAndSummarises) {
@@ -639,7 +639,7 @@ TEST(HeadlessDriver, NamesListWhatATapReachesAndChannelsListTheCatalogue) {
   EXPECT_TRUE(r.Kind("error").empty()) << r.Kind("error")[0].dump();
   EXPECT_TRUE(r.Has("LevelManager.OnLevelSelected [\"Level 11\",10,true]")) << "the listed name was tapped";
 
-  EXPECT_EQ(catalogue.size(), core::ChannelRegistry::All().size());
+  EXPECT_EQ(catalogue.size(), engine::ChannelRegistry::All().size());
   struct Entry {
     const char* name;
     json kinds;

@@ -10,9 +10,10 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/ui/Button.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/LockedFolder.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
@@ -110,6 +111,7 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   testing_support::TempDir appFiles;  // the app's built-in files folder

@@ -8,8 +8,9 @@
 #include <tuple>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/assets/MeshJson.h"
 #include "engine/assets/TemplateJson.h"
@@ -159,6 +160,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct ContentBundleSplitTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

@@ -5,8 +5,9 @@
 #include <limits>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "core/TimelineEventHandler.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/scene/GameObject.h"
@@ -93,6 +94,7 @@ std::string NestedTemplatePayload(int depth) {
 struct ContentBundleTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

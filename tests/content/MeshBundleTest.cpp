@@ -5,8 +5,9 @@
 #include <functional>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/assets/MeshJson.h"
 #include "engine/assets/Template.h"
@@ -49,6 +50,7 @@ std::vector<BundleAsset> Pack() { return {{"Level 1", "level", Level()}, {"Scene
 struct MeshBundleTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

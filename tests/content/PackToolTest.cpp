@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "content/PackTable.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "support/TempDir.h"
 #include "tools/SpritePictures.h"

@@ -9,7 +9,7 @@
 
 #include "app/GameConfig.h"
 #include "app/scene/SkinsBuilder.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "economy/AnimationSkinLoader.h"
 #include "economy/SkinManager.h"
 #include "economy/SkinModels.h"

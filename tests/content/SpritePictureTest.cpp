@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/assets/PngFile.h"
@@ -68,6 +69,7 @@ std::string Frame(const std::string& payload, std::uint32_t version) {
 struct SpritePictureTest : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
 };

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
+#include "content/LevelSO.h"
 #include "tools/StoryCheck.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/BlackScreen.h"
 #include "core/Box.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -61,6 +62,7 @@ TEST(BlackScreen, BlocksTapsFromTheFadeToBlackUntilItIsClear) {
 
 TEST(Box, OpeningRestartsTheBoxAnimationAndDisableHidesIt) {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   engine::World world;
   engine::ObjectTemplate t;
   t.name = "box";

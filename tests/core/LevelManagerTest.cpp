@@ -7,11 +7,12 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
 #include "platform/AppAnalyticsPlatform.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
@@ -39,6 +40,7 @@ class LevelManagerTest : public testing_support::RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   void SetUp() override {
@@ -201,7 +203,7 @@ TEST_F(LevelManagerTest, DirectSelectionOfAnIndexThatNamesNoLevelIsRefused) {
 // started and the stage ids all move on, and the group after it is fetched in advance.
 TEST_F(LevelManagerTest, CounterCrossesFromLevelTenToElevenByPlay) {
   struct Case {
-    core::Channel<>* leave;  // the success panel's button
+    engine::Channel<>* leave;  // the success panel's button
     bool started;
     std::vector<std::string> events;
   } cases[] = {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/Subscriptions.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/GameObject.h"
@@ -16,8 +16,8 @@
 namespace {
 
 struct Pinged {
-  static inline core::Channel<int> OnPing{"ReferencesTest.OnPing"};
-  static inline core::Channel<> OnPong{"ReferencesTest.OnPong"};
+  static inline engine::Channel<int> OnPing{"ReferencesTest.OnPing"};
+  static inline engine::Channel<> OnPong{"ReferencesTest.OnPong"};
 };
 
 // Holds references to other objects and joins two channels, as the managers do.
@@ -61,7 +61,7 @@ TEST_F(ReferencesTest, DestroyedTargetsReadEmptyAndDestroyedListenersHaveLeft) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto listenersBefore = core::ChannelRegistry::ListenerCounts();
+    auto listenersBefore = engine::ChannelRegistry::ListenerCounts();
     auto& w = world();
     engine::GameObject* parent = w.CreateObject("parent");
     engine::GameObject* target = w.CreateObject("target", parent);
@@ -86,11 +86,11 @@ TEST_F(ReferencesTest, DestroyedTargetsReadEmptyAndDestroyedListenersHaveLeft) {
       EXPECT_EQ(holder->pings, 1);
       EXPECT_EQ(holder->pongs, 1);
     } else {
-      EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), listenersBefore) << "every join has been left";
+      EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), listenersBefore) << "every join has been left";
       Pinged::OnPing.Raise(1);  // would reach freed memory (and ASan) if the holder were still joined
     }
     w.Clear();
-    EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), listenersBefore);
+    EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), listenersBefore);
   }
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "ui/UIManager.h"
@@ -31,9 +32,10 @@ class StageFlowTest : public RuntimeFixture {
 
   void SetUp() override {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     Tandem::Analytics::AddEndpoint(endpoint);
-    countsBefore = core::ChannelRegistry::ListenerCounts();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    countsBefore = engine::ChannelRegistry::ListenerCounts();
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       std::string line(name.substr(name.find('.') + 1));
       if (!args.empty()) {
         std::string a = args.dump();
@@ -48,7 +50,7 @@ class StageFlowTest : public RuntimeFixture {
     stageManager->startTransitionDuration = 0.5f;
     stageManager->stopTransitionDuration = 0.25f;
   }
-  void TearDown() override { core::SetChannelTrace({}); }
+  void TearDown() override { engine::SetChannelTrace({}); }
 
 
  public:
@@ -93,7 +95,7 @@ class StageFlowTest : public RuntimeFixture {
   }
   bool Saw(const std::string& line) const { return std::find(trace.begin(), trace.end(), line) != trace.end(); }
   void PlayToQuestion() { Wait(0.4); }
-  void Answer(core::Channel<>& channel) {
+  void Answer(engine::Channel<>& channel) {
     trace.clear();
     channel.Raise();
   }

@@ -42,7 +42,7 @@ TEST_F(StageFlowTest, SelectionStartedPlaysTheFirstIntroThenTheQuestion) {
 
 TEST_F(StageFlowTest, AnswersChooseTheirTimelines) {
   struct Case {
-    core::Channel<>* channel;
+    engine::Channel<>* channel;
     int rightAnswer;
     EStageState state;
     const char* instance;
@@ -160,7 +160,7 @@ TEST_F(StageFlowTest, SkipWithVideoWithoutAReadyAdvertChangesNothing) {
 
 TEST_F(StageFlowTest, RequestsEndTheLevelThroughATransitionWithTheirChannel) {
   struct Case {
-    core::Channel<>* request;
+    engine::Channel<>* request;
     const char* raised;
   } cases[] = {
       {&UIManager::OnMenuSuccessPanelButtonPressed, "OnDoneWithLevel"},
@@ -295,7 +295,7 @@ engine::TemplateRef VariantIntro() {
 
 TEST_F(StageFlowTest, SpecialCaseAnswersPickTheBranchAndLaterTimelinesFollowIt) {
   struct Case {
-    core::Channel<>* answer;
+    engine::Channel<>* answer;
     int rightAnswer;
     const char* played;  // instance after the answer
     bool passes;
@@ -354,11 +354,11 @@ TEST_F(StageFlowTest, VariantSwitchBeforeAnySpecialAnswerKeepsTheAuthoredState) 
 
 TEST_F(StageFlowTest, DestroyedSceneLeavesEveryChannelAsItFoundIt) {
   Select(MakeLevel(2), 0, true);
-  EXPECT_NE(core::ChannelRegistry::ListenerCounts(), countsBefore);
+  EXPECT_NE(engine::ChannelRegistry::ListenerCounts(), countsBefore);
   world().Destroy(&stageManager->gameObject());
   world().Destroy(stageHolder);
   Frames(1);
-  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), countsBefore);
+  EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), countsBefore);
   // Channels the stage flow answered reach nobody now: only the raises themselves are seen.
   trace.clear();
   size_t events = endpoint->events.size();

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EnergyManager.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 
@@ -36,7 +37,7 @@ class EconomyTest : public RuntimeFixture {
   EnergyManager* energy = nullptr;
 
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     world().Clear();
   }
 
@@ -49,7 +50,7 @@ class EconomyTest : public RuntimeFixture {
     endpoint = std::make_shared<RecordingEndpoint>();
     Tandem::Analytics::AddEndpoint(endpoint);
     raises.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       if (!name.starts_with("EnergyManager.") && !name.starts_with("CurrencyManager.")) return;
       std::string line(name.substr(name.find('.') + 1));
       if (!args.empty()) {

@@ -76,7 +76,7 @@ TEST_F(EconomyFlowTest, FailThenContinueWithMoneyCostsTheMoneyAndGivesTheUnitBac
 }
 
 TEST_F(EconomyFlowTest, DestroyedManagersLeaveEveryChannelAsTheyFoundIt) {
-  auto counts = core::ChannelRegistry::ListenerCounts();
+  auto counts = engine::ChannelRegistry::ListenerCounts();
   const std::map<std::string, size_t> joined = {
       {"UIManager.OnGetNormalReward", 1}, {"UIManager.OnGet2XReward", 1},
       {"UIManager.OnContinueWithMoneyButtonPressed", 2},  // money and the stage flow
@@ -87,5 +87,5 @@ TEST_F(EconomyFlowTest, DestroyedManagersLeaveEveryChannelAsTheyFoundIt) {
   world().Destroy(&energy->gameObject());
   world().Destroy(&stageManager->gameObject());
   Frames(1);
-  EXPECT_EQ(core::ChannelRegistry::ListenerCounts(), countsBefore);
+  EXPECT_EQ(engine::ChannelRegistry::ListenerCounts(), countsBefore);
 }

@@ -14,7 +14,7 @@
 #include "economy/SkinModels.h"
 #include "engine/assets/PngFile.h"
 #include "engine/ui/Image.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "tools/PackTool.h"
 #include "tools/SpritePictures.h"

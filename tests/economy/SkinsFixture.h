@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/LevelManager.h"
 #include "economy/AnimationSkinLoader.h"
 #include "economy/NewSkinPreview.h"
@@ -21,7 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TransformExtension.h"
 #include "engine/scene/World.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 
@@ -45,7 +45,7 @@ class SkinsTest : public RuntimeFixture {
   engine::GameObject* sources = nullptr;
 
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     world().Clear();
   }
 
@@ -122,7 +122,7 @@ class SkinsTest : public RuntimeFixture {
     endpoint = std::make_shared<RecordingEndpoint>();
     Tandem::Analytics::AddEndpoint(endpoint);
     raises.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       if (!name.starts_with("SkinManager.") && !name.starts_with("ButtonSkinChange.") && !name.starts_with("PanelNewSkinUnlock.")) return;
       const std::string a = args.dump();
       raises.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/scene/World.h"
 #include "tests/support/BundleParts.h"
@@ -21,6 +22,7 @@ namespace {
 
 bool Setup() {
   RegisterContentComponents();
+  RegisterSkinContentComponents();
   RegisterLevelAssetKind();
   return true;
 }

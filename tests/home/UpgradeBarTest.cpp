@@ -2,8 +2,8 @@
 // an object button at and around the price, the spare buttons, the map button at 199 and 200, the
 // adverts of both buttons (the tick before the advert, none on the map button), a redraw before
 // the tap handler returns, and the stale money face after a purchase elsewhere.
-#include "sdk/Analytics.h"
-#include "sdk/Endpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Endpoint.h"
 #include "home/HomeFixture.h"
 
 namespace {

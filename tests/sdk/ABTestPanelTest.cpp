@@ -8,9 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "sdk/ABTestGroupButton.h"
-#include "sdk/Analytics.h"
-#include "sdk/SdkTemplates.h"
+#include "sdk/abtest/ABTestGroupButton.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/screens/SdkTemplates.h"
 #include "support/RuntimeFixture.h"
 
 namespace Tandem {

@@ -1,4 +1,4 @@
-#include "sdk/ABTest.h"
+#include "sdk/abtest/ABTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "platform/Phone.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RuntimeFixture.h"
 
 namespace Tandem {

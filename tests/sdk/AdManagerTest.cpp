@@ -1,5 +1,5 @@
 // The SDK's advert manager on the real test-advert network and attribution stand-in of a phone.
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "engine/runtime/Facades.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "sdk/Analytics.h"
-#include "sdk/DataPermissionPanel.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/DataPermissionPanel.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"
@@ -411,12 +411,12 @@ struct AvailabilityListener {
 
 TEST_F(AdManagerTest, ASecondSubscriptionOfTheSameHandlerIsIgnoredExceptForMediationReady) {
   AvailabilityListener listener, consent;
-  AdManager::OnRewardedVideoAvailable.Add<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
-  AdManager::OnRewardedVideoAvailable.Add<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
-  AdManager::OnConsentScreenVisibilityChanged.Add<&AvailabilityListener::OnConsentScreenVisibilityChanged>(&consent);
-  AdManager::OnConsentScreenVisibilityChanged.Add<&AvailabilityListener::OnConsentScreenVisibilityChanged>(&consent);
-  AdManager::OnMediationReady.Add<&AvailabilityListener::OnMediationReady>(&listener);
-  AdManager::OnMediationReady.Add<&AvailabilityListener::OnMediationReady>(&listener);
+  AdManager::OnRewardedVideoAvailable.Join<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
+  AdManager::OnRewardedVideoAvailable.Join<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
+  AdManager::OnConsentScreenVisibilityChanged.Join<&AvailabilityListener::OnConsentScreenVisibilityChanged>(&consent);
+  AdManager::OnConsentScreenVisibilityChanged.Join<&AvailabilityListener::OnConsentScreenVisibilityChanged>(&consent);
+  AdManager::OnMediationReady.Join<&AvailabilityListener::OnMediationReady>(&listener);
+  AdManager::OnMediationReady.Join<&AvailabilityListener::OnMediationReady>(&listener);
   Start();
   ASSERT_TRUE(RunUntilReady());
   Run(kStep);
@@ -428,8 +428,8 @@ TEST_F(AdManagerTest, ASecondSubscriptionOfTheSameHandlerIsIgnoredExceptForMedia
   AdManager::ConsentScreenVisibilityChanged(true);
   AdManager::ConsentScreenVisibilityChanged(false);
   EXPECT_EQ(consent.heard, (std::vector<bool>{true, false}));
-  AdManager::OnRewardedVideoAvailable.Remove<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
-  EXPECT_EQ(AdManager::OnRewardedVideoAvailable.Count(), 0u);
+  AdManager::OnRewardedVideoAvailable.Leave<&AvailabilityListener::OnRewardedVideoAvailable>(&listener);
+  EXPECT_EQ(AdManager::OnRewardedVideoAvailable.ListenerCount(), 0u);
 }
 
 TEST_F(AdManagerTest, AListenerComponentThatIsGoneIsNeverCalled) {
@@ -440,13 +440,13 @@ TEST_F(AdManagerTest, AListenerComponentThatIsGoneIsNeverCalled) {
   int calls = 0;
   auto* listener = world().CreateObject("listener")->AddComponent<Listener>();
   listener->calls = &calls;
-  AdManager::OnRewardedVideoAvailable.Add<&Listener::OnRewardedVideoAvailable>(listener);
+  AdManager::OnRewardedVideoAvailable.Join<&Listener::OnRewardedVideoAvailable>(listener);
   world().DestroyImmediate(&listener->gameObject());
   Start();
   ASSERT_TRUE(RunUntilReady());
   Run(kStep);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(AdManager::OnRewardedVideoAvailable.Count(), 0u);
+  EXPECT_EQ(AdManager::OnRewardedVideoAvailable.ListenerCount(), 0u);
 }
 
 TEST_F(AdManagerTest, ProvidersAreAskedEachTimeAndLoadTheirUnitAtOnce) {

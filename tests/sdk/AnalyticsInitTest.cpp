@@ -9,8 +9,8 @@
 #include "engine/runtime/Facades.h"
 #include "engine/scene/GameObject.h"
 #include "platform/AttributionComponent.h"
-#include "sdk/Analytics.h"
-#include "sdk/DeltaDNAEndpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
 #include "SdkFixture.h"
 
 namespace Tandem {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/FrameLoop.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RuntimeFixture.h"
 
 namespace Tandem {

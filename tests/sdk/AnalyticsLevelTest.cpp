@@ -1,4 +1,4 @@
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 #include "engine/runtime/Facades.h"
 #include "engine/base/Log.h"
-#include "sdk/AdType.h"
-#include "sdk/AnalyticsReservedFields.h"
+#include "sdk/adverts/AdType.h"
+#include "sdk/analytics/AnalyticsReservedFields.h"
 #include "support/RuntimeFixture.h"
 
 namespace Tandem {

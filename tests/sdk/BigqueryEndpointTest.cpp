@@ -1,6 +1,6 @@
 // The native bridge endpoint on the app's own start: the JSON each event becomes, in order, and
 // what reaches the bridge's file and the driver's journal.
-#include "sdk/BigqueryEndpoint.h"
+#include "sdk/analytics/BigqueryEndpoint.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/runtime/Facades.h"
-#include "sdk/AdType.h"
+#include "sdk/adverts/AdType.h"
 #include "SdkFixture.h"
 
 namespace Tandem {

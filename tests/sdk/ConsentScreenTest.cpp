@@ -15,14 +15,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "sdk/AdManager.h"
-#include "sdk/Analytics.h"
-#include "sdk/ConsentScreen.h"
-#include "sdk/DataPermissionPanel.h"
-#include "sdk/GDPRNetworkInfo.h"
-#include "sdk/OpenHyperlinks.h"
-#include "sdk/ResolveNotch.h"
-#include "sdk/SdkTemplates.h"
+#include "sdk/adverts/AdManager.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/ConsentScreen.h"
+#include "sdk/consent/DataPermissionPanel.h"
+#include "sdk/consent/GDPRNetworkInfo.h"
+#include "sdk/consent/OpenHyperlinks.h"
+#include "sdk/screens/ResolveNotch.h"
+#include "sdk/screens/SdkTemplates.h"
 #include "support/RecordingEndpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
@@ -49,7 +49,7 @@ class ConsentScreenTest : public testing_support::RuntimeFixture {
     Analytics::AddEndpoint(events);
     adverts = std::make_unique<testing_support::TestAdverts>(*runtime, R"({"ads": {"consentDialogState": ")" + dialog + "\"}}");
     ASSERT_NE(adverts->manager, nullptr);
-    AdManager::OnConsentScreenVisibilityChanged.Add<&ConsentScreenTest::OnVisibility>(this);
+    AdManager::OnConsentScreenVisibilityChanged.Join<&ConsentScreenTest::OnVisibility>(this);
     runtime->urls.SetLauncher([this](const std::string& url) {
       opened.push_back(url);
       return true;

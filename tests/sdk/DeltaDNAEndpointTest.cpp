@@ -1,5 +1,5 @@
 // The collector endpoint's events: the envelope, the parameters per kind, and the device facts.
-#include "sdk/DeltaDNAEndpoint.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

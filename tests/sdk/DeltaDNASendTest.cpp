@@ -11,7 +11,7 @@
 #include <set>
 
 #include "engine/scene/GameObject.h"
-#include "sdk/DeltaDNAEndpoint.h"
+#include "sdk/analytics/DeltaDNAEndpoint.h"
 #include "SdkFixture.h"
 #include "tools/Collector.h"
 

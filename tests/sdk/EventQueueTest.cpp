@@ -1,5 +1,5 @@
 // The collector queue on its own: its file, its faults, its bounds and where a batch goes back.
-#include "sdk/EventQueue.h"
+#include "sdk/queue/EventQueue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Facades.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RuntimeFixture.h"
 
 namespace Tandem {

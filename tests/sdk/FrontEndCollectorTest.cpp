@@ -10,7 +10,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/RunTobin.h"
-#include "sdk/EventQueue.h"
+#include "sdk/queue/EventQueue.h"
 #include "support/TempDir.h"
 #include "tools/Collector.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/GDPRNetworkInfo.h"
+#include "sdk/consent/GDPRNetworkInfo.h"
 
 #include <gtest/gtest.h>
 

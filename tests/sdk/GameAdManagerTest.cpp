@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <set>
 
-#include "sdk/EventQueue.h"
+#include "sdk/queue/EventQueue.h"
 #include "support/ChildProcess.h"
 #include "support/ListeningLine.h"
 #include "support/TempDir.h"

@@ -24,7 +24,7 @@
 #include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Phone.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

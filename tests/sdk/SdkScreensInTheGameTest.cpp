@@ -9,8 +9,8 @@
 #include "app/App.h"
 #include "engine/render/Input.h"
 #include "core/LevelManager.h"
-#include "sdk/Analytics.h"
-#include "sdk/ConsentScreen.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/ConsentScreen.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/TandemSettings.h"
+#include "sdk/analytics/TandemSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

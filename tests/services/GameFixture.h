@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/App.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/services/PrefsStore.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/RecordingEndpoint.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"
@@ -41,7 +41,7 @@ class GameTest : public ::testing::Test {
 
   void TearDown() override {
     Quit();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
   }
 
   // Whatever an earlier install left in the preferences file, written before the app starts.
@@ -75,7 +75,7 @@ class GameTest : public ::testing::Test {
     });
     endpoint = std::make_shared<RecordingEndpoint>();
     Tandem::Analytics::AddEndpoint(endpoint);
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       trace.push_back(std::string(name) + " " + args.dump());
     });
     WaitFor([this] { return SawStart("LevelManager.OnLevelSelected "); }, 5, "the first level selection");
@@ -151,10 +151,10 @@ class GameTest : public ::testing::Test {
             "question of stage " + std::to_string(stage));
   }
   // The right answers of the shipped level 1, stage by stage (both are right on the second).
-  static core::Channel<>& RightAnswer(int stage) {
+  static engine::Channel<>& RightAnswer(int stage) {
     return stage == 1 ? UIManager::OnAnswer2ButtonPressed : UIManager::OnAnswer1ButtonPressed;
   }
-  static core::Channel<>& WrongAnswer(int stage) {
+  static engine::Channel<>& WrongAnswer(int stage) {
     return stage == 0 || stage == 2 ? UIManager::OnAnswer2ButtonPressed : UIManager::OnAnswer3ButtonPressed;
   }
   // From the question of `stage`, answers right and waits for the next question.

@@ -13,7 +13,7 @@
 
 #include "engine/scene/World.h"
 #include "platform/Phone.h"
-#include "sdk/Analytics.h"
+#include "sdk/analytics/Analytics.h"
 #include "services/MobileNotification.h"
 #include "support/RuntimeFixture.h"
 

@@ -2,8 +2,8 @@
 // panel tapped through the input path, pulses read from the phone's vibrator stand-in.
 #include <gtest/gtest.h>
 
-#include "sdk/ConsentScreen.h"
-#include "sdk/DataPermissionPanel.h"
+#include "sdk/consent/ConsentScreen.h"
+#include "sdk/consent/DataPermissionPanel.h"
 
 #include <cstdint>
 #include <fstream>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "sdk/AdManager.h"
+#include "sdk/adverts/AdManager.h"
 #include "services/PanelSettings.h"
 #include "services/SettingsManager.h"
 #include "services/VibrationManager.h"
 #include "GameFixture.h"
 #include "ui/ButtonLevel.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/Endpoint.h"
-#include "sdk/EventParams.h"
-#include "sdk/StandardEventType.h"
+#include "sdk/analytics/Endpoint.h"
+#include "sdk/analytics/EventParams.h"
+#include "sdk/analytics/StandardEventType.h"
 
 namespace testing_support {
 

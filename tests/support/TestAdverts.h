@@ -13,8 +13,8 @@
 
 #include "engine/runtime/Runtime.h"
 #include "platform/Phone.h"
-#include "sdk/AdManager.h"
-#include "sdk/Analytics.h"
+#include "sdk/adverts/AdManager.h"
+#include "sdk/analytics/Analytics.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

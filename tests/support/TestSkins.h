@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "engine/assets/ContentBundle.h"
 #include "tools/HeroCompiler.h"
 #include "tools/SkinPictureCheck.h"
@@ -18,6 +19,7 @@ namespace testing_support {
 inline const tools::HeroSources& ShippedHeroSources() {
   static const tools::HeroSources sources = [] {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     std::vector<tools::PackFault> faults;
     tools::HeroSources s = tools::HeroCompiler::CompileDirectory(std::filesystem::path(TOBIN_SOURCE_DIR) / "story", faults);
     for (auto& f : faults) ADD_FAILURE() << f.Line();
@@ -40,6 +42,7 @@ inline std::string ShippedSkinModelsFile() {
 inline std::shared_ptr<const engine::ContentBundle> ShippedSkinModels() {
   static const std::shared_ptr<const engine::ContentBundle> models = [] {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     return std::shared_ptr<const engine::ContentBundle>(engine::ContentBundle::Read(ShippedSkinModelsFile(), "skins"));
   }();
   return models;

@@ -21,8 +21,9 @@
 #include "app/GameConfig.h"
 #include "app/GameScenes.h"
 #include "app/scene/HomeBuilder.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelManager.h"
 #include "economy/CurrencyManager.h"
@@ -34,12 +35,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "sdk/Analytics.h"
-#include "sdk/Endpoint.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Endpoint.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestAdverts.h"
 #include "support/TestSkins.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 #include "ui/UIManager.h"
 
 namespace testing_support {
@@ -87,6 +88,7 @@ class GameSceneTest : public RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   // game.json as shipped, with the skins' models the content tool makes of the shipped sources and
@@ -99,7 +101,7 @@ class GameSceneTest : public RuntimeFixture {
     return c;
   }
   void TearDown() override {
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
     adverts.reset();
     world().Clear();
   }
@@ -127,7 +129,7 @@ class GameSceneTest : public RuntimeFixture {
     runtime->prefs.SetInt("ShowedRateUs", 1);
     if (before) before(*runtime);
     trace.clear();
-    core::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
+    engine::SetChannelTrace([this](std::string_view name, const nlohmann::json& args) {
       std::string a = args.dump();
       trace.push_back(std::string(name) + "(" + a.substr(1, a.size() - 2) + ")");
     });

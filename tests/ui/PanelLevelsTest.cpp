@@ -8,6 +8,7 @@
 
 #include "content/AssetBundleManager.h"
 #include "core/ContentComponents.h"
+#include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"
 #include "core/LevelManager.h"
 #include "core/StageManager.h"
@@ -18,7 +19,7 @@
 #include "support/RuntimeFixture.h"
 #include "support/TestPacks.h"
 #include "ui/ButtonLevel.h"
-#include "ui/LightTick.h"
+#include "services/LightTick.h"
 #include "ui/PanelLevels.h"
 #include "ui/UISet.h"
 
@@ -59,6 +60,7 @@ class PanelLevelsTest : public testing_support::RuntimeFixture {
 
   static void SetUpTestSuite() {
     RegisterContentComponents();
+    RegisterSkinContentComponents();
     RegisterLevelAssetKind();
   }
   void SetUp() override {

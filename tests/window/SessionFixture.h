@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/window/PlaySession.h"
-#include "core/Channel.h"
+#include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "support/TempDir.h"
@@ -42,7 +42,7 @@ struct SessionFixture : ::testing::Test {
     options.mute = true;
     options.journal = [this](const platform::Journal::Line& line) { journal.push_back(nlohmann::json::parse(line.dump())); };
     options.onRuntimeStarted = [this](engine::Runtime& runtime) {
-      core::SetChannelTrace([this, &runtime](std::string_view name, const nlohmann::json& args) {
+      engine::SetChannelTrace([this, &runtime](std::string_view name, const nlohmann::json& args) {
         const auto& c = runtime.world.clock();
         trace.push_back({{"f", c.frameCount()}, {"t", std::round(c.time() * 1e6) / 1e6}, {"n", name}, {"a", args}});
       });
@@ -50,7 +50,7 @@ struct SessionFixture : ::testing::Test {
   }
   ~SessionFixture() override {
     session.reset();
-    core::SetChannelTrace({});
+    engine::SetChannelTrace({});
   }
 
   app::window::PlaySession& Start() {

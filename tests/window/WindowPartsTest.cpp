@@ -25,7 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "sdk/EventParams.h"
+#include "sdk/analytics/EventParams.h"
 #include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
 

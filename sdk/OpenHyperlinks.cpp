@@ -1,9 +1,0 @@
-#include "sdk/OpenHyperlinks.h"
-
-#include "engine/runtime/Runtime.h"
-
-namespace Tandem {
-
-void OpenHyperlinks::Click() { runtime().urls.Open(url); }
-
-}  // namespace Tandem
