@@ -292,8 +292,12 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
   std::uint32_t version = 0;
   const std::string_view framed = Unframe(bytes, origin, version);
   const Payload payload = SplitPayload(framed, version, origin);
-  CheckNesting(payload.json, origin, payload.jsonAt);
-  if (auto entries = FindAssetListEntries(payload.json)) {
+  // On one thread, a document the fast parser takes whole is as sound as the checks below would
+  // find it (its nesting too), so they are left to the documents it leaves out, which they judge.
+  std::optional<json> sound;
+  if (threads <= 1) sound = ParseJsonFast(payload.json, ContentBundle::kMaxJsonDepth);
+  if (!sound) CheckNesting(payload.json, origin, payload.jsonAt);
+  if (auto entries = sound ? std::nullopt : FindAssetListEntries(payload.json)) {
     const std::size_t split = std::min<std::size_t>(threads, entries->size() / ContentBundle::kMinEntriesPerThread);
     if (split > 1) {
       // Whatever goes wrong here is read again below, whole, for the refusal (its message, its byte
@@ -307,7 +311,7 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
       }
     }
   }
-  json doc = ParsePayload(payload, origin);
+  json doc = sound ? std::move(*sound) : ParsePayload(payload, origin);
   auto bundle = std::make_shared<ContentBundle>();
   bundle->ReadAssets(doc, payload.data, origin, version);
   return bundle;
