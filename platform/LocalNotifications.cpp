@@ -65,6 +65,8 @@ void LocalNotifications::Load() {
   AtomicFile::RemoveLeftovers(file_);
   try {
     schedule_ = NotificationSchedule::Read(file_);
+    std::error_code ec;
+    if (fs::exists(file_, ec)) saved_ = schedule_.ToJson();
   } catch (const engine::FieldError& e) {
     fs::path aside = file_;
     aside += ".corrupt";
@@ -97,8 +99,16 @@ void LocalNotifications::Error(const std::string& text) {
 
 void LocalNotifications::Save() {
   if (!writable_) return;
-  std::string fault = AtomicFile::Write(file_, schedule_.ToJson());
-  if (!fault.empty()) Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
+  // A change that leaves the schedule as the file holds it (a channel registered again at every
+  // start) writes nothing: each write is two syncs on the start's path.
+  std::string text = schedule_.ToJson();
+  if (text == saved_) return;
+  std::string fault = AtomicFile::Write(file_, text);
+  if (!fault.empty()) {
+    Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
+    return;
+  }
+  saved_ = std::move(text);
 }
 
 void LocalNotifications::CancelAllNotifications() {
