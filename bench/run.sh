@@ -47,10 +47,11 @@ for tool in hyperfine python3 curl strace /usr/bin/time readelf; do
 done
 
 step "building (Release, $build)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOBIN_BENCH=ON >"$build.configure.log" 2>&1 ||
-  fail "configure failed; see $build.configure.log"
-cmake --build "$build" -j"${JOBS:-4}" --target tobin tobin_bench tobin_packs tobin_logo >"$build.build.log" 2>&1 ||
-  fail "build failed; see $build.build.log"
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOBIN_BENCH=ON >"$build/bench-configure.log" 2>&1 ||
+  fail "configure failed; see $build/bench-configure.log"
+cmake --build "$build" -j"${JOBS:-4}" --target tobin tobin_bench tobin_packs tobin_logo >"$build/bench-build.log" 2>&1 ||
+  fail "build failed; see $build/bench-build.log"
 tobin="$build/tobin"
 bench="$build/tobin_bench"
 [ -x "$tobin" ] && [ -x "$bench" ] || fail "the build made no $tobin or $bench (is libbenchmark-dev installed?)"
@@ -203,7 +204,12 @@ for line in open(trace, errors="replace"):
 others = ("tobin.log", "bridge.jsonl", "prefs", "notifications", "bundle-cache/")
 queue = {f: n for f, n in written.items() if not f.startswith(others)}
 print(sum(queue.values()))
-print("queue files written over the level: " + (", ".join("%s %d bytes" % kv for kv in sorted(queue.items())) or "none"), file=sys.stderr)
+files = collections.defaultdict(lambda: [0, 0])  # temporary copies counted as the file they replace
+for f, n in queue.items():
+    name = re.sub(r"\.(tmp|part)-\w+$", "", f)
+    files[name][0] += 1
+    files[name][1] += n
+print("queue files written over the level: " + (", ".join("%s: %d bytes in %d writes" % (f, b, c) for f, (c, b) in sorted(files.items())) or "none"), file=sys.stderr)
 EOF
 )
 row "event queue bytes written, 1 level, 10,000 waiting" "$queue_bytes B" "$added B" "$(ratio "$queue_bytes" "$added")" "(floor: the level's own events; no target)"
@@ -211,10 +217,18 @@ row "event queue bytes written, 1 level, 10,000 waiting" "$queue_bytes B" "$adde
 # --- the soak ----------------------------------------------------------------------------------
 step "memory over a $soak_levels-level autoplay soak against 100 levels (takes a few minutes)"
 # A few wrong answers, so fails, continues and restarts are soaked too, without the hours of energy
-# waits the default rate would add.
+# waits the default rate would add; a collector that takes the events, as a phone online sends them
+# (with none, the SDK's queue fills up to its bound, 10,000 events, and its growth is the queue's).
+# stdbuf: the collector's first line says where it listens.
+stdbuf -oL "$tobin" collector --port 0 >"$work/collector.out" 2>&1 &
+collector=$!
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; kill "$collector" 2>/dev/null; rm -rf "$work" "$mem"' EXIT
+for _ in $(seq 50); do grep -q '^listening on ' "$work/collector.out" && break; sleep 0.1; done
+events=$(awk '/^listening on / { print $3; exit }' "$work/collector.out")
+[ -n "$events" ] || fail "tobin collector did not start: $(tail -1 "$work/collector.out")"
 soak() {  # LEVELS DATA OUT
   /usr/bin/time -f %M -o "$3" "$tobin" autoplay --levels "$1" --wrong 0.05 --seed 3 --data-dir "$2" --assets "$build/assets" \
-    --pack-server "$packs" >/dev/null 2>"$work/soak.err" || fail "the $1-level autoplay failed: $(tail -1 "$work/soak.err")"
+    --pack-server "$packs" --collector "$events" >/dev/null 2>"$work/soak.err" || fail "the $1-level autoplay failed: $(tail -1 "$work/soak.err")"
 }
 soak 100 "$mem/soak-a" "$work/soak100"
 soak "$soak_levels" "$mem/soak-b" "$work/soakN"

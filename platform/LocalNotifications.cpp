@@ -64,9 +64,10 @@ LocalNotifications::LocalNotifications(fs::path dataDir, const engine::RealClock
 void LocalNotifications::Load() {
   AtomicFile::RemoveLeftovers(file_);
   try {
+    // What the file holds, as its text would be: a missing file reads as the empty schedule, so a
+    // first start's cancelling of nothing writes nothing either.
     schedule_ = NotificationSchedule::Read(file_);
-    std::error_code ec;
-    if (fs::exists(file_, ec)) saved_ = schedule_.ToJson();
+    saved_ = schedule_.ToJson();
   } catch (const engine::FieldError& e) {
     fs::path aside = file_;
     aside += ".corrupt";

@@ -140,7 +140,8 @@ class StrictDocument {
 };
 
 // The nlohmann value of a simdjson element, with the types nlohmann's own parser gives (a whole
-// number from 0 up is unsigned, a negative one signed, one with a fraction or exponent a double);
+// number from 0 up is unsigned, a negative one signed, one with a fraction or exponent a double;
+// only "-0", signed for nlohmann, is an unsigned 0 here, the same number to every reader of it);
 // false for a key twice in one object or nesting deeper than `maxDepth`.
 bool Convert(simdjson::dom::element e, json& out, int depth, int maxDepth) {
   using simdjson::dom::element_type;
