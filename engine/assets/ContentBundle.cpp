@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <malloc.h>
 #include <zlib.h>
 
 #include "engine/assets/AssetListText.h"
@@ -392,6 +393,10 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
   // milliseconds before it first runs); ForEach returns once every taker is done, and the calling
   // thread takes entries too, so a read on a pool worker (the read ahead) finishes as well.
   WorkerPool::Shared().ForEach(threads, [&](std::size_t) { readEntries(); });
+  // The entries' documents were built and dropped in the workers' own heaps, where the freed pages
+  // stayed: over thousands of level loads they made the process a few megabytes larger for every
+  // thousand. Handing them back costs a fraction of a read.
+  malloc_trim(0);
   if (failed) throw ContentError("the split read failed");
 
   std::vector<const json*> data;
