@@ -14,8 +14,13 @@
 #include "tools/Collector.h"
 #include "tools/PackServer.h"
 #ifdef TOBIN_HAS_WINDOW
-#include "app/window/LayoutTour.h"
-#include "app/window/PlaySession.h"
+#include "app/window/PlayOptions.h"
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -63,10 +68,24 @@ int Headless(const std::vector<std::string>& args) {
 }
 
 #ifdef TOBIN_HAS_WINDOW
-int Play(const std::vector<std::string>& args) {
-  app::window::PlayOptions o;
-  if (auto status = app::window::PlayCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
-  return app::window::RunPlay(o, std::cout, std::cerr);
+const auto kStarted = std::chrono::steady_clock::now();
+
+// The window's commands run in a program of their own beside this one (app/window/main.cpp),
+// started in this process's place with the command and its arguments; `play` counts its start-up
+// stages from this process's start (TOBIN_PLAY_STARTED).
+int StartWindowProgram(const std::string& command, const std::vector<std::string>& args) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path window = ec ? std::filesystem::path("tobin-play") : self.parent_path() / "tobin-play";
+  const auto started = std::chrono::duration_cast<std::chrono::nanoseconds>(kStarted.time_since_epoch()).count();
+  setenv("TOBIN_PLAY_STARTED", std::to_string(started).c_str(), 1);
+  std::vector<char*> argv{const_cast<char*>(window.c_str()), const_cast<char*>(command.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(window.c_str(), argv.data());
+  std::cerr << "tobin " << command << ": cannot start the window program '" << window.string() << "': " << std::strerror(errno)
+            << " (it is built with tobin, as the target tobin-play)\n";
+  return 1;
 }
 #endif
 
@@ -136,8 +155,7 @@ int main(int argc, char** argv) {
   }
   if (command == "headless") return Headless(args);
 #ifdef TOBIN_HAS_WINDOW
-  if (command == "play") return Play(args);
-  if (command == "lint-layout") return app::window::RunLintLayout(args, std::cout, std::cerr);
+  if (command == "play" || command == "lint-layout") return StartWindowProgram(command, args);
 #else
   if (command == "play") {
     std::cerr << "tobin play: this build has no window (it was configured with -DTOBIN_WINDOW=OFF)\n";

@@ -1,6 +1,7 @@
 // Reading a shipped level pack (what a level load costs after the download), and one frame of a
 // scene with many active components.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <filesystem>
 #include <optional>
@@ -53,6 +54,30 @@ BENCHMARK(BM_ReadFirstPackOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kM
 // One read only: run alone in a fresh process (--benchmark_filter=Cold/4) it is the read of a start,
 // with nothing yet allocated or cached.
 BENCHMARK(BM_ReadFirstPackOnThreads)->Name("BM_ReadFirstPackCold")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of a pack read: a DOM parse of the same pack's JSON document by simdjson (the parser kept
+// from one run to the next, as simdjson means it to be used), nothing checked or built from it.
+void BM_SimdjsonParseFirstPack(benchmark::State& state) {
+  const std::optional<std::string> pack = PackToRead(state, "pack-01");
+  if (!pack) return;
+  // Format 4 on: the payload starts with the document's length, then the document.
+  const std::string& bytes = *pack;
+  const std::size_t header = engine::ContentBundle::kHeaderSize;
+  std::uint32_t length = 0;
+  for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(bytes[header + i]);
+  const simdjson::padded_string document(bytes.data() + header + 4, length);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(document).get(root) != simdjson::SUCCESS) {
+      state.SkipWithError("simdjson refuses the document");
+      return;
+    }
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+}
+BENCHMARK(BM_SimdjsonParseFirstPack)->Unit(benchmark::kMillisecond);
 
 class Spinner : public engine::Component {
  protected:

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,5 +68,34 @@ void BM_WebClientLoopbackGet64KiB(benchmark::State& state) {
       benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WebClientLoopbackGet64KiB)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// One download as the game fetches a pack, from the address in TOBIN_BENCH_DOWNLOAD_URL (bench/run.sh
+// serves a 1 MB file with `tobin packserver` and times curl on the same address beside it); skipped
+// without one. Polled as a frame loop would.
+void BM_WebClientDownload(benchmark::State& state) {
+  const char* url = std::getenv("TOBIN_BENCH_DOWNLOAD_URL");
+  if (url == nullptr || *url == '\0') {
+    state.SkipWithError("set TOBIN_BENCH_DOWNLOAD_URL");
+    return;
+  }
+  engine::WebClient client;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    engine::WebRequest request = client.Get(url);
+    while (client.Active() > 0) client.Poll();
+    if (request.result() != engine::WebResult::Success) {
+      state.SkipWithError("the download failed");
+      return;
+    }
+    bytes = request.body().size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WebClientDownload)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

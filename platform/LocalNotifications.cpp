@@ -64,7 +64,10 @@ LocalNotifications::LocalNotifications(fs::path dataDir, const engine::RealClock
 void LocalNotifications::Load() {
   engine::AtomicFile::RemoveLeftovers(file_);
   try {
+    // What the file holds, as its text would be: a missing file reads as the empty schedule, so a
+    // first start's cancelling of nothing writes nothing either.
     schedule_ = NotificationSchedule::Read(file_);
+    saved_ = schedule_.ToJson();
   } catch (const engine::FieldError& e) {
     fs::path aside = file_;
     aside += ".corrupt";
@@ -97,8 +100,16 @@ void LocalNotifications::Error(const std::string& text) {
 
 void LocalNotifications::Save() {
   if (!writable_) return;
-  std::string fault = engine::AtomicFile::Write(file_, schedule_.ToJson());
-  if (!fault.empty()) Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
+  // A change that leaves the schedule as the file holds it (a channel registered again at every
+  // start) writes nothing: each write is two syncs on the start's path.
+  std::string text = schedule_.ToJson();
+  if (text == saved_) return;
+  std::string fault = engine::AtomicFile::Write(file_, text);
+  if (!fault.empty()) {
+    Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
+    return;
+  }
+  saved_ = std::move(text);
 }
 
 void LocalNotifications::CancelAllNotifications() {

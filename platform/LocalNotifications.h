@@ -106,6 +106,7 @@ class LocalNotifications {
   std::optional<NotificationIntent> intent_;
   std::string loadError_;
   bool writable_ = true;  // false: the unreadable file could not be moved aside, so it must not be replaced
+  std::string saved_;  // the schedule as the file holds it (written or read), empty when unknown
 };
 
 }  // namespace platform

@@ -35,8 +35,19 @@ constexpr double kClockKeySeconds = 300;
 
 // TOBIN_PLAY_VERBOSE=1: the milliseconds since the process began and the resident memory at each
 // start-up stage, on the error stream, in the floor's words, so a start can be compared stage by
-// stage (the stages of the starting thread interleave with the window's).
-const auto kProcessStart = std::chrono::steady_clock::now();
+// stage (the stages of the starting thread interleave with the window's). Started by `tobin play`,
+// the process began as that one (TOBIN_PLAY_STARTED: its start on the steady clock, in nanoseconds).
+std::chrono::steady_clock::time_point ProcessStart() {
+  const auto now = std::chrono::steady_clock::now();
+  const char* started = std::getenv("TOBIN_PLAY_STARTED");
+  if (started == nullptr) return now;
+  char* end = nullptr;
+  const long long ns = std::strtoll(started, &end, 10);
+  const std::chrono::steady_clock::time_point at{std::chrono::nanoseconds(ns)};
+  // Only a start a moment ago counts: a value left in the environment of a later run does not.
+  return *end == '\0' && at <= now && now - at < std::chrono::seconds(10) ? at : now;
+}
+const auto kProcessStart = ProcessStart();
 void Stage(const char* what) {
   static const bool verbose = std::getenv("TOBIN_PLAY_VERBOSE") != nullptr;
   if (!verbose) return;

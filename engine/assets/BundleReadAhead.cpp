@@ -17,8 +17,8 @@ struct ReadAhead {
   std::shared_ptr<ContentBundle> bundle;  // null when the file could not be read or the read refused it
 };
 
-std::optional<std::future<ReadAhead>>& Running() {
-  static std::optional<std::future<ReadAhead>> running;
+std::optional<std::shared_future<ReadAhead>>& Running() {
+  static std::optional<std::shared_future<ReadAhead>> running;
   return running;
 }
 
@@ -41,15 +41,21 @@ const bool kStaticsRegistered = StaticState::Register("BundleReadAhead", &Bundle
 
 void BundleReadAhead::Start(const std::filesystem::path& file) {
   Drop();
-  Running() = WorkerPool::Shared().Run([file] { return ReadFile(file); });
+  Running() = WorkerPool::Shared().Run([file] { return ReadFile(file); }).share();
 }
 
 std::shared_ptr<ContentBundle> BundleReadAhead::Take(std::string_view bytes) {
   if (!Running()) return nullptr;
-  ReadAhead read = Running()->get();
+  const ReadAhead& read = Running()->get();
+  std::shared_ptr<ContentBundle> bundle = read.bundle && read.bytes == bytes ? read.bundle : nullptr;
   Running().reset();
-  if (!read.bundle || read.bytes != bytes) return nullptr;
-  return read.bundle;
+  return bundle;
+}
+
+bool BundleReadAhead::HasRead(std::string_view bytes) {
+  if (!Running()) return false;
+  const ReadAhead& read = Running()->get();
+  return read.bundle && read.bytes == bytes;
 }
 
 void BundleReadAhead::Drop() {

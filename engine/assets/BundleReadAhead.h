@@ -24,6 +24,10 @@ class BundleReadAhead {
   // The bundle read ahead from exactly these bytes (waiting for its read if it still runs); null
   // when there is none, it failed or it read other bytes. Either way the read ahead is gone after.
   static std::shared_ptr<ContentBundle> Take(std::string_view bytes);
+  // Whether the read ahead read exactly these bytes into a bundle (waiting for its read if it still
+  // runs), so that a read of them would succeed; the read ahead stays, to be taken. A check of a
+  // cached copy asks this before reading the copy again itself.
+  static bool HasRead(std::string_view bytes);
   // Waits for a read that runs and forgets it.
   static void Drop();
   // Whether a read ahead waits to be taken (for tests).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <malloc.h>
 #include <zlib.h>
 
 #include "engine/assets/AssetListText.h"
@@ -292,8 +293,12 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
   std::uint32_t version = 0;
   const std::string_view framed = Unframe(bytes, origin, version);
   const Payload payload = SplitPayload(framed, version, origin);
-  CheckNesting(payload.json, origin, payload.jsonAt);
-  if (auto entries = FindAssetListEntries(payload.json)) {
+  // On one thread, a document the fast parser takes whole is as sound as the checks below would
+  // find it (its nesting too), so they are left to the documents it leaves out, which they judge.
+  std::optional<json> sound;
+  if (threads <= 1) sound = ParseJsonFast(payload.json, ContentBundle::kMaxJsonDepth);
+  if (!sound) CheckNesting(payload.json, origin, payload.jsonAt);
+  if (auto entries = sound ? std::nullopt : FindAssetListEntries(payload.json)) {
     const std::size_t split = std::min<std::size_t>(threads, entries->size() / ContentBundle::kMinEntriesPerThread);
     if (split > 1) {
       // Whatever goes wrong here is read again below, whole, for the refusal (its message, its byte
@@ -307,7 +312,7 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
       }
     }
   }
-  json doc = ParsePayload(payload, origin);
+  json doc = sound ? std::move(*sound) : ParsePayload(payload, origin);
   auto bundle = std::make_shared<ContentBundle>();
   bundle->ReadAssets(doc, payload.data, origin, version);
   return bundle;
@@ -388,6 +393,10 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
   // milliseconds before it first runs); ForEach returns once every taker is done, and the calling
   // thread takes entries too, so a read on a pool worker (the read ahead) finishes as well.
   WorkerPool::Shared().ForEach(threads, [&](std::size_t) { readEntries(); });
+  // The entries' documents were built and dropped in the workers' own heaps, where the freed pages
+  // stayed: over thousands of level loads they made the process a few megabytes larger for every
+  // thousand. Handing them back costs a fraction of a read.
+  malloc_trim(0);
   if (failed) throw ContentError("the split read failed");
 
   std::vector<const json*> data;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/assets/BundleReadAhead.h"
 #include "engine/assets/ContentBundle.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/FileBytes.h"
@@ -73,6 +74,8 @@ std::optional<std::string> DownloadCache::Read(const std::string& url, uint32_t 
   const fs::path entry = EntryPath(url, version);
   std::optional<std::string> data = ReadFile(entry);
   if (!data) return std::nullopt;
+  // The start reads its first pack ahead: a cached copy of those very bytes is known to read.
+  if (BundleReadAhead::HasRead(*data)) return data;
   try {
     ContentBundle::Read(*data, entry.string());
   } catch (const std::exception&) {

@@ -1,8 +1,11 @@
 #include "engine/base/FieldReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <simdjson.h>
 
 namespace engine {
 
@@ -136,7 +139,64 @@ class StrictDocument {
   json* slot_ = nullptr;
 };
 
+// The nlohmann value of a simdjson element, with the types nlohmann's own parser gives (a whole
+// number from 0 up is unsigned, a negative one signed, one with a fraction or exponent a double;
+// only "-0", signed for nlohmann, is an unsigned 0 here, the same number to every reader of it);
+// false for a key twice in one object or nesting deeper than `maxDepth`.
+bool Convert(simdjson::dom::element e, json& out, int depth, int maxDepth) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::ARRAY: {
+      if (++depth > maxDepth) return false;
+      simdjson::dom::array items;
+      if (e.get_array().get(items) != simdjson::SUCCESS) return false;
+      out = json::array();
+      auto& list = out.get_ref<json::array_t&>();
+      list.reserve(items.size());
+      for (simdjson::dom::element item : items) {
+        list.emplace_back();
+        if (!Convert(item, list.back(), depth, maxDepth)) return false;
+      }
+      return true;
+    }
+    case element_type::OBJECT: {
+      if (++depth > maxDepth) return false;
+      out = json::object();
+      auto& fields = out.get_ref<json::object_t&>();
+      simdjson::dom::object object;
+      if (e.get_object().get(object) != simdjson::SUCCESS) return false;
+      for (simdjson::dom::key_value_pair field : object) {
+        auto [at, fresh] = fields.try_emplace(std::string(field.key));
+        if (!fresh || !Convert(field.value, at->second, depth, maxDepth)) return false;
+      }
+      return true;
+    }
+    case element_type::INT64: {
+      const std::int64_t v = e.get_int64().value_unsafe();
+      if (v >= 0) out = static_cast<json::number_unsigned_t>(v);
+      else out = static_cast<json::number_integer_t>(v);
+      return true;
+    }
+    case element_type::UINT64: out = static_cast<json::number_unsigned_t>(e.get_uint64().value_unsafe()); return true;
+    case element_type::DOUBLE: out = e.get_double().value_unsafe(); return true;
+    case element_type::STRING: out = std::string(e.get_string().value_unsafe()); return true;
+    case element_type::BOOL: out = e.get_bool().value_unsafe(); return true;
+    case element_type::NULL_VALUE: out = nullptr; return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<json> ParseJsonFast(std::string_view text, int maxDepth) {
+  if (text.empty() || text.substr(0, 3) == "\xEF\xBB\xBF" || std::memchr(text.data(), '\0', text.size()) != nullptr) return std::nullopt;
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  json document;
+  if (!Convert(root, document, 0, maxDepth)) return std::nullopt;
+  return document;
+}
 
 FieldError::FieldError(std::string o, std::string f, std::string w)
     : std::runtime_error(Describe(o, f, w)), origin(std::move(o)), field(std::move(f)), fault(std::move(w)) {}
@@ -168,6 +228,7 @@ json ParseStrictJson(std::string_view text, const std::string& origin, std::size
   if (text.substr(0, 3) == "\xEF\xBB\xBF") throw FieldError(origin, "", "starts with a byte-order mark, which JSON does not allow");
   if (auto nul = text.find('\0'); nul != std::string_view::npos)
     throw FieldError(origin, "", "a NUL byte at byte " + std::to_string(firstByte + nul) + ", which JSON does not allow");
+  if (std::optional<json> document = ParseJsonFast(text, std::numeric_limits<int>::max())) return std::move(*document);
   try {
     json document;
     StrictDocument builder(document, origin);
@@ -185,20 +246,23 @@ json ParseStrictJson(std::string_view text, const std::string& origin, std::size
 }
 
 FieldReader::FieldReader(const json& object, std::string origin, std::string path)
+    : FieldReader(object, std::make_shared<const std::string>(std::move(origin)), std::move(path)) {}
+
+FieldReader::FieldReader(const json& object, std::shared_ptr<const std::string> origin, std::string path)
     : object_(object), origin_(std::move(origin)), path_(std::move(path)) {
-  if (!object_.is_object()) throw FieldError(origin_, path_, "must be an object");
+  if (!object_.is_object()) throw FieldError(*origin_, path_, "must be an object");
 }
 
-void FieldReader::Fail(const std::string& key, const std::string& fault) const {
-  throw FieldError(origin_, PathOf(key), fault);
+void FieldReader::Fail(std::string_view key, const std::string& fault) const {
+  throw FieldError(*origin_, PathOf(key), fault);
 }
 
-bool FieldReader::Has(const std::string& key) const { return object_.contains(key); }
+bool FieldReader::Has(std::string_view key) const { return object_.find(key) != object_.end(); }
 
-const json& FieldReader::Require(const std::string& key) {
+const json& FieldReader::Require(std::string_view key) {
   auto it = object_.find(key);
   if (it == object_.end()) Fail(key, "is missing");
-  read_.insert(key);
+  read_.push_back(&it.key());
   return *it;
 }
 
@@ -232,60 +296,87 @@ double FieldReader::RangedNumber(const json& v, double min, double max, const st
   return d;
 }
 
-long long FieldReader::Int(const std::string& key, long long min, long long max) {
-  return WholeNumber(Require(key), min, max, origin_, PathOf(key));
+long long FieldReader::Int(std::string_view key, long long min, long long max) {
+  const json& v = Require(key);
+  if (v.is_number_unsigned()) {  // the common case, without building the path a message would need
+    const auto u = v.get<std::uint64_t>();
+    if (max >= 0 && u <= static_cast<std::uint64_t>(max) && static_cast<long long>(u) >= min) return static_cast<long long>(u);
+  }
+  return WholeNumber(v, min, max, *origin_, PathOf(key));
 }
 
-long long FieldReader::Int(const std::string& key, long long def, long long min, long long max) {
+long long FieldReader::Int(std::string_view key, long long def, long long min, long long max) {
   return Has(key) ? Int(key, min, max) : def;
 }
 
-double FieldReader::Number(const std::string& key, double min, double max) {
-  return RangedNumber(Require(key), min, max, origin_, PathOf(key));
+double FieldReader::Number(std::string_view key, double min, double max) {
+  const json& v = Require(key);
+  if (v.is_number()) {  // the common case, without building the path a message would need
+    const double d = v.get<double>();
+    if (std::isfinite(d) && d >= min && d <= max) return d;
+  }
+  return RangedNumber(v, min, max, *origin_, PathOf(key));
 }
 
-double FieldReader::Number(const std::string& key, double def, double min, double max) {
+double FieldReader::Number(std::string_view key, double def, double min, double max) {
   return Has(key) ? Number(key, min, max) : def;
 }
 
-float FieldReader::Float(const std::string& key) { return static_cast<float>(Number(key, -FLT_MAX, FLT_MAX)); }
+float FieldReader::Float(std::string_view key) { return static_cast<float>(Number(key, -FLT_MAX, FLT_MAX)); }
 
-float FieldReader::Float(const std::string& key, float def) { return Has(key) ? Float(key) : def; }
+float FieldReader::Float(std::string_view key, float def) { return Has(key) ? Float(key) : def; }
 
-std::vector<double> FieldReader::Numbers(const std::string& key, std::size_t count, double min, double max) {
+std::vector<double> FieldReader::Numbers(std::string_view key, std::size_t count, double min, double max) {
   const json& v = Require(key);
   if (!v.is_array() || v.size() != count)
     Fail(key, "must be a list of " + std::to_string(count) + " numbers from " + Shown(min) + " to " + Shown(max));
   std::vector<double> out;
-  for (std::size_t i = 0; i < count; ++i) out.push_back(RangedNumber(v[i], min, max, origin_, PathOf(key) + "[" + std::to_string(i) + "]"));
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const json& item = v[i];
+    const double d = item.is_number() ? item.get<double>() : 0;
+    if (item.is_number() && std::isfinite(d) && d >= min && d <= max) out.push_back(d);
+    else out.push_back(RangedNumber(item, min, max, *origin_, PathOf(key) + "[" + std::to_string(i) + "]"));
+  }
   return out;
 }
 
-bool FieldReader::Bool(const std::string& key) {
+bool FieldReader::Bool(std::string_view key) {
   const json& v = Require(key);
   if (!v.is_boolean()) Fail(key, "must be true or false");
   return v.get<bool>();
 }
 
-bool FieldReader::Bool(const std::string& key, bool def) { return Has(key) ? Bool(key) : def; }
+bool FieldReader::Bool(std::string_view key, bool def) { return Has(key) ? Bool(key) : def; }
 
-std::string FieldReader::Text(const std::string& key) {
+std::string FieldReader::Text(std::string_view key) {
   const json& v = Require(key);
   if (!v.is_string()) Fail(key, "must be a text");
   return v.get<std::string>();
 }
 
-std::string FieldReader::Text(const std::string& key, const std::string& def) { return Has(key) ? Text(key) : def; }
+std::string FieldReader::Text(std::string_view key, const std::string& def) { return Has(key) ? Text(key) : def; }
 
-FieldReader FieldReader::Object(const std::string& key) { return FieldReader(Require(key), origin_, PathOf(key)); }
-
-void FieldReader::List(const std::string& key, const std::function<void(const json&, const std::string&)>& each) {
+FieldReader FieldReader::Object(std::string_view key) {
   const json& v = Require(key);
-  if (!v.is_array()) Fail(key, "must be a list");
-  for (std::size_t i = 0; i < v.size(); ++i) each(v[i], PathOf(key) + "[" + std::to_string(i) + "]");
+  return FieldReader(v, origin_, PathOf(key));
 }
 
-void FieldReader::Objects(const std::string& key, const std::function<void(FieldReader&, std::size_t)>& each) {
+void FieldReader::List(std::string_view key, const std::function<void(const json&, const std::string&)>& each) {
+  const json& v = Require(key);
+  if (!v.is_array()) Fail(key, "must be a list");
+  // One path string for every element, rewritten in place: a pack's lists hold tens of thousands.
+  std::string path = PathOf(key) + "[";
+  const std::size_t stem = path.size();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    path.resize(stem);
+    path += std::to_string(i);
+    path += ']';
+    each(v[i], path);
+  }
+}
+
+void FieldReader::Objects(std::string_view key, const std::function<void(FieldReader&, std::size_t)>& each) {
   std::size_t index = 0;
   List(key, [&](const json& element, const std::string& path) {
     FieldReader r(element, origin_, path);
@@ -295,8 +386,17 @@ void FieldReader::Objects(const std::string& key, const std::function<void(Field
 }
 
 void FieldReader::Finish() const {
-  for (auto& [key, value] : object_.items())
-    if (!read_.count(key)) throw FieldError(origin_, path_, "unknown field '" + Excerpt(key) + "'");
+  // A key read more than once is in the list more than once; an object of many fields (a table of
+  // the configuration) is searched sorted.
+  std::vector<const std::string*> read = read_;
+  const bool sorted = read.size() > 16;
+  if (sorted) std::sort(read.begin(), read.end());
+  for (auto it = object_.begin(); it != object_.end(); ++it) {
+    const std::string* key = &it.key();
+    const bool seen = sorted ? std::binary_search(read.begin(), read.end(), key)
+                             : std::find(read.begin(), read.end(), key) != read.end();
+    if (!seen) throw FieldError(*origin_, path_, "unknown field '" + Excerpt(*key) + "'");
+  }
 }
 
 }  // namespace engine

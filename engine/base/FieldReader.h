@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -37,6 +39,12 @@ struct FieldError : std::runtime_error {
 // Parses `text` strictly; throws FieldError (field empty) with the byte offset of the fault, counted
 // from `firstByte` (where the text starts in its file).
 nlohmann::json ParseStrictJson(std::string_view text, const std::string& origin, std::size_t firstByte = 0);
+// The document ParseStrictJson gives for `text`, read by a parser several times faster, or nothing
+// for any text that is not plainly sound: not JSON, a byte-order mark or a NUL byte, a key twice in
+// one object, arrays and objects nested deeper than `maxDepth`, a whole number beyond 64 bits, a
+// number too large for a double. The caller then parses it strictly, for the refusal and its offset
+// (or, for the few sound texts it leaves out, the document).
+std::optional<nlohmann::json> ParseJsonFast(std::string_view text, int maxDepth);
 
 // A piece of outside text short enough for a message: at most `max` bytes, control bytes escaped.
 std::string Excerpt(std::string_view text, std::size_t max = 40);
@@ -48,37 +56,41 @@ class FieldReader {
   // Throws FieldError when `object` is not a JSON object.
   FieldReader(const nlohmann::json& object, std::string origin, std::string path = "");
 
-  bool Has(const std::string& key) const;
+  bool Has(std::string_view key) const;
   // The raw value of a field that must be there (marks it as read).
-  const nlohmann::json& Require(const std::string& key);
+  const nlohmann::json& Require(std::string_view key);
 
-  long long Int(const std::string& key, long long min, long long max);
-  long long Int(const std::string& key, long long def, long long min, long long max);
-  double Number(const std::string& key, double min, double max);
-  double Number(const std::string& key, double def, double min, double max);
+  long long Int(std::string_view key, long long min, long long max);
+  long long Int(std::string_view key, long long def, long long min, long long max);
+  double Number(std::string_view key, double min, double max);
+  double Number(std::string_view key, double def, double min, double max);
   // A finite number that fits a float.
-  float Float(const std::string& key);
-  float Float(const std::string& key, float def);
+  float Float(std::string_view key);
+  float Float(std::string_view key, float def);
   // A list of exactly `count` numbers, each from min to max (a vector, a colour).
-  std::vector<double> Numbers(const std::string& key, std::size_t count, double min, double max);
-  bool Bool(const std::string& key);
-  bool Bool(const std::string& key, bool def);
-  std::string Text(const std::string& key);
-  std::string Text(const std::string& key, const std::string& def);
+  std::vector<double> Numbers(std::string_view key, std::size_t count, double min, double max);
+  bool Bool(std::string_view key);
+  bool Bool(std::string_view key, bool def);
+  std::string Text(std::string_view key);
+  std::string Text(std::string_view key, const std::string& def);
 
   // A nested object, read with its own reader (finished by the caller).
-  FieldReader Object(const std::string& key);
+  FieldReader Object(std::string_view key);
   // A list; `each` is called with the element and its path ("key[3]").
-  void List(const std::string& key, const std::function<void(const nlohmann::json&, const std::string& path)>& each);
+  void List(std::string_view key, const std::function<void(const nlohmann::json&, const std::string& path)>& each);
   // A list of objects, each read with its own reader, finished after `each` returns.
-  void Objects(const std::string& key, const std::function<void(FieldReader&, std::size_t index)>& each);
+  void Objects(std::string_view key, const std::function<void(FieldReader&, std::size_t index)>& each);
 
   // Refuses every field that was never read: "unknown field 'txet'".
   void Finish() const;
 
-  [[noreturn]] void Fail(const std::string& key, const std::string& fault) const;
-  std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-  const std::string& origin() const { return origin_; }
+  [[noreturn]] void Fail(std::string_view key, const std::string& fault) const;
+  std::string PathOf(std::string_view key) const {
+    std::string path = path_;
+    if (!path.empty()) path += '.';
+    return path.append(key);
+  }
+  const std::string& origin() const { return *origin_; }
   const std::string& path() const { return path_; }
   const nlohmann::json& value() const { return object_; }
 
@@ -89,10 +101,15 @@ class FieldReader {
                              const std::string& path);
 
  private:
+  // A reader for a nested object: the same origin, shared rather than copied.
+  FieldReader(const nlohmann::json& object, std::shared_ptr<const std::string> origin, std::string path);
+
   const nlohmann::json& object_;
-  std::string origin_;
+  std::shared_ptr<const std::string> origin_;
   std::string path_;
-  std::set<std::string> read_;
+  // The keys read, as the object's own key strings (their addresses): most objects have a handful
+  // of fields, and a set of copied keys was a good part of reading a pack.
+  std::vector<const std::string*> read_;
 };
 
 }  // namespace engine

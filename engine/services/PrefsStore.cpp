@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -244,6 +245,8 @@ class PrefsStore::Impl {
 
   // Opens the file and reads every value; on a fault the connection is left for Close.
   Fault Connect(std::string& reason) {
+    std::error_code ec;  // not found is reported here too; only the type tells
+    const bool settingUp = fs::symlink_status(file_, ec).type() == fs::file_type::not_found;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // even a failed open hands back a handle that must be closed
@@ -257,13 +260,14 @@ class PrefsStore::Impl {
       return Fault::Newer;
     }
     if (Fault f = QuickCheck(reason); f != Fault::None) return f;
-    if ((rc = Configure()) != SQLITE_OK) return Classify(rc, reason);
+    if ((rc = Configure(settingUp)) != SQLITE_OK) return Classify(rc, reason);
     bool stampBusy = false;
     if (version < kLayoutVersion && (rc = Stamp()) != SQLITE_OK) {
       // A held file of the old layout is still readable; it gets its number next time.
       if (!IsBusy(rc)) return Classify(rc, reason);
       stampBusy = true;
     }
+    if (settingUp && (rc = FinishSetUp()) != SQLITE_OK) return Classify(rc, reason);
     if ((rc = PrepareAll()) != SQLITE_OK) {
       if (stampBusy) {
         reason = "another program holds it before it has its table";
@@ -320,14 +324,21 @@ class PrefsStore::Impl {
     return Fault::Damaged;
   }
 
-  int Configure() {
+  // `settingUp`: the file is new, and its set-up (the switch to WAL, the table, the layout number)
+  // runs without a sync at each step, then reaches the disk at once in FinishSetUp: a first start
+  // synced seven times before it stored its first value. A power cut during the set-up loses no
+  // value (there is none yet): the next start finds no file, an empty one or a damaged one, which
+  // goes aside, and sets up again.
+  int Configure(bool settingUp) {
     // WAL: a commit is one append to the journal, and readers never block the writer.
     // synchronous=NORMAL would already survive a killed process (a commit is in the OS's file
     // cache before it returns). FULL also syncs the journal to the device on every commit, so a
     // phone that loses power keeps the last purchase too. Measured with bench/PrefsBench.cpp on an
     // ext4 disk: about 0.17 ms a set with FULL against 0.03 ms with NORMAL; sets are rare (a few per
     // player action), so the safer mode costs nothing a player can notice.
-    int rc = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db_.get(),
+                          settingUp ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
+                          nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     Statement mode;
     if ((rc = Prepare("PRAGMA journal_mode", mode)) != SQLITE_OK) return rc;
@@ -340,6 +351,23 @@ class PrefsStore::Impl {
       }
     }
     return SQLITE_OK;
+  }
+
+  // The set-up's files synced once, the file, its write-ahead journal and their folder (what every
+  // step would have synced), then every commit from here on synced as always.
+  int FinishSetUp() {
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    for (const fs::path& path : {file_, fs::path(file_.string() + "-wal"), folder}) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno == ENOENT && path != file_ && path != folder) continue;  // no journal yet (a busy stamp)
+        return SQLITE_IOERR;
+      }
+      const bool synced = ::fsync(fd) == 0;
+      ::close(fd);
+      if (!synced) return SQLITE_IOERR_FSYNC;
+    }
+    return sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
   }
 
   int Stamp() {

@@ -140,10 +140,9 @@ void Remove(std::vector<std::shared_ptr<WebRequestState>>& list, const WebReques
 // Owns the curl multi handle and every request not yet done. Shared with the handles only weakly.
 class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
  public:
-  WebClientCore() {
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-  }
+  // curl (and the TLS library under it, whose set-up alone touches megabytes) starts with the first
+  // transfer over the network: a start that reads only the app's own files never needs it.
+  WebClientCore() = default;
 
   ~WebClientCore() {
     FailAll("web client destroyed");
@@ -219,6 +218,10 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
   // Returns why the transfer could not start, or nothing.
   std::string BeginTransfer(WebRequestState& s, const Headers& headers, std::optional<std::string> putBody,
                             Redirects redirects) {
+    if (multi_ == nullptr) {
+      std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+      multi_ = curl_multi_init();
+    }
     if (multi_ == nullptr) return "cannot start a web transfer (curl multi init failed)";
     s.easy = curl_easy_init();
     if (s.easy == nullptr) return "cannot start a web transfer (curl easy init failed)";

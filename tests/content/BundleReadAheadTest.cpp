@@ -7,6 +7,7 @@
 
 #include "engine/assets/BundleReadAhead.h"
 #include "engine/assets/ContentBundle.h"
+#include "engine/assets/DownloadCache.h"
 #include "support/TempDir.h"
 
 using engine::BundleReadAhead;
@@ -96,4 +97,31 @@ TEST_F(BundleReadAheadTest, AFailedOrReplacedReadGivesNothingAndTheCallerReadsIt
   ASSERT_TRUE(second);
   EXPECT_EQ(second->LoadAsset<Probe>("Probe")->value, 2);
   EXPECT_FALSE(BundleReadAhead::Take(ProbePack(2)));
+}
+
+TEST_F(BundleReadAheadTest, ACachedCopyOfTheBytesReadAheadIsKnownToReadWithoutASecondRead) {
+  const std::string pack = ProbePack(3);
+  BundleReadAhead::Start(File("pack-01", pack));
+  EXPECT_FALSE(BundleReadAhead::HasRead(ProbePack(4))) << "other bytes";
+  EXPECT_TRUE(BundleReadAhead::HasRead(pack));
+  EXPECT_TRUE(BundleReadAhead::Pending()) << "asking leaves the read ahead to be taken";
+  EXPECT_EQ(probeReads, 1);
+
+  // The download cache's check of a copy of those bytes reads nothing again; a copy of other
+  // bytes it still reads (and refuses when they do not read).
+  engine::DownloadCache cache(dir.path() / "cache");
+  const std::string url = "http://127.0.0.1:1/34/android/pack-01";
+  ASSERT_TRUE(cache.Write(url, 35, pack));
+  EXPECT_TRUE(cache.IsVersionCached(url, 35));
+  EXPECT_EQ(probeReads, 1) << "the cached copy was not read a second time";
+  std::string corrupt = pack;
+  corrupt.back() ^= 0x20;
+  ASSERT_TRUE(cache.Write(url, 36, corrupt));
+  EXPECT_FALSE(cache.IsVersionCached(url, 36));
+  ASSERT_TRUE(cache.Write(url, 37, ProbePack(5)));
+  EXPECT_TRUE(cache.IsVersionCached(url, 37));
+  EXPECT_EQ(probeReads, 2) << "other bytes are read";
+
+  ASSERT_TRUE(BundleReadAhead::Take(pack));
+  EXPECT_FALSE(BundleReadAhead::HasRead(pack)) << "nothing is read ahead once taken";
 }

@@ -48,6 +48,75 @@ TEST(FieldReaderTest, StrictParseRefusesWhatJsonDoesNotAllow) {
   EXPECT_EQ(ParseStrictJson(R"({"a": {"k": 1}, "b": {"k": 2}})", "f.json")["b"]["k"], 2);
 }
 
+// Every value with its type as nlohmann's own parser tells them apart (a whole number from 0 up is
+// unsigned, a negative one signed, one with a fraction or an exponent a double).
+std::string Typed(const json& v) {
+  switch (v.type()) {
+    case json::value_t::object: {
+      std::string out = "{";
+      for (auto& [k, x] : v.items()) out += k + ":" + Typed(x) + ",";
+      return out + "}";
+    }
+    case json::value_t::array: {
+      std::string out = "[";
+      for (auto& x : v) out += Typed(x) + ",";
+      return out + "]";
+    }
+    case json::value_t::number_unsigned: return "u" + v.dump();
+    case json::value_t::number_integer: return "i" + v.dump();
+    case json::value_t::number_float: return "f" + v.dump();
+    default: return v.dump();
+  }
+}
+
+TEST(FieldReaderTest, FastParseGivesTheLibrarysDocumentOrLeavesTheTextToTheStrictParse) {
+  const std::string sound[] = {
+      R"({"a": 1, "b": -2, "c": 64.0, "d": 6.4e1, "e": 1e-400, "f": 18446744073709551615, "g": -9223372036854775808})",
+      R"({"t": "caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \b\f\n\r\t", "u": "\u0000x", "n": null, "y": true, "z": false})",
+      R"([[], {}, [[1, [2, [3]]]], {"k": {"k": {"k": []}}}, "é", 0.1, 2.5e+3, 1E2])",
+      " \t\r\n{\"ws\" : [ 1 , 2 ] }\n ",
+      "17",
+      "\"only a text\"",
+  };
+  for (const std::string& text : sound) {
+    auto fast = engine::ParseJsonFast(text, 256);
+    ASSERT_TRUE(fast.has_value()) << text;
+    EXPECT_EQ(Typed(*fast), Typed(json::parse(text))) << text;
+    EXPECT_EQ(Typed(ParseStrictJson(text, "f.json")), Typed(json::parse(text))) << text;
+  }
+  // Whatever the strict parse refuses, and the few sound texts the fast one does not take (a whole
+  // number beyond 64 bits), are left to the strict parse.
+  const std::string leftOut[] = {
+      "\xEF\xBB\xBF{}",
+      std::string("{\"a\": \"\0\"}", 10),
+      "{} {}",
+      "{\"a\": [}",
+      "{\"a\": 1, \"a\": 2}",
+      "{\"o\": {\"b\": 1, \"b\": 1}}",
+      "[1, 2e999]",
+      "[\"\x01\"]",
+      "[\"\xff\"]",
+      R"(["\ud800"])",
+      "[01]",
+      "[1.]",
+      "[+1]",
+      "{'a': 1}",
+      "[1,]",
+      "[NaN]",
+      "",
+      "  ",
+      "[18446744073709551616]",
+      "[-9223372036854775809]",
+  };
+  for (const std::string& text : leftOut) EXPECT_FALSE(engine::ParseJsonFast(text, 256).has_value()) << text;
+  EXPECT_EQ(ParseStrictJson("[18446744073709551616]", "f.json")[0].get<double>(), 18446744073709551616.0);
+  // Nesting up to the bound is taken, one level more is not.
+  const std::string deep = std::string(4, '[') + std::string(4, ']');
+  EXPECT_TRUE(engine::ParseJsonFast(deep, 4).has_value());
+  EXPECT_FALSE(engine::ParseJsonFast(deep, 3).has_value());
+  EXPECT_FALSE(engine::ParseJsonFast("{\"a\": {\"b\": [1]}}", 2).has_value());
+}
+
 TEST(FieldReaderTest, ParseFaultsDoNotEchoLongInput) {
   std::string huge = "{\"n\": " + std::string(100000, '9') + "x}";
   std::string fault = ParseFault(huge);

@@ -1,6 +1,7 @@
 #include "platform/LocalNotifications.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -76,6 +77,30 @@ TEST_F(LocalNotificationsTest, ChannelsAndTheScheduleOutliveTheLaunch) {
   EXPECT_EQ(second->Pending().size(), 4u);
   EXPECT_EQ(second->SendNotification({"Later", "text", LocalIn(1h)}, kStory.id), 5) << "identifiers go on counting";
   EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"notifications.json"})) << "no temporary file is left";
+}
+
+TEST_F(LocalNotificationsTest, AChangeThatLeavesTheScheduleAsStoredWritesNothing) {
+  auto first = Launch();
+  ScheduleReminders(*first);
+  // Every write replaces the file (a new one renamed over it), so an unchanged inode is a skipped write.
+  struct stat was {};
+  ASSERT_EQ(stat(File().c_str(), &was), 0);
+  first->RegisterNotificationChannel(kStory);  // registered again, as every start does
+  struct stat now {};
+  ASSERT_EQ(stat(File().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino) << "the same channel again rewrote the file";
+  first.reset();
+
+  // A later launch knows what its file holds: the same again writes nothing, a change is written.
+  auto second = Launch();
+  second->RegisterNotificationChannel(kEnergy);
+  ASSERT_EQ(stat(File().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  second->RegisterNotificationChannel({kEnergy.id, kEnergy.name, "Energy, renamed", 3});
+  ASSERT_EQ(stat(File().c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, was.st_ino) << "a changed channel was not written";
+  second.reset();
+  EXPECT_EQ(Launch()->schedule().channels.back().importance, 3);
 }
 
 TEST_F(LocalNotificationsTest, ListingGivesThePendingOnesByFireTimeInLocalTime) {
