@@ -33,6 +33,9 @@ namespace app {
 
 namespace {
 
+// Four units of five minutes each fill an empty meter; the bot waits a little longer than that.
+constexpr double kMostRefillWaitSeconds = 1500;
+
 class Bot {
  public:
   // `snapshots`: where an economy run prints its snapshot lines.
@@ -67,6 +70,13 @@ class Bot {
     auto& clock = app_.world().clock();
     while (!finished_ && !failure_) {
       const double waiting = waitBegan_ >= 0 ? clock.time() - waitBegan_ : 0;
+      // A unit comes back every five minutes of the real clock, which runs with the game's: an empty
+      // meter is full again after four periods. A wait past that is a refill that never comes.
+      if (waiting > kMostRefillWaitSeconds) {
+        failure_ = "no energy came back within " + OptionParser::Format(kMostRefillWaitSeconds) +
+                   " s of game time on the menu (level " + std::to_string(LevelNumber()) + ")";
+        break;
+      }
       if (clock.time() - levelBegan_ - waiting > o_.maxSecondsPerLevel) {
         failure_ = "level " + std::to_string(LevelNumber()) + " was not passed within " +
                    OptionParser::Format(o_.maxSecondsPerLevel) + " s of game time";
@@ -219,6 +229,12 @@ class Bot {
   }
 
   void OnSelected(const LevelSORef& level, int, bool start) {
+    if (!level) {
+      // The game selects no level without content; should one come, the bot stops here with its
+      // name rather than reading it.
+      failure_ = "level " + std::to_string(LevelNumber()) + " was selected without content to play";
+      return;
+    }
     level_ = level;
     intents_.clear();  // whatever the last level's screen offered is gone
     if (waitBegan_ >= 0) levelBegan_ += app_.world().clock().time() - std::exchange(waitBegan_, -1.0);

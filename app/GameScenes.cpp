@@ -42,6 +42,7 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   MetaPlaceManager* home = BuildHomePlace(b, config.home, config.skins, *config.skinModels);
   engine::GameObject* canvas = b.Object("canvas").Fill();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
+  levelPacks->stageMarks = config.stageFlow.stageMarks;
   UIManager* screen = BuildScreen(b, canvas, config);
   BuildHomeControls(b, *home, *screen, config.home);
   // Over the screen: the download panel, and the black screen over everything.

@@ -169,7 +169,15 @@ class Driver {
       if (cmd == "names") return Names();
       return Channels();
     }
-    Error("unknown command: " + cmd);
+    Error("unknown command: " + Clipped(cmd));
+  }
+
+  // A name or word as an error line shows it: whole when short, else its start and its length, so
+  // a 100 KB argument is not echoed back whole.
+  static std::string Clipped(const std::string& text) {
+    constexpr std::size_t kShown = 300;
+    if (text.size() <= kShown) return text;
+    return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
   }
 
   void Wait(const std::string& text) {
@@ -203,7 +211,8 @@ class Driver {
   void Tap(const std::string& name) {
     if (name.empty()) return Error("tap: which object?");
     engine::TapResult r = engine::Input::TapObject(app_->world(), name);
-    if (!r.clicked || !r.error.empty()) Error("tap " + name + ": " + (r.error.empty() ? "nothing happened" : r.error));
+    if (!r.clicked || !r.error.empty())
+      Error("tap " + Clipped(name) + ": " + (r.error.empty() ? "nothing happened" : Clipped(r.error)));
   }
 
   // Every object a tap would click now, by the handle that reaches it: its name when no other
@@ -261,7 +270,7 @@ class Driver {
     }
     std::string ambiguity;
     engine::GameObject* o = app_->world().FindUnique(name, true, &ambiguity);
-    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + name : "dump: " + ambiguity);
+    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + Clipped(name) : "dump: " + Clipped(ambiguity));
     DumpObject(*o, name);
   }
 
@@ -313,7 +322,7 @@ class Driver {
       in >> std::ws;
     }
     std::string error;
-    if (!core::ChannelRegistry::RaiseFromJson(name, args, error)) Error(error);
+    if (!core::ChannelRegistry::RaiseFromJson(name, args, error)) Error(Clipped(error));
   }
 
   static std::optional<nlohmann::json> Number(const std::string& t) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/StageManager.h"
+#include "engine/runtime/Facades.h"
 #include "engine/runtime/Runtime.h"
 #include "ui/UIManager.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kEnergyCountKey = "currentAmountOfEnergy";
 constexpr const char* kLastEnergyEarnedKey = "lastEnergyEarned";
+constexpr std::int64_t kMostAheadSeconds = 24 * 60 * 60;
 
 std::int32_t Saturated(std::int64_t value) {
   using Limits = std::numeric_limits<std::int32_t>;
@@ -52,8 +54,18 @@ void EnergyManager::EnergyCount(std::int32_t value) {
 std::int64_t EnergyManager::LastEnergyEarnedTime() {
   if (_LastEnergyEarnedTime >= 0) return _LastEnergyEarnedTime;
   std::int64_t stored = runtime().prefs.GetInt64(kLastEnergyEarnedKey, -1);
+  const std::int64_t now = UnixTimeStamp();
+  // A clock set back shows as a reference somewhat ahead, which the refill waits out; one more than
+  // a day ahead is no clock's doing (a damaged or edited file), and would hold the meter empty for
+  // good. It counts as unread.
+  if (stored > now + kMostAheadSeconds) {
+    engine::Debug::LogWarning(std::string(kLastEnergyEarnedKey) + " is " + std::to_string(stored) + ", more than " +
+                              std::to_string(kMostAheadSeconds) + " s after the clock's " + std::to_string(now) +
+                              "; the refill counts from now");
+    stored = -1;
+  }
   if (stored < 0) {
-    stored = UnixTimeStamp();
+    stored = now;
     runtime().prefs.SetInt64(kLastEnergyEarnedKey, stored);
   }
   _LastEnergyEarnedTime = stored;

@@ -15,9 +15,12 @@
 #include <exception>
 #include <future>
 #include <map>
+#include <sstream>
 #include <thread>
 
+#include "app/HeadlessDriver.h"
 #include "app/window/DeviceFrame.h"
+#include "engine/base/FileBytes.h"
 #include "app/window/LevelReload.h"
 #include "app/window/ObjectProbe.h"
 #include "app/window/RendererChoice.h"
@@ -94,8 +97,11 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   dataDir_ = options_.dataDir ? *options_.dataDir : engine::DefaultDataDir();
   assetsDir_ = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
   if (options_.script) {
-    std::ifstream in(*options_.script);
-    if (!in) throw std::runtime_error("--script: cannot read '" + options_.script->string() + "'");
+    const engine::FileContents text = engine::ReadRegularFile(*options_.script, kMaxScriptBytes);
+    if (!text.whole)
+      throw std::runtime_error(text.refused.empty() ? "--script: cannot read '" + options_.script->string() + "'"
+                                                    : "--script: '" + options_.script->string() + "' " + text.refused);
+    std::istringstream in(text.bytes);
     script_ = std::make_unique<PlayScript>(in);
   }
   Stage("main");
