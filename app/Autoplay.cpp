@@ -33,8 +33,11 @@ namespace app {
 
 namespace {
 
-// Four units of five minutes each fill an empty meter; the bot waits a little longer than that.
-constexpr double kMostRefillWaitSeconds = 1500;
+// The game takes an energy reference up to a day ahead of the clock as a clock set back and waits
+// it out (a run killed and started again leaves one ahead by the game time it played, since the
+// bot's clock runs with the game's); past that the reference is read as now. So a unit always
+// comes within a day and one period: the bot waits a little longer than that, and no longer.
+constexpr double kMostRefillWaitSeconds = 24 * 3600 + 1500;
 
 class Bot {
  public:
@@ -622,8 +625,13 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
   Discard discard;
   std::ostream nowhere(&discard);
   std::ostream& told = o.economy ? nowhere : out;
+  // A line is out as soon as it is written, so a person (or a test) watching through a pipe sees
+  // each level as it passes, and a killed run leaves every line it wrote.
+  const std::ios::fmtflags flags = told.flags();
+  told << std::unitbuf;
   Bot bot(o, *app, realClock, told, out);
   std::optional<std::string> failure = bot.Run();
+  told.flags(flags);
   bot.Summary();
   DrainCollector(o, *app, realClock.get(), told);
   if (failure) err << "tobin autoplay: " << *failure << "\n";

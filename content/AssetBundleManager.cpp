@@ -184,9 +184,9 @@ void AssetBundleManager::UnloadAssetBundlesExcept(const std::string& packId, con
 }
 
 // The download routine: reads a pack the app carries from the app's own files, and any other pack
-// from the cache when it holds this version, else from its address; a pack is handed over only
-// once it passes the content checks the content tool applies (PackCheck), and a valid pack fetched
-// anew is written to the cache. A cached entry that fails them is evicted and fetched again.
+// from the cache when it holds this version, else from its address; a downloaded or cached pack is
+// handed over only once it passes the content checks the content tool applies (PackCheck), and a
+// valid pack fetched anew is written to the cache. A cached entry that fails them is evicted and fetched again.
 engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler, bool skipCache) {
   auto& runtime = this->runtime();
   std::string url = getLevelPackURL(packID);
@@ -217,7 +217,8 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
     // The app may have read these very bytes ahead, while it came up.
     bundle = engine::BundleReadAhead::Take(request.body());
     if (!bundle) bundle = engine::ContentBundle::Read(request.body(), url);
-    fault = CheckContent(packID, *bundle, url);
+    // The app's own packs were checked by the content tool when the app was built.
+    if (!builtIn) fault = CheckContent(packID, *bundle, url);
   } catch (const engine::ContentError& e) {
     fault = e.what();
   }

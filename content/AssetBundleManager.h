@@ -11,8 +11,8 @@
 // never cached; a level or pack id that the table does not name is refused with an error line and
 // never requested (it has no address, so no retry could mend it); a cached entry that cannot be
 // read is fetched from its address at most once per download, even when it cannot be removed; a pack
-// is kept and played only once it passes the content tool's checks (PackCheck), and the app's own
-// packs are read from its files, never from the cache.
+// downloaded or cached is kept and played only once it passes the content tool's checks
+// (PackCheck), and the app's own packs are read from its files, never from the cache.
 #include <cstdint>
 #include <functional>
 #include <map>

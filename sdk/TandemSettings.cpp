@@ -68,7 +68,9 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
 
 TandemSettings TandemSettings::Load(const std::filesystem::path& file) {
   const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
-  if (!text.whole) throw engine::FieldError(file.string(), "", text.Fault() + " (the SDK settings are required)");
+  if (!text.whole)
+    throw engine::FieldError(file.string(), "", (text.refused.empty() ? std::string("cannot be read") : text.refused) +
+                                                    " (the SDK settings are required)");
   return Parse(text.bytes, file.string());
 }
 

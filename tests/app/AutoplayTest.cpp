@@ -221,19 +221,20 @@ TEST(Autoplay, AnEnergyReferenceFarInTheFutureIsReadAsNow) {
 }
 
 // A reference within a day ahead is a clock set back, which the refill waits out as the game
-// does; the bot does not wait past what refills an empty meter, and says why it stopped.
-TEST(Autoplay, TheBotsWaitForARefillIsBounded) {
+// does, and so does the bot, whose own wait stops only past a day and a few periods.
+TEST(Autoplay, TheBotWaitsOutAClockSetBackByADay) {
   testing_support::TempDir data;
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   {
     engine::PrefsStore prefs(data.path() / "prefs.sqlite");
     prefs.SetInt("currentAmountOfEnergy", 0);
-    prefs.SetInt64("lastEnergyEarned", now.count() + 20 * 3600);
+    prefs.SetInt64("lastEnergyEarned", now.count() + 24 * 3600);
   }
   app::AutoplayOptions o = OneLevel(data.path());
-  o.step = 0.25;  // coarse frames: the bound is 1500 s of game time
+  o.step = 1;  // coarse frames: the wait is a day of game time
   std::ostringstream out, err;
-  EXPECT_EQ(app::RunAutoplay(o, out, err), 1) << out.str();
-  EXPECT_NE(err.str().find("no energy came back within 1500 s of game time on the menu (level 1)"), std::string::npos)
-      << err.str();
+  ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("level 1 passed (1/1)"), std::string::npos) << out.str();
+  engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+  EXPECT_GE(prefs.GetInt64("lastEnergyEarned"), now.count() + 24 * 3600) << "the reference was kept, not reset";
 }
