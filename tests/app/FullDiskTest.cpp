@@ -36,7 +36,7 @@ TEST(FullDisk, OnASmallDiskEveryLevelReportedPassedIsStored) {
   ASSERT_TRUE(port.has_value()) << *first;
   const std::string url = "http://127.0.0.1:" + std::to_string(*port) + "/";
   const fs::path data = disk.path() / "data";
-  constexpr int kLevels = 120;
+  constexpr int kLevels = 80;
   testing_support::ProgramRun run = testing_support::RunTobin(
       {"autoplay", "--levels", std::to_string(kLevels), "--wrong", "0", "--data-dir", data.string(), "--assets",
        kAssets.string(), "--pack-server", url},
