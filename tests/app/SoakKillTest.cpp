@@ -19,7 +19,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -43,23 +42,23 @@ long EnvNumber(const char* name, long fallback) {
   return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-// What a killed run printed: the passed count of its last "level N passed (k/K)" line, and whether
-// it went on to the next level after it (a stage, or the menu waiting).
+// What a killed run printed: the passed count k of its last "level N passed (k/K)" line, and whether
+// it went on to the next level after it ("  level N stage S: …", or "level N (… stages) waits on
+// the menu").
 struct RunSeen {
   int passed = 0;
   bool movedOn = false;
 };
 
 RunSeen Read(const std::vector<std::string>& lines) {
-  static const std::regex passed(R"(^level \d+ passed \((\d+)/\d+\)$)");
-  static const std::regex next(R"(^(  level \d+ stage \d+: |level \d+ \(\d+ stages?\) waits on the menu))");
   RunSeen seen;
   for (const std::string& line : lines) {
-    std::smatch m;
-    if (std::regex_search(line, m, passed)) {
-      seen.passed = std::stoi(m[1]);
+    const std::size_t passed = line.find(" passed (");
+    if (line.starts_with("level ") && passed != std::string::npos) {
+      seen.passed = std::atoi(line.c_str() + passed + std::string(" passed (").size());
       seen.movedOn = false;
-    } else if (std::regex_search(line, next)) {
+    } else if ((line.starts_with("  level ") && line.find(" stage ") != std::string::npos) ||
+               (line.starts_with("level ") && line.ends_with(" waits on the menu"))) {
       seen.movedOn = true;
     }
   }
