@@ -33,6 +33,12 @@ namespace app {
 
 namespace {
 
+// The game takes an energy reference up to a day ahead of the clock as a clock set back and waits
+// it out (a run killed and started again leaves one ahead by the game time it played, since the
+// bot's clock runs with the game's); past that the reference is read as now. So a unit always
+// comes within a day and one period: the bot waits a little longer than that, and no longer.
+constexpr double kMostRefillWaitSeconds = 24 * 3600 + 1500;
+
 class Bot {
  public:
   // `snapshots`: where an economy run prints its snapshot lines.
@@ -67,6 +73,13 @@ class Bot {
     auto& clock = app_.world().clock();
     while (!finished_ && !failure_) {
       const double waiting = waitBegan_ >= 0 ? clock.time() - waitBegan_ : 0;
+      // A unit comes back every five minutes of the real clock, which runs with the game's: an empty
+      // meter is full again after four periods. A wait past that is a refill that never comes.
+      if (waiting > kMostRefillWaitSeconds) {
+        failure_ = "no energy came back within " + OptionParser::Format(kMostRefillWaitSeconds) +
+                   " s of game time on the menu (level " + std::to_string(LevelNumber()) + ")";
+        break;
+      }
       if (clock.time() - levelBegan_ - waiting > o_.maxSecondsPerLevel) {
         failure_ = "level " + std::to_string(LevelNumber()) + " was not passed within " +
                    OptionParser::Format(o_.maxSecondsPerLevel) + " s of game time";
@@ -219,6 +232,12 @@ class Bot {
   }
 
   void OnSelected(const LevelSORef& level, int, bool start) {
+    if (!level) {
+      // The game selects no level without content; should one come, the bot stops here with its
+      // name rather than reading it.
+      failure_ = "level " + std::to_string(LevelNumber()) + " was selected without content to play";
+      return;
+    }
     level_ = level;
     intents_.clear();  // whatever the last level's screen offered is gone
     if (waitBegan_ >= 0) levelBegan_ += app_.world().clock().time() - std::exchange(waitBegan_, -1.0);
@@ -606,8 +625,13 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
   Discard discard;
   std::ostream nowhere(&discard);
   std::ostream& told = o.economy ? nowhere : out;
+  // A line is out as soon as it is written, so a person (or a test) watching through a pipe sees
+  // each level as it passes, and a killed run leaves every line it wrote.
+  const std::ios::fmtflags flags = told.flags();
+  told << std::unitbuf;
   Bot bot(o, *app, realClock, told, out);
   std::optional<std::string> failure = bot.Run();
+  told.flags(flags);
   bot.Summary();
   DrainCollector(o, *app, realClock.get(), told);
   if (failure) err << "tobin autoplay: " << *failure << "\n";

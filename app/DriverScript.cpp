@@ -133,7 +133,7 @@ Line Read(std::string_view raw, double step, std::initializer_list<Verb> verbs) 
   std::getline(in >> std::ws, rest);
   const Word* known = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.word == word; });
   if (known == std::end(kWords) || std::find(verbs.begin(), verbs.end(), known->verb) == verbs.end())
-    return {std::nullopt, "unknown command: " + word};
+    return {std::nullopt, "unknown command: " + Clipped(word)};
   Command c;
   c.verb = known->verb;
   if (std::string error = ReadArguments(word, rest, step, c); !error.empty()) return {std::nullopt, error};
@@ -146,14 +146,20 @@ std::string ClockFault(std::chrono::system_clock::time_point now, double seconds
   return "the real clock stays from 1970-01-01 to 2200-01-01 UTC; " + OptionParser::Format(seconds) + " s from now is outside";
 }
 
+std::string Clipped(const std::string& text) {
+  constexpr std::size_t kShown = 300;
+  if (text.size() <= kShown) return text;
+  return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string Failed(const Command& command, const std::string& why) {
   const std::string word = WordOf(command.verb);
   switch (command.verb) {
     case Verb::Tap:
     case Verb::Screenshot:
-      return word + " " + command.text + ": " + why;
+      return word + " " + Clipped(command.text) + ": " + Clipped(why);
     default:
-      return word + ": " + why;
+      return word + ": " + Clipped(why);
   }
 }
 

@@ -53,6 +53,10 @@ Line Read(std::string_view line, double step, std::initializer_list<Verb> verbs)
 // "" when the real clock, now at `now`, may move by `seconds`, else why not.
 std::string ClockFault(std::chrono::system_clock::time_point now, double seconds);
 
+// A name or word as an error line shows it: whole when short, else its start and its length, so a
+// 100 KB argument is not echoed back whole.
+std::string Clipped(const std::string& text);
+
 // The error line for a command that was read but failed as it ran ("tap btnHome: …", "clock: …").
 std::string Failed(const Command& command, const std::string& why);
 

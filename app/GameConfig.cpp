@@ -44,10 +44,15 @@ void RequireAHomeFigurePerSkin(const GameConfig& c, const engine::FieldReader& g
 }  // namespace
 
 GameConfig GameConfig::Load(const std::filesystem::path& file) {
-  const std::optional<std::string> text = engine::ReadFileBytes(file);
-  if (!text) throw ConfigError(file.string(), "", "cannot be read");
-  nlohmann::json root = engine::ParseStrictJson(*text, file.string());
-  engine::FieldReader game(root, file.string());
+  // A regular file within its limit only: a FIFO or a device given for it must not hang or exhaust the start.
+  const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole) throw ConfigError(file.string(), "", text.Fault());
+  return Parse(text.bytes, file.string());
+}
+
+GameConfig GameConfig::Parse(std::string_view text, const std::string& origin) {
+  nlohmann::json root = engine::ParseStrictJson(text, origin);
+  engine::FieldReader game(root, origin);
   GameConfig c;
   c.levels = LevelsConfig::Read(game);
   c.levelPacks = LevelPacksConfig::Read(game);

@@ -15,8 +15,11 @@
 // needs them. So are the home's pictures, which LoadHomePictures (app/scene/HomeBuilder.h) puts
 // into `home`, and the screen's, which LoadScreenPictures (app/config/ServicesConfig.h) puts into
 // `services`.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/config/AdsConfig.h"
 #include "app/config/EconomyConfig.h"
@@ -51,7 +54,11 @@ struct GameConfig {
   SkinCatalogue skins;
   std::shared_ptr<const engine::ContentBundle> skinModels;  // not in game.json: see above
 
+  // The file is read only as a regular file of at most this size.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
   static GameConfig Load(const std::filesystem::path& file);
+  // The file's text; `origin` names it in faults.
+  static GameConfig Parse(std::string_view text, const std::string& origin);
 };
 
 }  // namespace app

@@ -46,6 +46,7 @@ void BuildGameScene(engine::World& world, const GameConfig& config) {
   engine::GameObject* canvas =
       b.Object("canvas").Fill().With<engine::LayoutUnit>([&](engine::LayoutUnit& u) { u.pixelsPerUnit = ScreenUnit(world); }).object();
   AssetBundleManager* levelPacks = BuildLevelPacks(b, config.levelPacks);
+  levelPacks->stageMarks = config.stageFlow.stageMarks;
   UIManager* screen = BuildScreen(b, canvas, config);
   BuildHomeControls(b, *home, *screen, config.home, config.services.icons);
   // Over the screen: the download panel, and the black screen over everything.

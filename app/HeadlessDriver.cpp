@@ -264,7 +264,7 @@ class Driver {
     }
     std::string ambiguity;
     engine::GameObject* o = app_->world().FindUnique(name, true, &ambiguity);
-    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + name : "dump: " + ambiguity);
+    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + Clipped(name) : "dump: " + Clipped(ambiguity));
     DumpObject(*o, name);
   }
 
@@ -292,7 +292,7 @@ class Driver {
 
   void Raise(const script::Command& c) {
     std::string error;
-    if (!engine::ChannelRegistry::RaiseFromJson(c.text, c.args, error)) Error(error);
+    if (!engine::ChannelRegistry::RaiseFromJson(c.text, c.args, error)) Error(script::Clipped(error));
   }
 
   const DriverOptions& options_;

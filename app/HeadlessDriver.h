@@ -16,6 +16,8 @@ namespace app {
 // The frame step's bounds: small enough for smooth tweens, large enough that `wait 1` ends soon.
 inline constexpr double kMinStep = 0.001;
 inline constexpr double kMaxStep = 1;
+// A driver script is read only as a regular file of at most this size (standard input is `-`).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 
 struct DriverOptions {
   std::optional<std::filesystem::path> dataDir;

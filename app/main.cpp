@@ -2,6 +2,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/NotificationsCommand.h"
 #include "app/OptionParser.h"
+#include "engine/base/FileBytes.h"
 #include "tools/Collector.h"
 #include "tools/PackServer.h"
 #ifdef TOBIN_HAS_WINDOW
@@ -59,11 +61,16 @@ int Headless(const std::vector<std::string>& args) {
   app::DriverOptions o;
   if (auto status = app::DriverCommandLine(o).Parse(args, std::cout, std::cerr)) return *status;
   if (o.script == "-") return app::RunHeadless(o, std::cin, std::cout, std::cerr);
-  std::ifstream script(o.script);
-  if (!script) {
-    std::cerr << "tobin headless: --script: cannot read '" << o.script << "'\n";
+  // A regular file only: a FIFO or a device named here would hold or flood the run (`-` reads standard input).
+  const engine::FileContents text = engine::ReadRegularFile(o.script, app::kMaxScriptBytes);
+  if (!text.whole) {
+    if (text.refused.empty())
+      std::cerr << "tobin headless: --script: cannot read '" << o.script << "'\n";
+    else
+      std::cerr << "tobin headless: --script: '" << o.script << "' " << text.refused << '\n';
     return 2;
   }
+  std::istringstream script(text.bytes);
   return app::RunHeadless(o, script, std::cout, std::cerr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/PackCheck.h"
 #include "engine/assets/BundleReadAhead.h"
 #include "engine/runtime/Facades.h"
 #include "engine/base/StaticState.h"
@@ -158,9 +159,17 @@ void AssetBundleManager::DownloadHandler(const std::string& packId, Bundle bundl
   // Only the latest level request is answered, and only once: a pack that arrives for a request
   // made before it stays in memory and hands nothing over.
   if (servedGeneration_ == loadGeneration_ || getLevelPackID(lastLoadedLevel) != packId) return;
+  LevelSORef level = bundle->LoadAsset<LevelSO>("Level " + std::to_string(lastLoadedLevel));
+  if (!level) {
+    // A pack passes its checks only holding every level the table gives it, so this is a pack in
+    // memory that no longer matches the table. No one is handed a level that is not there: the
+    // error look stays for a retry, which fetches the pack again.
+    assetBundles.erase(packId);
+    if (instance) instance->FailDownload("level pack " + packId + " holds no Level " + std::to_string(lastLoadedLevel));
+    return;
+  }
   servedGeneration_ = loadGeneration_;
   if (instance && instance->downloadPanel) instance->downloadPanel->ClosePanel();
-  LevelSORef level = bundle->LoadAsset<LevelSO>("Level " + std::to_string(lastLoadedLevel));
   if (lastLevelSOLoadCallback) {
     auto callback = lastLevelSOLoadCallback;  // the callback may load another level
     callback(level);
@@ -174,15 +183,22 @@ void AssetBundleManager::UnloadAssetBundlesExcept(const std::string& packId, con
   assetBundles = {{packId, bundle}};
 }
 
-// The download routine: reads the pack from the cache when it holds this version, else from its
-// address (the app's files or the server); a valid pack fetched anew is written to the cache.
+// The download routine: reads a pack the app carries from the app's own files, and any other pack
+// from the cache when it holds this version, else from its address; a downloaded or cached pack is
+// handed over only once it passes the content checks the content tool applies (PackCheck), and a
+// valid pack fetched anew is written to the cache. A cached entry that fails them is evicted and fetched again.
 engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler, bool skipCache) {
   auto& runtime = this->runtime();
   std::string url = getLevelPackURL(packID);
   auto version = static_cast<std::uint32_t>(getLevelPackVersion(packID));
-  bool fromCache = !skipCache && runtime.cache.IsVersionCached(url, version);
-  if (!fromCache) DropUnreadableEntry(packID, url, version);
-  engine::WebRequest request = runtime.web.Get(fromCache ? runtime.cache.EntryPath(url, version).string() : url);
+  const LevelPackInfo* info = getLevelPackInfo(packID);
+  const bool builtIn = info && info->isIncludedInBuilt;
+  // The app's own pack never comes from the cache: an entry copied over it would stand in for the
+  // shipped levels for good, with nothing to fetch them again from.
+  bool fromCache = !builtIn && !skipCache && runtime.cache.IsVersionCached(url, version);
+  if (!fromCache && !builtIn) DropUnreadableEntry(packID, url, version);
+  engine::WebRequest request = runtime.web.Get(fromCache ? runtime.cache.EntryPath(url, version).string() : url, {},
+                                               kMaxPackBytes);
   activeRequest = request;
   lastDownloadedPackId = packID;
   if (downloadPanel) downloadPanel->HideError();
@@ -196,23 +212,30 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
     co_return;
   }
   Bundle bundle;
+  std::string fault;
   try {
     // The app may have read these very bytes ahead, while it came up.
     bundle = engine::BundleReadAhead::Take(request.body());
     if (!bundle) bundle = engine::ContentBundle::Read(request.body(), url);
+    // The app's own packs were checked by the content tool when the app was built.
+    if (!builtIn) fault = CheckContent(packID, *bundle, url);
   } catch (const engine::ContentError& e) {
+    fault = e.what();
+  }
+  if (!fault.empty()) {
     if (fromCache) {
-      // The entry went bad after it was checked. The new routine goes to the pack's address and
-      // never to the cache, so a bad entry can send the download round once, not every frame.
-      engine::Debug::LogWarning("cached pack " + packID + " is unreadable, fetching it again: " + e.what());
+      // The entry went bad after it was checked, or was never a pack the game can play. The new
+      // routine evicts it and goes to the pack's address, never to the cache, so a bad entry can
+      // send the download round once, not every frame.
+      engine::Debug::LogWarning("cached pack " + packID + " is unreadable, fetching it again: " + fault);
       StartRoutine(CoDownload(packID, std::move(downloadHandler), true));
       co_return;
     }
-    FailDownload(std::string("invalid level pack ") + packID + ": " + e.what());
+    FailDownload(std::string("invalid level pack ") + packID + ": " + fault);
     ServePending(packID, false);
     co_return;
   }
-  if (!fromCache) {
+  if (!fromCache && !(builtIn && runtime.cache.HasEntryFile(url, version))) {
     if (runtime.cache.Write(url, version, request.body()))
       runtime.cache.RemoveOtherVersions(url, version);
     else
@@ -222,6 +245,19 @@ engine::Co AssetBundleManager::CoDownload(std::string packID, AssetBundleDownloa
   assetBundles[packID] = bundle;
   if (downloadHandler) downloadHandler(packID, bundle);
   ServePending(packID, true);
+}
+
+// The first fault of the checks the content tool applies, for the levels the table gives the pack;
+// empty when it has none.
+std::string AssetBundleManager::CheckContent(const std::string& packID, const engine::ContentBundle& bundle, const std::string& url) {
+  const LevelPackInfo* info = getLevelPackInfo(packID);
+  if (!info || !instance) return "the pack is not in the pack table";
+  PackCheck::Options options;
+  options.stageMarks = instance->stageMarks;
+  std::vector<PackCheckFault> faults = PackCheck::Check(bundle, info->levels, url, options);
+  if (faults.empty()) return {};
+  std::string more = faults.size() > 1 ? " (and " + std::to_string(faults.size() - 1) + " more)" : "";
+  return faults.front().Line() + more;
 }
 
 // An entry that does not read as a pack is as good as missing; it goes so that it cannot linger.

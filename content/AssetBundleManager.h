@@ -10,7 +10,9 @@
 // is not a valid pack is reported like a failed download (error look, retry, "download_error") and
 // never cached; a level or pack id that the table does not name is refused with an error line and
 // never requested (it has no address, so no retry could mend it); a cached entry that cannot be
-// read is fetched from its address at most once per download, even when it cannot be removed.
+// read is fetched from its address at most once per download, even when it cannot be removed; a pack
+// downloaded or cached is kept and played only once it passes the content tool's checks
+// (PackCheck), and the app's own packs are read from its files, never from the cache.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +43,10 @@ class AssetBundleManager : public engine::Component {
   // Configuration: the level pack server's base address and the local test server's (both end in "/").
   std::string levelPackServerUrl = "http://127.0.0.1:8080/";
   std::string localTestServerUrl = "http://127.0.0.1:8080/";
+  // The game's stage marks: a pack with a longer level is refused (configuration).
+  int stageMarks = 5;
+  // The most bytes a pack's download may bring: the format's largest payload and its header.
+  static constexpr std::size_t kMaxPackBytes = std::size_t{engine::ContentBundle::kMaxPayload} + engine::ContentBundle::kHeaderSize;
 
   static void LoadLevel(int level, LevelSOLoadCallback loadCallback);
   static void DownloadLevel(int level);
@@ -77,6 +83,7 @@ class AssetBundleManager : public engine::Component {
   static std::string PlatformSegment();
   static bool LevelWaiting();
   engine::Co CoDownload(std::string packID, AssetBundleDownloadCallback downloadHandler, bool skipCache = false);
+  static std::string CheckContent(const std::string& packID, const engine::ContentBundle& bundle, const std::string& url);
   void DropUnreadableEntry(const std::string& packID, const std::string& url, std::uint32_t version);
   void FailDownload(const std::string& error);
   void ServePending(const std::string& finishedPack, bool succeeded);

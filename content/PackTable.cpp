@@ -38,9 +38,9 @@ std::vector<LevelPackInfo> PackTable::ReadPacks(FieldReader& config) {
 }
 
 PackTable PackTable::Read(const std::filesystem::path& file) {
-  const std::optional<std::string> text = engine::ReadFileBytes(file);
-  if (!text) throw FieldError(file.string(), "", "cannot be opened");
-  json root = engine::ParseStrictJson(*text, file.string());
+  const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole) throw FieldError(file.string(), "", text.Fault());
+  json root = engine::ParseStrictJson(text.bytes, file.string());
   FieldReader r(root, file.string());
   PackTable t;
   t.packs = ReadPacks(r);

@@ -6,12 +6,14 @@
 #include "channels/StageManagerChannels.h"
 #include "channels/UIManagerChannels.h"
 #include "engine/base/Saturated.h"
+#include "engine/runtime/Facades.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {
 
 constexpr const char* kEnergyCountKey = "currentAmountOfEnergy";
 constexpr const char* kLastEnergyEarnedKey = "lastEnergyEarned";
+constexpr std::int64_t kMostAheadSeconds = 24 * 60 * 60;
 
 }  // namespace
 
@@ -52,8 +54,18 @@ void EnergyManager::EnergyCount(std::int32_t value) {
 std::int64_t EnergyManager::LastEnergyEarnedTime() {
   if (_LastEnergyEarnedTime >= 0) return _LastEnergyEarnedTime;
   std::int64_t stored = runtime().prefs.GetInt64(kLastEnergyEarnedKey, -1);
+  const std::int64_t now = UnixTimeStamp();
+  // A clock set back shows as a reference somewhat ahead, which the refill waits out; one more than
+  // a day ahead is no clock's doing (a damaged or edited file), and would hold the meter empty for
+  // good. It counts as unread.
+  if (stored > now + kMostAheadSeconds) {
+    engine::Debug::LogWarning(std::string(kLastEnergyEarnedKey) + " is " + std::to_string(stored) + ", more than " +
+                              std::to_string(kMostAheadSeconds) + " s after the clock's " + std::to_string(now) +
+                              "; the refill counts from now");
+    stored = -1;
+  }
   if (stored < 0) {
-    stored = UnixTimeStamp();
+    stored = now;
     runtime().prefs.SetInt64(kLastEnergyEarnedKey, stored);
   }
   _LastEnergyEarnedTime = stored;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/FileBytes.h"
 #include "platform/Phone.h"
 
 namespace platform {
@@ -16,11 +17,20 @@ AnalyticsBridge::AnalyticsBridge(const std::filesystem::path& dataDir, std::uint
     : file_(dataDir / kFileName), maxFileBytes_(maxFileBytes) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO in the file's place fails at once (no reader) or is refused below, instead
+  // of holding the start until something reads it.
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd_ < 0) {
     openError_ = "cannot open '" + file_.string() + "': " + std::strerror(errno);
     return;
   }
+  if (std::string why = engine::NotARegularFile(fd_); !why.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    openError_ = "cannot open '" + file_.string() + "': " + why;
+    return;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   struct stat st {};
   if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
 }

@@ -20,7 +20,7 @@ ScheduledNotification ReadNotification(FieldReader& in) {
   n.channel = in.Text("channel");
   n.title = in.Text("title");
   n.text = in.Text("text");
-  n.fireUnixMs = in.Int("fireUnixMs", 0, LLONG_MAX);
+  n.fireUnixMs = in.Int("fireUnixMs", 0, NotificationSchedule::kMaxFireUnixMs);
   return n;
 }
 
@@ -86,9 +86,10 @@ NotificationSchedule NotificationSchedule::Parse(std::string_view text, const st
 NotificationSchedule NotificationSchedule::Read(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec) && !ec) return NotificationSchedule{};
-  const engine::FileContents text = engine::ReadWholeFile(file);
-  if (!text.opened) throw engine::FieldError(file.string(), "", "cannot be opened");
-  if (!text.whole) throw engine::FieldError(file.string(), "", "cannot be read");
+  // Read only as a regular file within its limit (a schedule holds a handful of reminders; 16 MiB is far beyond any real one): a FIFO or a device
+  // in its place must not hang the start.
+  const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole) throw engine::FieldError(file.string(), "", text.Fault());
   return Parse(text.bytes, file.string());
 }
 

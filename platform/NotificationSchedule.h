@@ -5,6 +5,7 @@
 // player tapped (it opens the app at its next start), and the next identifier to hand out.
 // Fire times are UTC milliseconds since 1970. Reading is strict: a file that does not match the
 // format throws engine::FieldError naming the file and the field, and is never half-read.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,11 @@ struct ScheduledNotification {
 
 struct NotificationSchedule {
   static constexpr int kVersion = 1;
+  // The file is read only as a regular file of at most this size.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+  // The latest fire time read (2250-01-01 00:00 UTC): the clock's own range ends in 2200, and times
+  // past 2262 do not fit the clock's nanoseconds.
+  static constexpr std::int64_t kMaxFireUnixMs = 8835955200000;
 
   int nextId = 1;
   std::vector<NotificationChannel> channels;

@@ -123,9 +123,10 @@ PlatformConfig PlatformConfig::Parse(std::string_view text, const std::string& o
 PlatformConfig PlatformConfig::Load(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec) && !ec) return PlatformConfig{};
-  const engine::FileContents text = engine::ReadWholeFile(file);
-  if (!text.opened) throw engine::FieldError(file.string(), "", "cannot be opened");
-  if (!text.whole) throw engine::FieldError(file.string(), "", "cannot be read");
+  // Read only as a regular file within its limit (a few hundred bytes in use; 1 MiB is far beyond any real one): a FIFO or a device
+  // in its place must not hang the start.
+  const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole) throw engine::FieldError(file.string(), "", text.Fault());
   return Parse(text.bytes, file.string());
 }
 

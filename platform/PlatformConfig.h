@@ -4,6 +4,7 @@
 // remote variables) and the attribution record. An absent file means the defaults below; a present
 // one is read strictly (engine::FieldReader): a wrong, out-of-range or unknown field throws
 // engine::FieldError naming the file and the field.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -51,6 +52,9 @@ struct AttributionConfig {
 };
 
 struct PlatformConfig {
+  // The file is read only as a regular file of at most this size.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
   TestAdNetworkConfig ads;
   AttributionConfig attribution;
 

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
 #include <ostream>
 #include <sstream>
 
@@ -26,6 +30,7 @@ struct Body {
   bool wellFormed = false;
   std::size_t events = 0;
   std::vector<std::string> uuids, names;
+  std::vector<bool> firstSeen;  // per uuid: not earlier in this body (found without the lock)
 };
 
 // What the body says; not well formed unless it is {"eventList":[…]} of objects that each have a
@@ -47,6 +52,10 @@ Body ReadBody(const std::string& text) {
     body.uuids.push_back(event["eventUUID"].get<std::string>());
     body.names.push_back(event["eventName"].get<std::string>());
   }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(body.uuids.size());
+  body.firstSeen.reserve(body.uuids.size());
+  for (const std::string& uuid : body.uuids) body.firstSeen.push_back(seen.insert(uuid).second);
   return body;
 }
 
@@ -72,6 +81,75 @@ std::optional<long> WholeNumber(const std::string& text, long min, long max) {
 
 }  // namespace
 
+// Lines written in order by a thread of its own, so that a slow or unread output never holds up
+// whoever hands them over.
+class Collector::LineSink {
+ public:
+  LineSink(std::ostream* out, std::unique_ptr<std::ostream> owned) : state_(std::make_shared<State>()) {
+    state_->out = out;
+    state_->owned = std::move(owned);
+    thread_ = std::thread([state = state_] { Run(*state); });
+  }
+  ~LineSink() { Close(std::chrono::milliseconds(0)); }
+  LineSink(const LineSink&) = delete;
+  LineSink& operator=(const LineSink&) = delete;
+
+  void Push(std::string line) {
+    {
+      std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->lines.push_back(std::move(line));
+    }
+    state_->changed.notify_all();
+  }
+
+  // Waits up to `within` for every line pushed to be written; true when they were. A thread still
+  // writing then is left to itself with what it holds (its state is shared, not ours).
+  bool Close(std::chrono::milliseconds within) {
+    if (!thread_.joinable()) return true;
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+    const bool drained = state_->changed.wait_for(lock, within, [&] { return state_->lines.empty() && !state_->busy; });
+    lock.unlock();
+    if (drained)
+      thread_.join();
+    else
+      thread_.detach();
+    return drained;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> lines;
+    bool closing = false;
+    bool busy = false;
+    std::ostream* out = nullptr;
+    std::unique_ptr<std::ostream> owned;
+  };
+
+  static void Run(State& s) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+      s.changed.wait(lock, [&] { return !s.lines.empty() || s.closing; });
+      if (s.lines.empty()) return;
+      std::deque<std::string> batch;
+      batch.swap(s.lines);
+      s.busy = true;
+      lock.unlock();
+      for (const std::string& line : batch) *s.out << line << '\n';
+      s.out->flush();
+      lock.lock();
+      s.busy = false;
+      s.changed.notify_all();
+    }
+  }
+
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+};
+
 struct Collector::Server {
   BoundedHttpServer http;
   std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
@@ -86,12 +164,15 @@ Collector::~Collector() { Stop(); }
 int Collector::Start(int port, std::string* error) {
   std::lock_guard<std::mutex> serverLock(serverMutex_);
   if (server_) return port_;
-  if (ledgerFile_ && !ledgerStream_.is_open()) {
-    ledgerStream_.open(*ledgerFile_, std::ios::app | std::ios::binary);
-    if (!ledgerStream_) {
+  if (out_ && !outSink_) outSink_ = std::make_unique<LineSink>(out_, nullptr);
+  if (ledgerFile_ && !ledgerSink_) {
+    auto file = std::make_unique<std::ofstream>(*ledgerFile_, std::ios::app | std::ios::binary);
+    if (!*file) {
       if (error) *error = "cannot open the ledger '" + ledgerFile_->string() + "' for writing: " + std::strerror(errno);
       return -1;
     }
+    std::ostream* raw = file.get();
+    ledgerSink_ = std::make_unique<LineSink>(raw, std::move(file));
   }
   if (std::string fault = Listen(port); !fault.empty()) {
     if (error) *error = fault;
@@ -125,9 +206,9 @@ std::string Collector::Listen(int port) {
   if (bound <= 0) return "cannot listen on 127.0.0.1:" + std::to_string(port) + " (is another server using the port?)";
   const bool first = port_ < 0;
   port_ = bound;
-  if (first && out_) {
+  if (first && outSink_) {
     std::lock_guard<std::mutex> lock(mutex_);
-    *out_ << "listening on " << Url() << std::endl;
+    outSink_->Push("listening on " + Url());
   }
   Server* raw = server.get();
   server->thread = std::thread([raw] { raw->http.Listen(); });
@@ -138,7 +219,12 @@ std::string Collector::Listen(int port) {
 void Collector::Stop() {
   std::lock_guard<std::mutex> serverLock(serverMutex_);
   StopServer();
-  if (ledgerStream_.is_open()) ledgerStream_.close();
+  // Every request has been recorded now. The file takes its lines at the disk's pace; `out` may be
+  // a pipe no one reads, so it gets a moment and no more.
+  if (ledgerSink_) ledgerSink_->Close(std::chrono::seconds(10));
+  ledgerSink_.reset();
+  if (outSink_ && !outSink_->Close(std::chrono::milliseconds(300))) outputStuck_ = true;
+  outSink_.reset();
 }
 
 // Called with serverMutex_ held.
@@ -257,11 +343,11 @@ void Collector::Handle(const httplib::Request& req, httplib::Response& res,
     --held_;
     changed_.notify_all();
   }
+  // One pass with a hash set: a body of 200,000 events must not hold the lock for seconds.
   std::size_t dups = 0;
   for (std::size_t i = 0; i < body.uuids.size(); ++i) {
     const bool before = accepted_.count(body.uuids[i]) > 0;
-    bool earlierInBody = false;
-    for (std::size_t j = 0; j < i && !earlierInBody; ++j) earlierInBody = body.uuids[j] == body.uuids[i];
+    const bool earlierInBody = i < body.firstSeen.size() && !body.firstSeen[i];
     if (before || earlierInBody) ++dups;
   }
   // Asked without the lock: it polls the connection, which takes no time but needs none either.
@@ -300,8 +386,8 @@ void Collector::Record(Line line) {
   const std::string text = line.dump(-1, ' ', false, Line::error_handler_t::replace);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (ledgerStream_.is_open()) ledgerStream_ << text << std::endl;
-    if (out_) *out_ << text << std::endl;
+    if (ledgerSink_) ledgerSink_->Push(text);
+    if (outSink_) outSink_->Push(text);
     ledger_.push_back(std::move(line));
   }
   changed_.notify_all();
@@ -370,6 +456,11 @@ int RunCollector(int port, const std::optional<std::filesystem::path>& ledger, i
   close(stopPipe[0]);
   close(stopPipe[1]);
   collector.Stop();
+  if (collector.OutputStuck()) {
+    // Standard output will not take its last lines; returning would flush it at exit and wait
+    // there for a reader, so the stop would not happen. The ledger file is written and closed.
+    std::_Exit(0);
+  }
   return 0;
 }
 

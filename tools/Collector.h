@@ -21,7 +21,9 @@
 // again on the same port. Control() reads the same as text lines: "status CODE [N]", "ok",
 // "stall", "release", "down", "up".
 //
-// Slow or silent clients cannot hold it up (BoundedHttpServer).
+// Slow or silent clients cannot hold it up (BoundedHttpServer), nor can a reader that does not read:
+// the ledger lines are written by threads of their own (one for the file, one for `out`), never
+// under the lock the requests take, and duplicates are counted in time linear in the body.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,7 +35,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +62,10 @@ class Collector {
   // Listens on 127.0.0.1:port (0: a free one) and serves on a thread of its own. The port, or -1
   // with the reason in `error`.
   int Start(int port, std::string* error = nullptr);
+  // Stops serving, writes out the ledger file, and gives `out` a moment to take its last lines;
+  // lines it has not taken by then (a pipe no one reads) are left behind: OutputStuck() says so.
   void Stop();
+  bool OutputStuck() const { return outputStuck_; }
   int port() const { return port_; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
@@ -91,14 +96,17 @@ class Collector {
   std::string Listen(int port);
   void StopServer();
 
+  class LineSink;
   std::optional<std::filesystem::path> ledgerFile_;
   std::ostream* out_;
-  std::ofstream ledgerStream_;
+  std::unique_ptr<LineSink> ledgerSink_;
+  std::unique_ptr<LineSink> outSink_;
+  bool outputStuck_ = false;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<Line> ledger_;
-  std::set<std::string> accepted_;
+  std::unordered_set<std::string> accepted_;
   int standingStatus_ = 200;
   int countedStatus_ = 0;
   long countLeft_ = 0;
@@ -113,7 +121,9 @@ class Collector {
 // `tobin collector`: runs a Collector until SIGTERM or SIGINT, reading control lines from
 // `controlFd` (end of input: no more control). The first line on `out` is
 // "listening on http://127.0.0.1:PORT/"; then the ledger lines. Returns 1 with one line on `err`
-// when it cannot listen or the ledger cannot be opened, else 0.
+// when it cannot listen or the ledger cannot be opened, else 0. A stop signal is obeyed within a
+// second whatever `out` does: when `out` will not take its last lines, the process ends without
+// them (the ledger file has them all).
 int RunCollector(int port, const std::optional<std::filesystem::path>& ledger, int controlFd, std::ostream& out,
                  std::ostream& err);
 

@@ -5,6 +5,7 @@
 // that the table does not list there, each stage's timelines present, the ones the stage flow
 // waits on ending with the end signal, every image's sprite in the pack, and no level longer than
 // the stage marks, nor a first level of fewer than 3 stages (the rating prompt opens at its third).
+// The checks of one pack are the game's own (content/PackCheck), which its downloads pass too.
 // Packs are read back with ContentBundle::Read exactly as the game reads them, so call
 // RegisterContentComponents(), RegisterSkinContentComponents() and RegisterLevelAssetKind() first.
 #include <filesystem>
@@ -37,9 +38,6 @@ class PackValidator {
                                          const std::filesystem::path& packsDir, const Options& options,
                                          const std::filesystem::path& shownDir = {},
                                          std::map<int, std::shared_ptr<const LevelSO>>* levelsRead = nullptr);
-  // Empty when the template's timeline ends with the end signal on an object that has a
-  // TimelineEventHandler; otherwise what is wrong.
-  static std::string EndSignalFault(const engine::ObjectTemplate& t);
 
  private:
   static void CheckTable(const PackTable& table, const std::string& tableFile, const Options& options,
@@ -47,8 +45,6 @@ class PackValidator {
   static void CheckPack(const LevelPackInfo& pack, const std::filesystem::path& file, const std::string& shown,
                         const Options& options, std::vector<PackFault>& faults,
                         std::map<int, std::shared_ptr<const LevelSO>>* levelsRead);
-  static void CheckImages(const engine::ContentBundle& bundle, const std::string& file, std::vector<PackFault>& faults);
-  static void CheckLevel(const LevelSO& level, const std::string& file, const Options& options, std::vector<PackFault>& faults);
 };
 
 }  // namespace tools

@@ -12,8 +12,11 @@
 #include <random>
 #include <ostream>
 #include <stdexcept>
+#include <sstream>
 #include <thread>
 
+#include "app/HeadlessDriver.h"
+#include "engine/base/FileBytes.h"
 #include "app/window/RendererChoice.h"
 #include "app/window/SameLook.h"
 #include "core/StageManager.h"
@@ -71,8 +74,11 @@ PlaySession::PlaySession(PlayOptions options, std::ostream& out, std::ostream& e
   dataDir_ = options_.dataDir ? *options_.dataDir : engine::DefaultDataDir();
   assetsDir_ = options_.assetsDir ? *options_.assetsDir : DefaultAssetsDir();
   if (options_.script) {
-    std::ifstream in(*options_.script);
-    if (!in) throw std::runtime_error("--script: cannot read '" + options_.script->string() + "'");
+    const engine::FileContents text = engine::ReadRegularFile(*options_.script, kMaxScriptBytes);
+    if (!text.whole)
+      throw std::runtime_error(text.refused.empty() ? "--script: cannot read '" + options_.script->string() + "'"
+                                                    : "--script: '" + options_.script->string() + "' " + text.refused);
+    std::istringstream in(text.bytes);
     script_ = std::make_unique<PlayScript>(in);
   }
   Stage("main");

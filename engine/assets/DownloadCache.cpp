@@ -1,5 +1,6 @@
 #include "engine/assets/DownloadCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -51,7 +52,73 @@ std::optional<std::string> ReadFile(const fs::path& entry) {
 
 }  // namespace
 
-DownloadCache::DownloadCache(fs::path folder) : folder_(std::move(folder)) {}
+DownloadCache::DownloadCache(fs::path folder) : folder_(std::move(folder)) { RemoveLeftovers(); }
+
+void DownloadCache::RemoveLeftovers() {
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(kTempMarker) != std::string::npos) doomed.push_back(it->path());
+  }
+  for (const fs::path& path : doomed) fs::remove(path, ec);
+}
+
+std::optional<std::uintmax_t> DownloadCache::FreeBytes() const {
+  if (freeSpace_) return freeSpace_();
+  std::error_code ec;
+  const fs::space_info space = fs::space(folder_, ec);
+  if (ec) return std::nullopt;
+  return space.available;
+}
+
+std::vector<fs::path> DownloadCache::EntriesOldestFirst() const {
+  std::vector<std::pair<fs::file_time_type, fs::path>> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= std::string_view(kEntrySuffix).size() || !name.ends_with(kEntrySuffix)) continue;
+    std::error_code timeEc;
+    const fs::file_time_type written = fs::last_write_time(it->path(), timeEc);
+    if (!timeEc) entries.emplace_back(written, it->path());
+  }
+  std::sort(entries.begin(), entries.end());
+  std::vector<fs::path> out;
+  for (auto& [time, path] : entries) out.push_back(std::move(path));
+  return out;
+}
+
+bool DownloadCache::EvictOldest() {
+  for (const fs::path& entry : EntriesOldestFirst()) {
+    std::error_code ec;
+    if (fs::remove(entry, ec)) return true;
+  }
+  return false;
+}
+
+bool DownloadCache::MakeRoom(std::uintmax_t bytes, const fs::path& keep) {
+  std::optional<std::uintmax_t> free = FreeBytes();
+  if (!free) return true;  // a disk that cannot say: the write itself tells
+  if (*free >= bytes + kKeepFreeBytes) return true;
+  std::vector<fs::path> evictable;
+  std::uintmax_t reclaimable = 0;
+  for (fs::path& entry : EntriesOldestFirst()) {
+    if (entry == keep) continue;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(entry, ec);
+    if (!ec) reclaimable += size;
+    evictable.push_back(std::move(entry));
+  }
+  // Nothing is evicted for a write that would not fit even then.
+  if (*free + reclaimable < bytes + kKeepFreeBytes) return false;
+  for (const fs::path& entry : evictable) {
+    std::error_code ec;
+    fs::remove(entry, ec);
+    free = FreeBytes();
+    if (!free || *free >= bytes + kKeepFreeBytes) return true;
+  }
+  return false;
+}
 
 std::string DownloadCache::HashPrefix(const std::string& url) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a 64-bit offset basis
@@ -91,11 +158,17 @@ bool DownloadCache::HasEntryFile(const std::string& url, uint32_t version) const
 }
 
 bool DownloadCache::Write(const std::string& url, uint32_t version, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return false;
+  const fs::path entry = EntryPath(url, version);
+  // The entry being replaced frees its own bytes only after the rename, so it is not counted on.
+  if (!MakeRoom(bytes.size(), entry)) return false;
   AtomicFile::Options options;
   // Named by the address's prefix so RemoveOtherVersions finds what a killed write left.
   options.tempName = HashPrefix(url) + std::to_string(version) + kTempMarker;
   options.beforeRename = beforeRename_;
-  return AtomicFile::Write(EntryPath(url, version), bytes, options).empty();
+  return AtomicFile::Write(entry, bytes, options).empty();
 }
 
 bool DownloadCache::Remove(const std::string& url, uint32_t version) {

@@ -15,6 +15,14 @@
 // good as missing, so the caller fetches the pack anew instead of failing on it for ever. Remove
 // says whether the entry is really gone, so a caller can tell a folder that refuses changes.
 //
+// Room: the cache gives way to what matters more on the same disk (the player's progress). Before a
+// write it makes sure kKeepFreeBytes stay free after it, evicting its oldest entries (by the time
+// they were written) to get there, and refuses the write when even that is not enough; the caller
+// plays the pack from memory and fetches it again next time. EvictOldest lets the preferences
+// store ask for room when its own write fails for space.
+//
+// A temporary file a killed write left behind is removed when the cache is next created.
+//
 // No call throws; failures are reported by the result. Not safe for concurrent use of one folder.
 #include <cstdint>
 #include <filesystem>
@@ -22,12 +30,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class DownloadCache {
  public:
-  // The folder need not exist yet; Write creates it.
+  // Space left free on the cache's disk after any write of it.
+  static constexpr std::uintmax_t kKeepFreeBytes = std::uintmax_t{2} << 20;
+
+  // The folder need not exist yet; Write creates it. Removes the temporary files of killed writes.
   explicit DownloadCache(std::filesystem::path folder);
 
   const std::filesystem::path& Folder() const { return folder_; }
@@ -48,15 +60,27 @@ class DownloadCache {
   // Drops every other version of `url` and any temporary file a killed write of it left behind.
   // The content layer calls it after a new version was written.
   void RemoveOtherVersions(const std::string& url, uint32_t keepVersion);
+  // Removes the entry written longest ago; false when there was none to remove.
+  bool EvictOldest();
+  // Removes every temporary file a killed write left in the folder.
+  void RemoveLeftovers();
+
+  // Test hook: the free bytes of the cache's disk, in place of asking the file system.
+  void SetFreeSpaceProbe(std::function<std::optional<std::uintmax_t>()> probe) { freeSpace_ = std::move(probe); }
 
   // Test hook: runs after the temporary file is synced, just before the rename.
   void SetBeforeRenameHook(std::function<void()> hook) { beforeRename_ = std::move(hook); }
 
  private:
   static std::string HashPrefix(const std::string& url);
+  std::optional<std::uintmax_t> FreeBytes() const;
+  // Evicts oldest entries (never `keep`) until `bytes` fit with kKeepFreeBytes to spare; false when they cannot.
+  bool MakeRoom(std::uintmax_t bytes, const std::filesystem::path& keep);
+  std::vector<std::filesystem::path> EntriesOldestFirst() const;
 
   std::filesystem::path folder_;
   std::function<void()> beforeRename_;
+  std::function<std::optional<std::uintmax_t>()> freeSpace_;
 };
 
 }  // namespace engine

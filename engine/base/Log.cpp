@@ -24,12 +24,23 @@ void Log::OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   file_.clear();
-  file_.open(file, std::ios::out | std::ios::app | std::ios::binary);
-  if (!file_.is_open()) {
-    Write(Severity::Error, "Log: cannot open log file '" + file.string() +
-                               "' for appending; check that the folder is writable. Logging to the other outputs only.");
+  // A FIFO or a device in the file's place would hold the open (and then every line) for a reader
+  // that may never come: only a regular file, or none yet, is opened.
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    fileFault_ = "Log: log file '" + file.string() +
+                 "' is not a regular file (a FIFO, a device or a folder); logging to the other outputs only.";
+    Write(Severity::Error, fileFault_);
     return;
   }
+  file_.open(file, std::ios::out | std::ios::app | std::ios::binary);
+  if (!file_.is_open()) {
+    fileFault_ = "Log: cannot open log file '" + file.string() +
+                 "' for appending; check that the folder is writable. Logging to the other outputs only.";
+    Write(Severity::Error, fileFault_);
+    return;
+  }
+  fileFault_.clear();
   size_ = std::filesystem::file_size(file, ec);
   if (ec) size_ = 0;
   if (size_ >= maxBytes_) Rotate();

@@ -41,6 +41,8 @@ class Log {
   // A file already at its limit is rotated at once.
   void OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kDefaultMaxFileBytes);
   bool HasFile() const { return file_.is_open(); }
+  // Why the last OpenFile left no file open; empty when it opened one.
+  const std::string& FileFault() const { return fileFault_; }
   void SetStderrEnabled(bool enabled) { stderrEnabled_ = enabled; }
 
   // One line; embedded newlines are kept as they are. Sinks receive the text without prefix.
@@ -68,6 +70,7 @@ class Log {
   std::uintmax_t maxBytes_ = kDefaultMaxFileBytes;
   std::uintmax_t size_ = 0;
   bool rotationFailureReported_ = false;
+  std::string fileFault_;
   bool stderrEnabled_ = true;
   int nextSinkId_ = 1;
   // Shared so that a line in delivery keeps its sinks alive even if one of them removes another.

@@ -19,6 +19,8 @@ std::vector<Runtime*>& Live() {
 Log& Prepared(Log& log, const RuntimeOptions& o) {
   log.SetStderrEnabled(o.logToStderr);
   if (!o.dataDir.empty()) log.OpenFile(o.dataDir / "tobin.log");
+  // With the log off the terminal, a person would never hear that the file is not being written.
+  if (!o.logToStderr && !log.FileFault().empty()) std::cerr << log.FileFault() << std::endl;
   return log;
 }
 
@@ -46,6 +48,9 @@ Runtime::Runtime(RuntimeOptions o)
   world.SetScreenSize(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight));
   world.AddPreFrameHook([this] { web.Poll(); });
   world.AddPreFrameHook([this] { prefs.Poll(); });
+  // The player's progress wins over cached packs when the disk is full: a preferences write that
+  // fails for space evicts the oldest pack and tries again.
+  prefs.SetMakeRoom([this] { return cache.EvictOldest(); });
   world.AttachRuntime(this);
   StaticState::ResetAll();
   Live().push_back(this);

@@ -52,10 +52,14 @@ DeviceProfile Read(FieldReader& in) {
 }  // namespace
 
 DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
-  const std::optional<std::string> text = ReadFileBytes(file);
-  if (!text) throw FieldError(file.string(), "", "cannot open the file");
-  json root = ParseStrictJson(*text, file.string());
-  FieldReader reader(root, file.string());
+  const FileContents text = ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole) throw FieldError(file.string(), "", text.refused.empty() ? "cannot open the file" : text.refused);
+  return Parse(text.bytes, file.string());
+}
+
+DeviceProfile DeviceProfile::Parse(std::string_view text, const std::string& origin) {
+  json root = ParseStrictJson(text, origin);
+  FieldReader reader(root, origin);
   return Read(reader);
 }
 

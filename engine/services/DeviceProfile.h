@@ -10,8 +10,10 @@
 //   masterVolume: a number; batteryLevel: 0..1, or -1 when unknown
 //   safeArea: {"x", "y", "width", "height"} in pixels, origin bottom-left
 // Optional: hasVibrator (true/false, default true), hasHapticEngine (true/false, default false).
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Math.h"
 
@@ -37,7 +39,11 @@ struct DeviceProfile {
   bool hasHapticEngine = false;
 
   // Start-up edge: throws FieldError (a std::runtime_error) naming the file, the field and the fault.
+  // The file is read only as a regular file of at most this size.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
   static DeviceProfile Load(const std::filesystem::path& file);
+  // The profile's text; `origin` names it in faults.
+  static DeviceProfile Parse(std::string_view text, const std::string& origin);
   // The same phone as assets/devices/android-phone.json, for code that runs without assets.
   static DeviceProfile DefaultAndroidPhone();
 

@@ -150,6 +150,10 @@ class PrefsStore::Impl {
     }
     const fs::path side = PrefsSideFile::PathFor(file_);
     std::string error = PrefsSideFile::Write(side, WaitingChanges());
+    // The side file's room was set aside when the store opened: given up now, it takes the changes
+    // on a disk that has nothing else left.
+    for (int tries = 0; !error.empty() && tries < kRoomTries && GiveUpRoom(); ++tries)
+      error = PrefsSideFile::Write(side, WaitingChanges());
     if (!error.empty()) {
       ReportLoss("'" + file_.string() + "' cannot take them (" + lastFault_ + ") and " + error);
       return false;
@@ -167,6 +171,7 @@ class PrefsStore::Impl {
 
   WriteHook writeHook_;
   DeleteHook deleteHook_;
+  std::function<bool()> makeRoom_;
 
 
   // Integers are 64-bit; a 32-bit reader of one beyond its range (written by another program, or
@@ -210,6 +215,15 @@ class PrefsStore::Impl {
                  moved.path.string() + "', preferences start afresh. Check what put it there.",
              true);
     }
+    // SQLite takes an empty file for a new database, so a file that lost its pages (a disk that was
+    // full, a copy cut short) would start a fresh player in silence.
+    std::error_code walEc;
+    const std::uintmax_t walBytes = fs::file_size(file_.string() + "-wal", walEc);
+    if (fs::is_regular_file(status) && fs::file_size(file_, ec) == 0 && !ec && (walEc || walBytes == 0))
+      Report(Severity::Error,
+             "'" + file_.string() + "' is empty (0 bytes): whatever progress it held is gone, and preferences start "
+                                    "afresh. A disk that was full or a copy cut short leaves a file like this.",
+             true);
     std::string reason;
     Fault fault = Connect(reason);
     if (fault == Fault::Damaged) {
@@ -230,6 +244,7 @@ class PrefsStore::Impl {
     switch (fault) {
       case Fault::None:
         loaded_ = true;
+        SetRoomAside();
         return MergeSideFile();
       case Fault::Busy:
         return InMemory("'" + file_.string() + "' is held by another program (" + reason +
@@ -336,8 +351,14 @@ class PrefsStore::Impl {
     // phone that loses power keeps the last purchase too. Measured with bench/PrefsBench.cpp on an
     // ext4 disk: about 0.17 ms a set with FULL against 0.03 ms with NORMAL; sets are rare (a few per
     // player action), so the safer mode costs nothing a player can notice.
+    // The journal is folded into the file every 64 pages and cut back to 256 KiB after each fold:
+    // left to SQLite's defaults it grows to megabytes, space that a nearly full disk then lacks for
+    // the progress itself.
     int rc = sqlite3_exec(db_.get(),
-                          settingUp ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
+                          settingUp ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=64; "
+                                      "PRAGMA journal_size_limit=262144;"
+                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=64; "
+                                      "PRAGMA journal_size_limit=262144;",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     Statement mode;
@@ -481,6 +502,10 @@ class PrefsStore::Impl {
     if (!now && clock - lastTry_ < options_.retryInterval) return false;
     lastTry_ = clock;
     int rc = Transaction();
+    // Progress comes before anything else on the disk: while others can give up space (the pack
+    // cache evicting its oldest entries), the write is tried again at once.
+    for (int tries = 0; rc != SQLITE_OK && IsSpace(rc) && makeRoom_ && tries < kRoomTries && makeRoom_(); ++tries)
+      rc = Transaction();
     if (rc == SQLITE_OK) {
       Written();
       return true;
@@ -614,6 +639,32 @@ class PrefsStore::Impl {
 
   static constexpr const char* kMemoryHint = " Preferences are kept in memory only until the app restarts.";
   static constexpr const char* kSpaceHint = " Check the data folder's permissions and free space.";
+  static constexpr int kRoomTries = 64;
+  // The space kept for the side file (`<file>.reserve`): far more than a session's changes take.
+  static constexpr off_t kReserveBytes = 64 << 10;
+
+  static bool IsSpace(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
+
+  fs::path ReservePath() const { return file_.string() + ".reserve"; }
+
+  // Keeps kReserveBytes of the disk for the side file, in a file of its own, made when missing.
+  void SetRoomAside() {
+    const fs::path reserve = ReservePath();
+    std::error_code ec;
+    if (fs::file_size(reserve, ec) == static_cast<std::uintmax_t>(kReserveBytes) && !ec) return;
+    const int fd = ::open(reserve.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return;  // no room kept; the side file takes its chances
+    const bool kept = ::posix_fallocate(fd, 0, kReserveBytes) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!kept) fs::remove(reserve, ec);
+  }
+
+  // Frees space for the side file: the room set aside first, then whatever others can give up.
+  bool GiveUpRoom() {
+    std::error_code ec;
+    if (fs::remove(ReservePath(), ec)) return true;
+    return makeRoom_ && makeRoom_();
+  }
 
   // `checkpoint` false leaves the journal as it is (a damaged or refused file is not written).
   void Close(bool checkpoint) {
@@ -717,6 +768,7 @@ void PrefsStore::Poll() { impl_->Poll(); }
 bool PrefsStore::Save() { return impl_->Save(); }
 bool PrefsStore::AllChangesKept() const { return impl_->AllChangesKept(); }
 void PrefsStore::SetWriteHook(WriteHook hook) { impl_->writeHook_ = std::move(hook); }
+void PrefsStore::SetMakeRoom(std::function<bool()> makeRoom) { impl_->makeRoom_ = std::move(makeRoom); }
 void PrefsStore::SetDeleteHook(DeleteHook hook) { impl_->deleteHook_ = std::move(hook); }
 bool PrefsStore::IsPersistent() const { return impl_->persistent(); }
 const std::filesystem::path& PrefsStore::File() const { return impl_->file(); }

@@ -92,6 +92,12 @@ class PrefsStore {
   // only and something changed, or a busy file holds changes Save has not put in a side file yet.
   bool AllChangesKept() const;
 
+  // Called when a write fails for space (the file's or the side file's): true when it freed some,
+  // and the write is tried again at once. The runtime hands it the download cache's eviction, so
+  // progress wins over cached packs on a full disk. The side file also has room of its own set
+  // aside when the store opens (`<file>.reserve`, 64 KiB), given up before anything else.
+  void SetMakeRoom(std::function<bool()> makeRoom);
+
   // Called after every set (also in memory mode).
   void SetWriteHook(WriteHook hook);
   // Called once per key actually removed, by DeleteKey and DeleteAll.

@@ -18,6 +18,9 @@ struct WebRequestState {
   long code = 0;
   std::string body;
   curl_off_t expectedBytes = -1;
+  // The most body bytes taken; a response that says or brings more ends the request.
+  size_t maxBytes = kDefaultMaxBodyBytes;
+  std::string tooLarge;  // why the body was refused, once it was
   // The last status line seen ("HTTP/1.1 404 Not Found"); the last one belongs to the final hop.
   std::string statusLine;
   // Where a 3xx answer points, resolved against the request's address ("" for none).
@@ -97,12 +100,21 @@ std::optional<std::string> LocalPathOf(const std::string& url) {
   return path;
 }
 
+std::string TooLarge(size_t limit) { return "the response is larger than the limit of " + std::to_string(limit) + " bytes"; }
+
+// Bytes are counted as they stream in: an endless body ends at the limit, not in the allocator.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* s = static_cast<WebRequestState*>(user);
-  s->body.append(data, size * count);
   curl_off_t length = -1;
   if (curl_easy_getinfo(s->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) s->expectedBytes = length;
-  return size * count;
+  const size_t n = size * count;
+  const bool saysTooMuch = s->expectedBytes > 0 && static_cast<unsigned long long>(s->expectedBytes) > s->maxBytes;
+  if (saysTooMuch || n > s->maxBytes - s->body.size()) {
+    s->tooLarge = TooLarge(s->maxBytes);
+    return 0;  // curl ends the transfer with a write error
+  }
+  s->body.append(data, n);
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -160,9 +172,10 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
   }
 
   WebRequest Start(std::string url, Headers headers, std::optional<std::string> putBody,
-                   Redirects redirects = Redirects::Follow) {
+                   Redirects redirects = Redirects::Follow, size_t maxBytes = kDefaultMaxBodyBytes) {
     auto s = std::make_shared<WebRequestState>();
     s->url = std::move(url);
+    s->maxBytes = maxBytes;
     s->owner = weak_from_this();
     s->localPath = LocalPathOf(s->url);
     if (s->localPath) {
@@ -197,9 +210,10 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
   }
   bool Offline() const { return offline_; }
 
-  void SetTimeouts(long connectMs, long stallSeconds) {
+  void SetTimeouts(long connectMs, long stallSeconds, long floorBytesPerSecond) {
     connectMs_ = connectMs;
     stallSeconds_ = stallSeconds;
+    floorBytesPerSecond_ = floorBytesPerSecond;
   }
 
   size_t Active() const { return running_.size() + deferred_.size(); }
@@ -242,7 +256,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs_);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, floorBytesPerSecond_);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &s);
@@ -286,12 +300,16 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
       if (IsDone(*s)) continue;
       if (!s->deferredError.empty()) {
         Finish(*s, WebResult::ConnectionError, s->deferredError);
-      } else if (std::optional<std::string> data = ReadFileBytes(*s->localPath)) {
-        s->body = std::move(*data);
+        continue;
+      }
+      FileContents read = ReadRegularFile(*s->localPath, s->maxBytes);
+      if (read.whole) {
+        s->body = std::move(read.bytes);
         s->code = 200;
         Finish(*s, WebResult::Success, "");
       } else {
-        Finish(*s, WebResult::ConnectionError, "cannot open " + *s->localPath);
+        Finish(*s, WebResult::ConnectionError,
+               "cannot open " + *s->localPath + (read.refused.empty() ? "" : ": " + read.refused));
       }
     }
   }
@@ -311,7 +329,9 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
     char* location = nullptr;
     if (curl_easy_getinfo(s.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
       s.redirectUrl = location;
-    if (rc != CURLE_OK) {
+    if (!s.tooLarge.empty()) {
+      Finish(s, WebResult::ConnectionError, s.tooLarge);
+    } else if (rc != CURLE_OK) {
       Finish(s, WebResult::ConnectionError, s.curlError[0] != '\0' ? s.curlError : curl_easy_strerror(rc));
     } else if (s.code >= 400) {
       Finish(s, WebResult::ProtocolError, s.statusLine.empty() ? "HTTP " + std::to_string(s.code) : s.statusLine);
@@ -384,6 +404,7 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
   bool closed_ = false;
   long connectMs_ = 10000;
   long stallSeconds_ = 15;
+  long floorBytesPerSecond_ = kDefaultFloorBytesPerSecond;
 };
 
 // --- WebClient ---
@@ -391,8 +412,8 @@ class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
 WebClient::WebClient() : core_(std::make_shared<WebClientCore>()) {}
 WebClient::~WebClient() { core_->Shutdown(); }
 
-WebRequest WebClient::Get(std::string url, Headers headers) {
-  return core_->Start(std::move(url), std::move(headers), std::nullopt);
+WebRequest WebClient::Get(std::string url, Headers headers, size_t maxBytes) {
+  return core_->Start(std::move(url), std::move(headers), std::nullopt, Redirects::Follow, maxBytes);
 }
 
 WebRequest WebClient::Put(std::string url, std::string body, Headers headers, Redirects redirects) {
@@ -406,7 +427,9 @@ void WebClient::Poll() {
 }
 void WebClient::SetOffline(bool offline) { core_->SetOffline(offline); }
 bool WebClient::Offline() const { return core_->Offline(); }
-void WebClient::SetTimeouts(long connectMs, long stallSeconds) { core_->SetTimeouts(connectMs, stallSeconds); }
+void WebClient::SetTimeouts(long connectMs, long stallSeconds, long floorBytesPerSecond) {
+  core_->SetTimeouts(connectMs, stallSeconds, floorBytesPerSecond);
+}
 size_t WebClient::Active() const { return core_->Active(); }
 
 // --- WebRequest ---

@@ -15,7 +15,13 @@
 // would on a phone in flight mode.
 //
 // Timeouts (for requests started afterwards): a connect timeout, and a stalled-transfer timeout
-// (less than 1 byte/s for that many seconds), each ending the request as a ConnectionError.
+// (slower than a floor, 512 bytes/s unless set, for that many seconds), each ending the request as
+// a ConnectionError: a body trickling in a few bytes a second fails like one that stopped.
+//
+// Size: a GET takes at most maxBytes of body (256 MiB unless given), counted while it streams and
+// checked against the Content-Length the server announces; more ends the request as a
+// ConnectionError "the response is larger than the limit of N bytes". A local file is read only when
+// it is a regular file within the same limit (engine::ReadWholeFile).
 // curl judges speed over its last few seconds, so a transfer that stops right after a burst of
 // data is caught up to about five seconds later than the stall time says.
 //
@@ -32,6 +38,9 @@ class WebClientCore;
 
 enum class Redirects { Follow, None };
 
+inline constexpr size_t kDefaultMaxBodyBytes = size_t{256} << 20;
+inline constexpr long kDefaultFloorBytesPerSecond = 512;
+
 class WebClient {
  public:
   WebClient();
@@ -39,7 +48,7 @@ class WebClient {
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
 
-  WebRequest Get(std::string url, Headers headers = {});
+  WebRequest Get(std::string url, Headers headers = {}, size_t maxBytes = kDefaultMaxBodyBytes);
   WebRequest Put(std::string url, std::string body, Headers headers = {}, Redirects redirects = Redirects::Follow);
 
   // Advances every transfer without blocking, finishes the ones that ended, then runs the
@@ -49,8 +58,8 @@ class WebClient {
   void SetOffline(bool offline);
   bool Offline() const;
 
-  // Defaults: 10000 ms to connect; stalled after 15 s below 1 byte/s.
-  void SetTimeouts(long connectMs, long stallSeconds);
+  // Defaults: 10000 ms to connect; stalled after 15 s below 512 bytes/s.
+  void SetTimeouts(long connectMs, long stallSeconds, long floorBytesPerSecond = kDefaultFloorBytesPerSecond);
 
   // Requests not yet done (network transfers and local reads waiting for Poll).
   size_t Active() const;

@@ -65,9 +65,11 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
 }
 
 TandemSettings TandemSettings::Load(const std::filesystem::path& file) {
-  const std::optional<std::string> text = engine::ReadFileBytes(file);
-  if (!text) throw engine::FieldError(file.string(), "", "cannot be read (the SDK settings are required)");
-  return Parse(*text, file.string());
+  const engine::FileContents text = engine::ReadRegularFile(file, kMaxFileBytes);
+  if (!text.whole)
+    throw engine::FieldError(file.string(), "", (text.refused.empty() ? std::string("cannot be read") : text.refused) +
+                                                    " (the SDK settings are required)");
+  return Parse(text.bytes, file.string());
 }
 
 TandemSettings TandemSettings::Parse(std::string_view text, const std::string& origin) {

@@ -14,6 +14,7 @@
 // fields name the field, never its value.
 //
 // File format: docs/tandem-settings.md.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ struct TandemSettings {
 
   // Throws engine::FieldError (the start-up edge turns it into a message) when the file is
   // missing, unreadable or wrong.
+  // The file is read only as a regular file of at most this size.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
   static TandemSettings Load(const std::filesystem::path& file);
   static TandemSettings Parse(std::string_view text, const std::string& origin);
 

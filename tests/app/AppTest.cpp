@@ -719,3 +719,20 @@ TEST(HeadlessDriver, DrawListGivesEachItemOfTheFrameInScreenPixels) {
   EXPECT_TRUE(caption);
   EXPECT_TRUE(mesh) << "the hero's meshes are listed with their drawn bounds";
 }
+
+// A 100 KB word in a script once came back whole in its error line; the line now shows its start
+// and its length, and short names as they are.
+TEST(HeadlessDriver, ErrorLinesClipALongArgument) {
+  testing_support::TempDir data;
+  const std::string huge(100000, 'x');
+  DriverRun r = Drive(data.path(), "wait 1\ntap " + huge + "\ndump " + huge + "\n" + huge + "\ntap nosuchbutton\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto errors = r.Kind("error");
+  ASSERT_EQ(errors.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string text = errors[i].dump();
+    EXPECT_LT(text.size(), 1000u) << text.substr(0, 200);
+    EXPECT_NE(text.find("... (100000 bytes)"), std::string::npos) << text.substr(0, 400);
+  }
+  EXPECT_NE(errors[3].dump().find("tap nosuchbutton: "), std::string::npos) << errors[3].dump();
+}

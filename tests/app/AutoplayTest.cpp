@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -82,6 +83,16 @@ class CorruptPackServer {
 void PassTenLevels(const fs::path& dataDir) {
   engine::PrefsStore prefs(dataDir / "prefs.sqlite");
   prefs.SetInt("level", 10);
+}
+
+// One level of right answers in `dataDir`, with the shipped assets.
+app::AutoplayOptions OneLevel(const fs::path& dataDir) {
+  app::AutoplayOptions o;
+  o.app.dataDir = dataDir;
+  o.app.assetsDir = kAssets;
+  o.levels = 1;
+  o.wrongAnswerRate = 0;
+  return o;
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -182,4 +193,48 @@ TEST(Autoplay, GivesUpOnAPackAfterFiveTriesWithAGrowingWait) {
   }
   ASSERT_TRUE(corrupt);
   EXPECT_EQ(corrupt->requests.load(), 5) << "five downloads in all, the first and four retries";
+}
+
+// An energy reference time far in the future (a damaged or edited file) once held the meter empty
+// for good, and the bot waited on the menu for ever. It is range-checked where it is read: more
+// than a day ahead of the clock, the refill counts from now, and the log says so.
+TEST(Autoplay, AnEnergyReferenceFarInTheFutureIsReadAsNow) {
+  testing_support::TempDir data;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  const std::int64_t farAhead = now.count() + std::int64_t{10} * 365 * 24 * 3600;
+  {
+    engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+    prefs.SetInt("currentAmountOfEnergy", 0);
+    prefs.SetInt64("lastEnergyEarned", farAhead);
+  }
+  app::AutoplayOptions o = OneLevel(data.path());
+  o.maxSecondsPerLevel = 120;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str() << out.str();
+  EXPECT_NE(out.str().find("level 1 passed (1/1)"), std::string::npos) << out.str();
+  std::ifstream log(data.path() / "tobin.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("lastEnergyEarned is " + std::to_string(farAhead) + ", more than 86400 s after the clock's"),
+            std::string::npos) << text;
+  engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+  EXPECT_LT(prefs.GetInt64("lastEnergyEarned"), farAhead);
+}
+
+// A reference within a day ahead is a clock set back, which the refill waits out as the game
+// does, and so does the bot, whose own wait stops only past a day and a few periods.
+TEST(Autoplay, TheBotWaitsOutAClockSetBackByADay) {
+  testing_support::TempDir data;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  {
+    engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+    prefs.SetInt("currentAmountOfEnergy", 0);
+    prefs.SetInt64("lastEnergyEarned", now.count() + 24 * 3600);
+  }
+  app::AutoplayOptions o = OneLevel(data.path());
+  o.step = 1;  // coarse frames: the wait is a day of game time
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunAutoplay(o, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("level 1 passed (1/1)"), std::string::npos) << out.str();
+  engine::PrefsStore prefs(data.path() / "prefs.sqlite");
+  EXPECT_GE(prefs.GetInt64("lastEnergyEarned"), now.count() + 24 * 3600) << "the reference was kept, not reset";
 }

@@ -146,3 +146,31 @@ TEST_F(NotificationsCommand, HelpListsTheFormsAndTheOption) {
 }
 
 }  // namespace
+
+// Fire times past what the clock can hold (the year 2262 in nanoseconds) once overflowed in the
+// time conversion and listed as wrapped dates; a schedule holding one is refused where it is read,
+// naming the field and the range, and the latest time it takes lists as itself.
+TEST_F(NotificationsCommand, AFireTimeOutOfRangeIsRefusedNamingTheField) {
+  const fs::path file = platform::NotificationSchedule::FileIn(data.path());
+  auto write = [&](long long fire) {
+    std::ofstream(file, std::ios::trunc)
+        << R"({"version":1,"nextId":2,"channels":[{"id":"C","name":"n","description":"d","importance":4}],)"
+        << R"("scheduled":[{"id":1,"channel":"C","title":"t","text":"x","fireUnixMs":)" << fire
+        << R"(}],"shown":[],"tapped":null})";
+  };
+  for (long long fire : {9223372036854775807LL, 9300000000000LL}) {
+    write(fire);
+    ProgramRun r = RunTobin(Args({}));
+    EXPECT_EQ(r.status, 1) << fire;
+    EXPECT_EQ(r.ErrLines(), 1u) << r.err;
+    EXPECT_NE(r.err.find("scheduled[0].fireUnixMs"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::to_string(platform::NotificationSchedule::kMaxFireUnixMs)), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  write(platform::NotificationSchedule::kMaxFireUnixMs);
+  ProgramRun latest = RunTobin(Args({}));
+  EXPECT_EQ(latest.status, 0) << latest.err;
+  const bool shown = latest.out.find("\"fire\":\"2250-01-01T") != std::string::npos ||
+                     latest.out.find("\"fire\":\"2249-12-31T") != std::string::npos;  // west of UTC
+  EXPECT_TRUE(shown) << latest.out;
+}

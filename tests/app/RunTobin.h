@@ -26,10 +26,12 @@ struct ProgramRun {
   std::size_t ErrLines() const { return static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')); }
 };
 
-inline ProgramRun RunTobin(const std::vector<std::string>& args, std::chrono::seconds limit = std::chrono::seconds(120)) {
+// `program` is a file name in the build folder ("tobin", "tobin-pack").
+inline ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
+                             std::chrono::seconds limit = std::chrono::seconds(120)) {
   namespace fs = std::filesystem;
   TempDir dir;
-  const std::string program = (fs::path(TOBIN_BINARY_DIR) / "tobin").string();
+  const std::string program = (fs::path(TOBIN_BINARY_DIR) / name).string();
   const std::string outFile = (dir.path() / "out").string(), errFile = (dir.path() / "err").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
@@ -61,6 +63,10 @@ inline ProgramRun RunTobin(const std::vector<std::string>& args, std::chrono::se
   run.out = read(outFile);
   run.err = read(errFile);
   return run;
+}
+
+inline ProgramRun RunTobin(const std::vector<std::string>& args, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  return RunProgram("tobin", args, limit);
 }
 
 }  // namespace testing_support

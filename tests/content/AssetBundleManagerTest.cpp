@@ -147,6 +147,14 @@ class AssetBundleManagerTest : public testing_support::RuntimeFixture {
     manager->levelPackServerUrl = server.base();
     manager->LevelPackInfos = {{"pack-01", true, {1, 2, 10}}, {"pack-02", false, {11, 12}}, {"pack-03", false, {21}}};
   }
+  // A fresh scene and manager, nothing loaded or reported yet (the cache and the server stay).
+  void Afresh() {
+    AssetBundleManager::ResetStatics();
+    world().Clear();
+    BuildScene();
+    endpoint->custom.clear();
+    loaded.clear();
+  }
   void Load(int level) {
     AssetBundleManager::LoadLevel(level, [this](LevelSORef l) { loaded.push_back(l ? l->name : "none"); });
   }
@@ -344,11 +352,7 @@ TEST_F(AssetBundleManagerTest, FailuresShowTheErrorLookLogAndReportThem) {
       {PackServer::Mode::Corrupt, false, "corrupt"},
   };
   for (auto& c : cases) {
-    AssetBundleManager::ResetStatics();
-    world().Clear();
-    BuildScene();
-    endpoint->custom.clear();
-    loaded.clear();
+    Afresh();
     server.mode = c.mode;
     runtime->web.SetOffline(c.offline);
     if (c.refused) manager->levelPackServerUrl = "http://127.0.0.1:1/";
@@ -587,4 +591,126 @@ TEST_F(AssetBundleManagerTest, UnreadableEntryThatCannotBeRemovedIsFetchedOnceNo
     endpoint->custom.clear();
     loaded.clear();
   }
+}
+
+// A pack that reads as a bundle but is not one the game can play (the wrong pack's bytes, a level
+// missing, a stage without its timelines, a timeline that never ends, too many stages, nothing in
+// it, a picture without its sprite) is refused as the content tool refuses it: the error look and
+// "download_error", never cached, and the retry fetches it again.
+TEST_F(AssetBundleManagerTest, APackFailingTheContentChecksIsRefusedAndNeverCached) {
+  using testing_support::MakePackAssets;
+  auto level = [](std::vector<engine::BundleAsset>& assets, const std::string& name) -> json& {
+    for (auto& a : assets)
+      if (a.name == name) return a.data;
+    throw std::runtime_error("no asset " + name);
+  };
+  auto edited = [](std::function<void(std::vector<engine::BundleAsset>&)> edit, int stages = 1) {
+    std::vector<engine::BundleAsset> assets = MakePackAssets({11, 12}, stages);
+    edit(assets);
+    return engine::ContentBundle::Write(assets);
+  };
+  json endless = {{"name", "Endless"},
+                  {"components", {{{"type", "TimelinePlayer"}, {"fields", {{"timeline", {{"duration", 1.0}}}}}},
+                                  {{"type", "TimelineEventHandler"}, {"fields", json::object()}}}}};
+  json twice = endless;
+  twice["components"][0]["fields"]["timeline"]["signals"] = {
+      {{"time", 1.0}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}},
+      {{"time", 1.0}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {"another pack's bytes", MakePack({21}), "Level 11: -: the table lists level 11 in this pack, which does not hold it"},
+      {"a level missing", MakePack({11}), "Level 12: -: the table lists level 12"},
+      {"no intro", edited([&](auto& a) { level(a, "Level 12")["stages"][0].erase("pdIntro"); }), "Level 12: stages[0].pdIntro: missing"},
+      {"a success that never ends", edited([&](auto& a) {
+         a.push_back({"Endless", "template", endless});
+         level(a, "Level 11")["stages"][0]["pdSuccess"] = "Endless";
+       }), "stages[0].pdSuccess: no end signal"},
+      {"a fail that ends twice", edited([&](auto& a) {
+         a.push_back({"Twice", "template", twice});
+         level(a, "Level 11")["stages"][0]["pdFail"] = "Twice";
+       }), "stages[0].pdFail: 2 end signals"},
+      {"more stages than marks", MakePack({11, 12}, 6), "Level 11: stages: 6 stages, more than the 5 stage marks"},
+      {"an empty asset list", engine::ContentBundle::Write({}), "Level 11: -: the table lists level 11"},
+      {"a level that is a template", edited([&](auto& a) {
+         a.erase(a.begin() + 2);
+         a.push_back({"Level 12", "template", endless});
+       }), "Level 12: kind: is a 'template', not a level"},
+      {"a picture without its sprite", edited([&](auto& a) {
+         level(a, "Intro")["components"].push_back({{"type", "Image"}, {"fields", {{"sprite", "Gone"}}}});
+       }), "Intro: components[2].fields.sprite: no sprite 'Gone' in the pack"},
+  };
+  for (auto& c : cases) {
+    Afresh();
+    ASSERT_NO_THROW(engine::ContentBundle::Read(c.bytes, "served")) << c.what << ": the reader itself takes it";
+    server.packs["pack-02"] = c.bytes;
+    Load(11);
+    ASSERT_TRUE(RunUntil([&] { return !endpoint->custom.empty() && Settled(); })) << c.what;
+    EXPECT_TRUE(ErrorLook()) << c.what;
+    EXPECT_TRUE(loaded.empty()) << c.what;
+    ASSERT_EQ(endpoint->custom.size(), 1u) << c.what;
+    const std::string* error = endpoint->custom[0].second.Find("http_error")->get_if<std::string>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->find("invalid level pack pack-02: "), std::string::npos) << *error;
+    EXPECT_NE(error->find(c.fault), std::string::npos) << c.what << ": " << *error;
+    EXPECT_FALSE(runtime->cache.HasEntryFile(RemoteUrl("pack-02"), 34)) << c.what << ": never cached";
+    EXPECT_TRUE(AssetBundleManager::assetBundles.empty()) << c.what << ": nor kept in memory";
+  }
+  server.packs["pack-02"] = MakePack({11, 12});
+  engine::TapResult tap = Tap("btnRetry");
+  ASSERT_TRUE(tap.clicked) << tap.error;
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 11"}));
+  EXPECT_TRUE(runtime->cache.IsVersionCached(RemoteUrl("pack-02"), 34));
+}
+
+// An entry that reads as a bundle but fails the checks (left by an older build, or copied in) is
+// evicted at load and the pack fetched again; the good pack then takes its place.
+TEST_F(AssetBundleManagerTest, ACachedEntryFailingTheChecksIsEvictedAndFetchedAgain) {
+  const std::string url = RemoteUrl("pack-02");
+  ASSERT_TRUE(runtime->cache.Write(url, 34, MakePack({21})));
+  engine::LogCapture log(runtime->log);
+  Load(12);
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty() && Settled(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 12"}));
+  EXPECT_EQ(server.Asked(), (std::vector<std::string>{"pack-02"}));
+  EXPECT_TRUE(log.Contains("cached pack pack-02 is unreadable, fetching it again"));
+  std::optional<std::string> cached = runtime->cache.Read(url, 34);
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_EQ(engine::ContentBundle::Read(*cached, "cache")->KindOf("Level 12"), "level") << "the good pack replaced it";
+  EXPECT_TRUE(endpoint->custom.empty()) << "no download error: the player never saw one";
+}
+
+// The app's own pack comes from its files whatever the cache holds under its address: a pack
+// copied over that entry would otherwise stand in for the shipped levels for good.
+TEST_F(AssetBundleManagerTest, TheBuiltInPackIsReadFromTheAppsFilesNeverFromTheCache) {
+  runtime->web.SetOffline(true);
+  const std::string url = AssetBundleManager::getLevelPackURL("pack-01");
+  for (const std::string& entry : {MakePack({1, 2, 10}, 3), MakePack({5})}) {
+    Afresh();
+    ASSERT_TRUE(runtime->cache.Write(url, 35, entry));
+    std::vector<std::size_t> stages;
+    AssetBundleManager::LoadLevel(1, [&](LevelSORef l) { stages.push_back(l ? l->stages.size() : 0); });
+    ASSERT_TRUE(RunUntil([&] { return !stages.empty() && Settled(); }));
+    EXPECT_EQ(stages, (std::vector<std::size_t>{1})) << "level 1 as the app's file has it: one stage";
+    EXPECT_FALSE(PanelOpen());
+  }
+}
+
+// A pack in memory that lacks the level asked for (it no longer matches the table) hands no one a
+// null level: the error look stays, and the retry fetches the pack again.
+TEST_F(AssetBundleManagerTest, APackInMemoryWithoutTheLevelHandsOverNoNullLevel) {
+  AssetBundleManager::assetBundles["pack-02"] = engine::ContentBundle::Read(MakePack({11}), "memory");
+  Load(12);
+  Frames(3);
+  EXPECT_TRUE(loaded.empty()) << "no callback with a null level";
+  EXPECT_TRUE(ErrorLook());
+  ASSERT_EQ(endpoint->custom.size(), 1u);
+  EXPECT_EQ(endpoint->custom[0].first, "download_error");
+  engine::TapResult tap = Tap("btnRetry");
+  ASSERT_TRUE(tap.clicked) << tap.error;
+  ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level 12"}));
 }

@@ -238,3 +238,62 @@ TEST_F(DownloadCacheTest, RemoveOtherVersionsKeepsOneVersionAndOtherAddresses) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+std::uintmax_t FolderBytes(const fs::path& folder) {
+  std::uintmax_t used = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) used += fs::file_size(it->path(), ec);
+  return used;
+}
+
+// A temporary file a killed write of any pack left behind goes when a cache is next created on the
+// folder, not only when that same pack is written again.
+TEST_F(DownloadCacheTest, LeftoverTemporaryFilesGoWhenTheCacheIsNextCreated) {
+  ASSERT_TRUE(cache_.Write(kUrl, 1, Pack("one")));
+  const std::string otherStem = DownloadCache(folder_).EntryPath(kOtherUrl, 7).stem().string();
+  const fs::path leftovers[] = {folder_ / (cache_.EntryPath(kUrl, 2).stem().string() + ".part-Ab12Cd"),
+                                folder_ / (otherStem + ".part-Zz9900")};
+  for (const fs::path& leftover : leftovers) std::ofstream(leftover) << "half a bund";
+  DownloadCache next(folder_);
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  EXPECT_EQ(next.Read(kUrl, 1), Pack("one"));
+}
+
+// On a nearly full disk the cache keeps kKeepFreeBytes free: a write evicts the entries written
+// longest ago until it fits, and one that cannot fit even then is refused and evicts nothing.
+TEST_F(DownloadCacheTest, ANearlyFullDiskEvictsTheOldestEntriesOrRefusesTheWrite) {
+  const std::string pack = Pack("a pack of some size");
+  std::uintmax_t capacity = 0;
+  cache_.SetFreeSpaceProbe([&]() -> std::optional<std::uintmax_t> {
+    const std::uintmax_t used = FolderBytes(folder_);
+    return used >= capacity ? 0 : capacity - used;
+  });
+  // Room for two entries and a half beyond what stays free.
+  capacity = DownloadCache::kKeepFreeBytes + 2 * pack.size() + pack.size() / 2;
+  const std::string urls[] = {"http://packs/a", "http://packs/b", "http://packs/c"};
+  auto t = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  for (const std::string& url : {urls[0], urls[1]}) {
+    ASSERT_TRUE(cache_.Write(url, 34, pack)) << url;
+    fs::last_write_time(cache_.EntryPath(url, 34), t += std::chrono::hours(1));
+  }
+  ASSERT_TRUE(cache_.Write(urls[2], 34, pack));
+  EXPECT_FALSE(cache_.HasEntryFile(urls[0], 34)) << "the oldest entry made room";
+  EXPECT_EQ(cache_.Read(urls[1], 34), pack);
+  EXPECT_EQ(cache_.Read(urls[2], 34), pack);
+
+  const std::string huge(3 * pack.size(), 'x');
+  EXPECT_FALSE(cache_.Write("http://packs/huge", 34, huge)) << "more than the disk can spare";
+  EXPECT_EQ(cache_.Read(urls[1], 34), pack) << "a write that cannot fit evicts nothing";
+  EXPECT_EQ(cache_.Read(urls[2], 34), pack);
+
+  EXPECT_TRUE(cache_.EvictOldest());
+  EXPECT_FALSE(cache_.HasEntryFile(urls[1], 34));
+  EXPECT_TRUE(cache_.EvictOldest());
+  EXPECT_FALSE(cache_.EvictOldest()) << "nothing left";
+}
+
+}  // namespace
+}  // namespace engine

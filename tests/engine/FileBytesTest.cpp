@@ -76,3 +76,42 @@ TEST(FileBytesTest, WhatHasNoSizeIsReadUntilItsEnd) {
   EXPECT_TRUE(read.opened && read.whole);
   EXPECT_TRUE(read.bytes == bytes) << read.bytes.size() << " of " << bytes.size() << " bytes";
 }
+
+// What the app reads from its data folder or its command line is opened without blocking and read
+// only as a regular file within its limit: a FIFO with no writer, a device and a file past the
+// limit are refused at once, unread, with why.
+TEST(FileBytesTest, ReadRegularFileRefusesWhatIsNotAFileOrIsTooLarge) {
+  testing_support::TempDir dir;
+  const auto fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto sparse = dir.path() / "huge";
+  {
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);  // 3 GiB that take no room on the disk
+    ::close(fd);
+  }
+  const auto small = dir.path() / "small";
+  Write(small, "1234567890");
+  struct Case {
+    std::filesystem::path file;
+    std::size_t limit;
+    const char* refused;
+  } cases[] = {
+      {fifo, 1 << 20, "is a FIFO, not a regular file"},
+      {"/dev/zero", 1 << 20, "is a character device, not a regular file"},
+      {sparse, std::size_t{16} << 20, "is 3221225472 bytes, over the limit of 16777216 bytes"},
+      {small, 9, "is 10 bytes, over the limit of 9 bytes"},
+  };
+  for (const Case& c : cases) {
+    const engine::FileContents read = engine::ReadRegularFile(c.file, c.limit);
+    EXPECT_TRUE(read.opened) << c.file;
+    EXPECT_FALSE(read.whole) << c.file;
+    EXPECT_TRUE(read.bytes.empty()) << c.file;
+    EXPECT_EQ(read.refused, c.refused) << c.file;
+    EXPECT_EQ(read.Fault(), c.refused) << c.file;
+    EXPECT_EQ(engine::ReadFileBytes(c.file, c.limit), std::nullopt) << c.file;
+  }
+  EXPECT_EQ(engine::ReadFileBytes(small, 10), "1234567890") << "a file at its limit reads";
+  EXPECT_EQ(engine::ReadRegularFile(dir.path() / "missing").Fault(), "cannot be opened");
+}

@@ -8,7 +8,8 @@
 
 namespace testing_support {
 
-inline std::string MakePack(const std::vector<int>& levels, int stages = 1, double duration = 0.2) {
+// The assets MakePack writes, for a test that spoils one of them first.
+inline std::vector<engine::BundleAsset> MakePackAssets(const std::vector<int>& levels, int stages = 1, double duration = 0.2) {
   using nlohmann::json;
   json timeline = {{"duration", duration},
                    {"signals", {{{"time", duration}, {"receiver", "TimelineEventHandler.EndIntroAnimation"}}}}};
@@ -24,7 +25,11 @@ inline std::string MakePack(const std::vector<int>& levels, int stages = 1, doub
                       {"answer1Text", "Yes"}, {"answer2Text", "No"}, {"rightAnswer", 1}});
     assets.push_back({"Level " + std::to_string(n), "level", {{"stages", list}}});
   }
-  return engine::ContentBundle::Write(assets);
+  return assets;
+}
+
+inline std::string MakePack(const std::vector<int>& levels, int stages = 1, double duration = 0.2) {
+  return engine::ContentBundle::Write(MakePackAssets(levels, stages, duration));
 }
 
 }  // namespace testing_support
