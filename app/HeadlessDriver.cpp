@@ -264,7 +264,7 @@ class Driver {
     }
     std::string ambiguity;
     engine::GameObject* o = app_->world().FindUnique(name, true, &ambiguity);
-    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + Clipped(name) : "dump: " + Clipped(ambiguity));
+    if (!o) return Error(ambiguity.empty() ? "dump: no object named " + script::Clipped(name) : "dump: " + script::Clipped(ambiguity));
     DumpObject(*o, name);
   }
 

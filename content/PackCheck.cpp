@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/LevelSO.h"
+#include "content/LevelSO.h"
 #include "engine/base/FieldReader.h"
 #include "engine/timeline/TimelineJson.h"
 

@@ -10,7 +10,11 @@ scripts/setup.sh
 build="${BUILD_DIR:-build}"
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DTOBIN_WERROR="$werror" -DTOBIN_SANITIZE="${SANITIZE:-OFF}" >/dev/null
+# The benchmarks are measured in an optimised build; the sanitizer build leaves them out.
+bench=ON
+if [ "${SANITIZE:-OFF}" = ON ]; then bench=OFF; fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DTOBIN_WERROR="$werror" -DTOBIN_SANITIZE="${SANITIZE:-OFF}" \
+  -DTOBIN_BENCH="$bench" >/dev/null
 jobs=$(nproc)
 cmake --build "$build" -j"$jobs"
 cd "$build"
