@@ -152,6 +152,7 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
   const bool weighted = mesh.boneWeights.size() == count && !draw.bones.empty();
   const SDL_Color c = ToSdl(item.color, item.alpha);
   const engine::Vec2 origin = item.rect.Center();
+  const bool coloured = mesh.colors.size() == count;
   const std::optional<engine::MeshProjection>& projection = draw.projection;
   vertices_.clear();
   seen_.assign(count, true);
@@ -179,7 +180,8 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
     } else {
       onScreen = item.transform.Apply({origin.x + p.x, origin.y + p.y});
     }
-    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(onScreen)), c, SDL_FPoint{0, 0}});
+    const SDL_Color own = coloured ? ToSdl(mesh.colors[i], item.alpha * mesh.colors[i].a) : c;
+    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(onScreen)), own, SDL_FPoint{0, 0}});
   }
   indices_.clear();
   for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
