@@ -76,6 +76,7 @@ HeroPart ReadPart(FieldReader& r, const std::vector<HeroBone>& rig) {
     if (p.points.size() < 3 || p.points.size() > kMaxPoints)
       piece.Fail("points", "must be 3 to " + std::to_string(kMaxPoints) + " points round a convex outline");
     if (!IsConvex(p.points)) piece.Fail("points", "must go round a convex outline, in one direction (split a concave shape into pieces)");
+    if (piece.Has("color")) p.color = ReadColor(piece);
     part.pieces.push_back(std::move(p));
   });
   if (part.pieces.empty()) r.Fail("pieces", "must list at least one piece");
@@ -97,28 +98,85 @@ HeroMotion ReadMotion(FieldReader r, const std::vector<HeroBone>& rig) {
   return m;
 }
 
+// The story's drawings' style (story/art/draw.py): a dark outline round every shape, lit from above.
+constexpr engine::Color kInk{0x2b / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1};
+constexpr float kOutline = 1.8f;  // the outline's width in the figure's points (about 4 pixels as a scene draws him)
+
+// A convex outline pushed out by `width` along its corners' mitres (a sharp corner's mitre held to
+// three widths), in the same order.
+std::vector<std::pair<float, float>> Grown(const std::vector<std::pair<float, float>>& p, float width) {
+  float area = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % p.size()];
+    area += a.first * b.second - b.first * a.second;
+  }
+  const float out = area > 0 ? 1.0f : -1.0f;  // an anticlockwise outline has its outside on the right
+  auto normal = [&](const std::pair<float, float>& a, const std::pair<float, float>& b) {
+    const float dx = b.first - a.first, dy = b.second - a.second, length = std::hypot(dx, dy);
+    return length > 0 ? std::pair<float, float>{out * dy / length, -out * dx / length} : std::pair<float, float>{0, 0};
+  };
+  std::vector<std::pair<float, float>> grown;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto& before = p[(i + p.size() - 1) % p.size()];
+    const auto& corner = p[i];
+    const auto& after = p[(i + 1) % p.size()];
+    const auto n1 = normal(before, corner), n2 = normal(corner, after);
+    const float cosine = n1.first * n2.first + n1.second * n2.second;
+    const float reach = std::min(width / std::max(std::sqrt((1 + cosine) / 2), 1e-3f), 3 * width);
+    float mx = n1.first + n2.first, my = n1.second + n2.second;
+    const float m = std::hypot(mx, my);
+    if (m > 0) mx /= m, my /= m;
+    grown.push_back({corner.first + mx * reach, corner.second + my * reach});
+  }
+  return grown;
+}
+
 // The mesh of one part on a rig named by `boneName`: every vertex moved by its piece's bone alone;
-// bind poses undo the bones' rest positions, so at rest the mesh stands where it was drawn.
+// bind poses undo the bones' rest positions, so at rest the mesh stands where it was drawn. Each
+// piece is drawn as the story's people are: its outline first (the piece grown by the outline's
+// width, in ink), then the piece itself from lighter at its top to darker at its bottom. A piece of
+// its own colour (a face's eyes, brows and mouth) is drawn flat and without an outline.
 engine::Mesh PartMesh(const HeroPart& part, const std::vector<HeroBone>& rig, const std::function<std::string(int)>& boneName,
                       const std::string& name) {
   engine::Mesh m;
   m.name = name;
   m.color = part.color;
   std::vector<int> used;  // rig index of each mesh bone
+  const auto shade = [&](float factor, float light) {
+    const auto channel = [&](float c) { return std::clamp((c + (1 - c) * light) * factor, 0.0f, 1.0f); };
+    return engine::Color{channel(part.color.r), channel(part.color.g), channel(part.color.b), 1};
+  };
+  const engine::Color top = shade(1, 0.18f), bottom = shade(0.82f, 0);
   for (const HeroPiece& piece : part.pieces) {
     auto at = std::find(used.begin(), used.end(), piece.bone);
     const int bone = static_cast<int>(at - used.begin());
     if (at == used.end()) used.push_back(piece.bone);
-    const int first = static_cast<int>(m.vertices.size());
-    for (const auto& [x, y] : piece.points) {
-      m.vertices.push_back({x, y, 0});
-      m.boneWeights.push_back({{bone, 0, 0, 0}, {1, 0, 0, 0}});
+    const auto fan = [&](const std::vector<std::pair<float, float>>& points, const std::function<engine::Color(float)>& colorAt) {
+      const int first = static_cast<int>(m.vertices.size());
+      for (const auto& [x, y] : points) {
+        m.vertices.push_back({x, y, 0});
+        m.boneWeights.push_back({{bone, 0, 0, 0}, {1, 0, 0, 0}});
+        m.colors.push_back(colorAt(y));
+      }
+      for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+        m.triangles.push_back(first);
+        m.triangles.push_back(first + static_cast<int>(k));
+        m.triangles.push_back(first + static_cast<int>(k) + 1);
+      }
+    };
+    if (piece.color) {
+      const engine::Color own{piece.color->r, piece.color->g, piece.color->b, piece.color->a};
+      fan(piece.points, [&](float) { return own; });
+      continue;
     }
-    for (std::size_t k = 1; k + 1 < piece.points.size(); ++k) {
-      m.triangles.push_back(first);
-      m.triangles.push_back(first + static_cast<int>(k));
-      m.triangles.push_back(first + static_cast<int>(k) + 1);
-    }
+    fan(Grown(piece.points, kOutline), [](float) { return kInk; });
+    float low = piece.points[0].second, high = low;
+    for (const auto& point : piece.points) low = std::min(low, point.second), high = std::max(high, point.second);
+    fan(piece.points, [&](float y) {
+      const float t = high > low ? (y - low) / (high - low) : 1;
+      return engine::Color{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t, bottom.b + (top.b - bottom.b) * t, 1};
+    });
   }
   for (int b : used) {
     m.boneNames.push_back(boneName(b));
@@ -212,8 +270,14 @@ json HeroFigure::Node(const json& at, const std::string& prefix) const {
   // The group lets a scene fade the whole figure; it takes no taps.
   json components = json::array({{{"type", "CanvasGroup"}, {"fields", {{"alpha", 1}}}},
                                   {{"type", "AnimationSkinLoader"}, {"fields", std::move(loader)}}});
-  return {{"name", "Hero"}, {"rect", Rect(at, width, height)}, {"components", std::move(components)},
-          {"children", FigureChildren(shape, prefix, nullptr)}};
+  json children = FigureChildren(shape, prefix, nullptr);
+  // The rig's root carries every bone, so growing it grows the whole figure, dressed in whatever
+  // skin, about his rectangle's centre (a mesh is drawn at its bones' scale, not its object's).
+  json& root = children.at(0);
+  for (auto& c : root["position"]) c = c.get<double>() * scale;
+  root["scale"] = {scale, scale, scale};
+  return {{"name", "Hero"}, {"rect", Rect(at, width * scale, height * scale)}, {"components", std::move(components)},
+          {"children", std::move(children)}};
 }
 
 json HeroFigure::Curves(bool walking, double duration, const std::string& prefix) const {
@@ -253,6 +317,7 @@ HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& orig
   auto size = r.Numbers("size", 2, 1, 10000);
   hero.width = static_cast<float>(size[0]);
   hero.height = static_cast<float>(size[1]);
+  hero.scale = static_cast<float>(r.Number("scale", 1, 0.1, 10));
   std::set<std::string> names;
   r.Objects("bones", [&](FieldReader& b, std::size_t i) {
     HeroBone bone;

@@ -35,6 +35,7 @@ struct HeroBone {
 struct HeroPiece {
   int bone = 0;
   std::vector<std::pair<float, float>> points;  // in the figure's space: from its centre, y up
+  std::optional<engine::Color> color;  // its own flat colour (a face's ink), drawn without an outline
 };
 
 struct HeroPart {
@@ -61,7 +62,8 @@ struct HeroFigure {
 
   std::string sourceFile;
   std::vector<HeroBone> rig;
-  float width = 140, height = 320;
+  float width = 140, height = 320;  // his rectangle in his own points
+  float scale = 1;                  // how many stage pixels a point is drawn at in a scene
   std::optional<HeroPart> parts[5];  // the hero's own; a missing one leaves him without it
   HeroMotion walk, idle;
   std::vector<HeroSwing> moods[4];  // by HeroMood: the face bones' turns (none for kNone)

@@ -121,7 +121,7 @@ void AddHero(FieldReader& scene, Scene& s) {
   }
   json none = json::object();
   FieldReader hero = scene.Has("hero") ? scene.Object("hero") : FieldReader(none, scene.origin(), scene.PathOf("hero"));
-  json from = hero.Has("from") ? Point(hero, "from") : json::array({0, -250});
+  json from = hero.Has("from") ? Point(hero, "from") : json::array({0, -50});
   json to = hero.Has("to") ? Point(hero, "to") : from;
   hero.Finish();
   if (!s.hero) {

@@ -499,7 +499,8 @@ int PackTool::Validate(const Options& o, const PackTable& table, const fs::path&
     return pack ? (shown / pack->id).string() : shown.string();
   });
   if (sources) {
-    const float heroW = sources->hero.hero ? sources->hero.hero->width : 0, heroH = sources->hero.hero ? sources->hero.hero->height : 0;
+    const HeroFigure* drawn = sources->hero.hero ? &*sources->hero.hero : nullptr;
+    const float heroW = drawn ? drawn->width * drawn->scale : 0, heroH = drawn ? drawn->height * drawn->scale : 0;
     for (auto& [n, level] : sources->levels)
       if (n <= v.levels)
         for (auto& f : StoryCheck::Scenes(level.source, level.sourceFile, sources->roles, heroW, heroH)) story.push_back(std::move(f));

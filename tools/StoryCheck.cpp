@@ -97,7 +97,7 @@ std::vector<Figure> People(const json& scene, const SpriteRoles& roles, const Sc
   const double duration = scene.at("duration").get<double>();
   if (!(scene.contains("hero") && scene.at("hero").is_boolean())) {
     json hero = scene.value("hero", json::object());
-    json from = hero.value("from", json::array({0, -250}));
+    json from = hero.value("from", json::array({0, -50}));
     json to = hero.value("to", from);
     Figure f{"Hero", StoryCheck::kHeroName, {}, {}, {}, heroW, heroH, {}};
     f.x = tracks.Of("Hero", "anchoredPosition.x", {{{0.0, from[0].get<double>()}, {duration, to[0].get<double>()}}});

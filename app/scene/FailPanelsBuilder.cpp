@@ -18,10 +18,11 @@ void BuildFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIMan
   engine::GameObject* panel = Panel(b, "panelFail", safeArea);
   ui.panelFail = panel;
   Edged(Label(b, "txtFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "CONTINUE?", 90));
-  auto* dial = Picture(b, "imgResumeCounter", panel, {kTop, {0, -520}, {300, 300}}, colors::kAction);
+  // Beside the title, clear of the hero, who stands in the middle of the stage.
+  auto* dial = Picture(b, "imgResumeCounter", panel, {kTop, {370, -470}, {240, 240}}, colors::kAction);
   dial->raycastTarget = false;
   ui.imgResumeCounter = dial;
-  ui.txtRemainingSecondsCounter = Label(b, "txtRemainingSecondsCounter", &dial->gameObject(), {kCentre, {0, 0}, {260, 200}}, "", 110);
+  ui.txtRemainingSecondsCounter = Label(b, "txtRemainingSecondsCounter", &dial->gameObject(), {kCentre, {0, 0}, {220, 180}}, "", 100);
   ui.btnContinueWithMoney = ButtonAt(b, "btnContinueWithMoney", panel, {kBottom, {0, 500}, {720, 180}}, colors::kMoney, "",
                                      Calls(&ui, &UIManager::BtnContinueWithMoney));
   // "CONTINUE" and the price with its coin: what the tap costs (the screen writes the price only

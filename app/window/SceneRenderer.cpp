@@ -204,9 +204,13 @@ bool SceneRenderer::DrawMesh(const engine::DrawItem& item, const engine::MeshDra
   const engine::Mesh& mesh = *draw.mesh;
   const std::size_t count = mesh.vertices.size();
   const SDL_Color c = ToSdl(item.color, item.alpha);
+  const bool coloured = mesh.colors.size() == count;
   engine::MeshScreenPoints(item, draw, points_, seen_);
   vertices_.clear();
-  for (const engine::Vec2& p : points_) vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(p)), c, SDL_FPoint{0, 0}});
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const SDL_Color own = coloured && i < count ? ToSdl(mesh.colors[i], item.alpha * mesh.colors[i].a) : c;
+    vertices_.push_back(SDL_Vertex{ToFPoint(view.ToPixel(points_[i])), own, SDL_FPoint{0, 0}});
+  }
   indices_.clear();
   for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
     const int a = mesh.triangles[t], b = mesh.triangles[t + 1], d = mesh.triangles[t + 2];

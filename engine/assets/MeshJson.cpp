@@ -99,6 +99,17 @@ Mesh MeshFromJson(const json& data, const std::string& name, const std::string& 
     auto c = r.Numbers("color", 4, 0, 1);
     m.color = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
   }
+  if (r.Has("colors")) {
+    r.List("colors", [&](const json& v, const std::string& path) {
+      ListAt(v, 4, origin, path, "a colour [r, g, b, a]");
+      float c[4];
+      for (std::size_t k = 0; k < 4; ++k) c[k] = static_cast<float>(FieldReader::RangedNumber(v[k], 0, 1, origin, path + "[" + std::to_string(k) + "]"));
+      m.colors.push_back({c[0], c[1], c[2], c[3]});
+    });
+    if (m.colors.size() != m.vertices.size())
+      r.Fail("colors", "holds " + std::to_string(m.colors.size()) + " colours for " + std::to_string(m.vertices.size()) +
+                           " vertices; there is one per vertex");
+  }
   r.Finish();
   return m;
 }
@@ -117,6 +128,11 @@ json MeshToJson(const Mesh& m) {
   if (!m.bindposes.empty()) j["bindposes"] = std::move(bindposes);
   if (!m.boneWeights.empty()) j["weights"] = std::move(weights);
   j["color"] = {Number(m.color.r), Number(m.color.g), Number(m.color.b), Number(m.color.a)};
+  if (!m.colors.empty()) {
+    json colors = json::array();
+    for (const Color& c : m.colors) colors.push_back({Number(c.r), Number(c.g), Number(c.b), Number(c.a)});
+    j["colors"] = std::move(colors);
+  }
   return j;
 }
 

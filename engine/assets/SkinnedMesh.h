@@ -52,6 +52,9 @@ struct Mesh {
   std::vector<BindPose> bindposes;      // one per bone name, or none (identity for every bone)
   Color color;                          // the mesh's flat colour
   std::vector<Vec2> uv;                 // one per vertex, or none (the mesh takes no picture)
+  // One per vertex, or none: a vertex's own red, green and blue in place of the flat colour's, its
+  // alpha times the flat one's; a triangle blends between its corners (outlines, light from above).
+  std::vector<Color> colors;
 };
 using MeshRef = std::shared_ptr<const Mesh>;
 

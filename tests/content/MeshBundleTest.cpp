@@ -110,6 +110,17 @@ TEST_F(MeshBundleTest, TheWriterKeepsEveryFieldOfAMesh) {
   }
   EXPECT_EQ(back.color, m.color);
   EXPECT_EQ(MeshToJson(m).at("color"), json::parse("[0.8, 0.1, 0.1, 1]")) << "floats written as the short decimals they came from";
+  EXPECT_TRUE(back.colors.empty());
+  EXPECT_FALSE(MeshToJson(m).contains("colors")) << "a flat mesh writes no vertex colours";
+
+  // Vertex colours (an outline's ink, light from above) go round whole.
+  json coloured = CapMesh();
+  coloured["colors"] = json::parse("[[0.17, 0.13, 0.2, 1], [1, 1, 1, 0.5], [0, 0.25, 0.5, 1], [0.3, 0.3, 0.3, 1]]");
+  Mesh lit = MeshFromJson(coloured, "Cap mesh", kOrigin);
+  ASSERT_EQ(lit.colors.size(), 4u);
+  EXPECT_EQ(lit.colors[1], (Color{1, 1, 1, 0.5f}));
+  EXPECT_EQ(MeshToJson(lit).at("colors"), coloured["colors"]);
+  EXPECT_EQ(MeshFromJson(MeshToJson(lit), "Cap mesh", kOrigin).colors, lit.colors);
 }
 
 TEST_F(MeshBundleTest, BadMeshesAndRenderersAreRefusedSayingWhatAndWhere) {
@@ -147,6 +158,12 @@ TEST_F(MeshBundleTest, BadMeshesAndRenderersAreRefusedSayingWhatAndWhere) {
        "Cap mesh: weights[0]: must be a list of 1 to 4 [bone, weight] pairs"},
       {"weights all zero", mesh([](json& m) { m["weights"][0] = {{0, 0}}; }), "Cap mesh: weights[0]: weights that are all 0 tie the vertex to no bone"},
       {"a negative weight", mesh([](json& m) { m["weights"][0][0][1] = -0.5; }), "Cap mesh: weights[0][0][1]: must be a number from 0 to 1"},
+      {"a vertex without its colour", mesh([](json& m) { m["colors"] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}; }),
+       "Cap mesh: colors: holds 3 colours for 4 vertices; there is one per vertex"},
+      {"a colour of three numbers", mesh([](json& m) { m["colors"] = {{1, 1, 1, 1}, {1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}; }),
+       "Cap mesh: colors[1]: must be a colour [r, g, b, a]"},
+      {"a colour past 1", mesh([](json& m) { m["colors"] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 1, 1}}; }),
+       "Cap mesh: colors[2][1]: must be a number from 0 to 1"},
       {"a misspelt field", mesh([](json& m) { m["colour"] = m["color"]; }), "Cap mesh: -: unknown field 'colour'"},
       {"a coordinate beyond float", mesh([](json& m) { m["vertices"][0][0] = 1e39; }), "Cap mesh: vertices[0][0]: must be a number from"},
       {"a mesh in a format-2 file", format2, "Cap mesh: assets[2].kind: 'mesh' needs format 3; this file says format 2"},

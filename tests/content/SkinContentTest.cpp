@@ -213,8 +213,10 @@ TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMoves
     for (auto& item : list.items)
       if (item.source == loader->trousersSkinnedMeshRenderer.get()) {
         const auto& draw = std::get<engine::MeshDraw>(item.content);
-        const engine::BoneWeight& w = draw.mesh->boneWeights[4];  // the first point of the first thigh piece
-        return draw.bones.at(static_cast<std::size_t>(w.bones[0])).MultiplyPoint(draw.mesh->vertices[4]);
+        // The first point of the first thigh piece: after the hips' outline and fill (four points
+        // each) and the thigh's own outline.
+        const engine::BoneWeight& w = draw.mesh->boneWeights[12];
+        return draw.bones.at(static_cast<std::size_t>(w.bones[0])).MultiplyPoint(draw.mesh->vertices[12]);
       }
     return engine::Vec3{1e9f, 1e9f, 0};
   };
@@ -223,6 +225,39 @@ TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMoves
   const engine::Vec3 after = thigh();
   EXPECT_LT(before.x, 1e8f);
   EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 0.5f) << "the timeline moves his bones";
+
+  // He is the star of the scene: drawn well over twice his 330 points tall (his rig's root grown
+  // by hero.json's scale), filling his rectangle from his boots to his cap, whatever skin he wears,
+  // and every part is ringed in the story's ink.
+  for (int skin : {1, 3}) {
+    SkinManager::instance->EnableSkin(skin);
+    SCOPED_TRACE("skin " + std::to_string(skin));
+    const engine::GameObject* hero = scene->Find("Hero");
+    engine::DrawList list = engine::SceneView(world()).Build();
+    float low = 1e9f, high = -1e9f, rectLow = 0, rectHeight = 0;
+    int parts = 0;
+    for (auto& item : list.items) {
+      const auto* draw = std::get_if<engine::MeshDraw>(&item.content);
+      if (!draw || item.object->parent() != hero) continue;
+      ++parts;
+      rectHeight = hero->rect.sizeDelta.y;  // his parts stand in the middle of his rectangle
+      rectLow = item.rect.Center().y - rectHeight / 2;
+      int inked = 0;
+      for (std::size_t i = 0; i < draw->mesh->vertices.size(); ++i) {
+        const engine::BoneWeight& w = draw->mesh->boneWeights[i];
+        const float y = item.rect.Center().y + draw->bones.at(static_cast<std::size_t>(w.bones[0])).MultiplyPoint(draw->mesh->vertices[i]).y;
+        low = std::min(low, y), high = std::max(high, y);
+        if (i < draw->mesh->colors.size() && draw->mesh->colors[i] == (engine::Color{0x2b / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1})) ++inked;
+      }
+      EXPECT_EQ(draw->mesh->colors.size(), draw->mesh->vertices.size()) << item.object->name() << ": lit by vertex colours";
+      EXPECT_GT(inked, 0) << item.object->name() << ": outlined";
+    }
+    EXPECT_GE(parts, 4);
+    EXPECT_GT(high - low, 2 * 330.0f) << "drawn from " << low << " to " << high;
+    EXPECT_LT(high - low, 3 * 330.0f);
+    EXPECT_GT(rectHeight, 2 * 330.0f) << "his rectangle, which the scenes place, grows with him";
+    EXPECT_NEAR(low, rectLow, 0.05f * rectHeight) << "his boots on his rectangle's floor";
+  }
 
   // Another skin worn in the middle of the scene dresses him at once, cap and all.
   SkinManager::instance->EnableSkin(1);

@@ -3,6 +3,9 @@
 // skin leaves out is not drawn at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/window/FontLibrary.h"
@@ -57,15 +60,31 @@ struct HeroDrawTest : ::testing::Test {
     const Vec2 px = view.ToPixel({200 + p.x, 200 + p.y});
     return canvas.At(int(px.x), int(px.y));
   }
-  // Pixels of the mesh's own colour anywhere on the canvas.
-  int PixelsOf(const engine::SkinnedMeshRenderer& part) const {
-    const engine::Color c = part.sharedMesh->color;
-    return canvas.CountAll(testing_support::Near({Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255}, 6));
+  // A part is lit from above: its pixels lie between the lightest and the darkest of its vertex
+  // colours (its outline's ink aside), or are its flat colour where it has none.
+  static std::function<bool(Rgba)> OfPart(const engine::SkinnedMeshRenderer& part) {
+    const engine::Color ink{0x2b / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1};
+    engine::Color lit = part.sharedMesh->color, shaded = lit;
+    float high = -1, low = 4;
+    for (const engine::Color& c : part.sharedMesh->colors) {
+      if (c == ink) continue;
+      const float sum = c.r + c.g + c.b;
+      if (sum > high) high = sum, lit = c;
+      if (sum < low) low = sum, shaded = c;
+    }
+    return [lit, shaded](Rgba p) {
+      const float want[3] = {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f};
+      const float a[3] = {shaded.r, shaded.g, shaded.b}, d[3] = {lit.r - shaded.r, lit.g - shaded.g, lit.b - shaded.b};
+      float along = 0, length = 0;
+      for (int k = 0; k < 3; ++k) along += (want[k] - a[k]) * d[k], length += d[k] * d[k];
+      const float t = length > 0 ? std::clamp(along / length, 0.0f, 1.0f) : 0;
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(want[k] - (a[k] + d[k] * t)) > 8 / 255.0f) return false;
+      return p.a == 255;
+    };
   }
-  bool IsColourOf(Rgba pixel, const engine::SkinnedMeshRenderer& part) const {
-    const engine::Color c = part.sharedMesh->color;
-    return testing_support::Near({Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255}, 6)(pixel);
-  }
+  int PixelsOf(const engine::SkinnedMeshRenderer& part) const { return canvas.CountAll(OfPart(part)); }
+  bool IsColourOf(Rgba pixel, const engine::SkinnedMeshRenderer& part) const { return OfPart(part)(pixel); }
 };
 
 // His cap sits on his head at rest (its points 130 to 160 up, the head's joint 100 up); with the
@@ -91,7 +110,8 @@ TEST_F(HeroDrawTest, TheCapMovesWithItsBoneAndAnEmptySlotLeavesItWhereItWasDrawn
   EXPECT_FALSE(IsColourOf(At({0, 152}), *cap)) << "nothing of the cap is left where it was";
   EXPECT_TRUE(IsColourOf(At({-52, 100}), *cap)) << At({-52, 100});
   EXPECT_TRUE(IsColourOf(At({0, 40}), *body)) << "the body's bones did not move";
-  EXPECT_NEAR(PixelsOf(*cap), capPixels, capPixels / 10) << "turned, not stretched";
+  // Turned, not stretched (the arm's outline, drawn after it, hides a little more of it there).
+  EXPECT_NEAR(PixelsOf(*cap), capPixels, capPixels / 5) << "turned, not stretched";
 
   cap->bones[0] = {};
   Draw();
