@@ -218,8 +218,10 @@ std::shared_ptr<const Sprite> ReadSprite(const json& fields, const std::string& 
   return std::make_shared<const Sprite>(std::move(s));
 }
 
-std::shared_ptr<const ObjectTemplate> ReadTemplate(const json& data, const std::string& origin) {
-  ObjectTemplate t = TemplateFromJson(data, origin);
+// `data` is the read's own document, which nothing reads after the template: its components'
+// fields are taken over rather than copied.
+std::shared_ptr<const ObjectTemplate> ReadTemplate(json& data, const std::string& origin) {
+  ObjectTemplate t = TemplateFromJson(std::move(data), origin);
   ComponentRegistry::ValidateTemplate(t);
   return std::make_shared<const ObjectTemplate>(std::move(t));
 }
@@ -250,7 +252,7 @@ struct ReadValue {
 
 // An asset of a built-in kind. Touches nothing but its arguments and the (by then fixed) component
 // and signal tables, so that entries can be read on several threads at once.
-ReadValue ReadBuiltIn(const std::string& kind, const json& data, const std::string& name, const std::string& origin,
+ReadValue ReadBuiltIn(const std::string& kind, json& data, const std::string& name, const std::string& origin,
                       std::string_view dataSection, std::uint32_t version) {
   if (kind == "template") return {typeid(ObjectTemplate), ReadTemplate(data, origin)};
   if (kind == "sprite") return {typeid(Sprite), ReadSprite(data, name, origin, dataSection, version)};
@@ -320,7 +322,7 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
 
 }  // namespace detail
 
-void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
+void ContentBundle::ReadAssets(json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
   // or sprite of the bundle, wherever it stands in the file.
   std::vector<const json*> data;
@@ -342,7 +344,9 @@ void ContentBundle::ReadAssets(const json& payload, std::string_view dataSection
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (!IsBuiltInKind(e.kind)) continue;
-    auto read = InAsset(origin, e.name, [&] { return ReadBuiltIn(e.kind, *data[i], e.name, origin, dataSection, version); });
+    // The document is this read's own (the reader hands out const views of it), and a built-in
+    // asset's data is read once.
+    auto read = InAsset(origin, e.name, [&] { return ReadBuiltIn(e.kind, const_cast<json&>(*data[i]), e.name, origin, dataSection, version); });
     e.type = read.type;
     e.value = std::move(read.value);
   }
@@ -374,7 +378,7 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
       p.data = std::move(entryDoc.at("data"));
       return;
     }
-    ReadValue read = ReadBuiltIn(p.kind, data, p.name, origin, dataSection, version);
+    ReadValue read = ReadBuiltIn(p.kind, const_cast<json&>(data), p.name, origin, dataSection, version);
     p.type = read.type;
     p.value = std::move(read.value);
   };

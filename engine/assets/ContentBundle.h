@@ -147,7 +147,7 @@ class ContentBundle {
   friend std::shared_ptr<ContentBundle> detail::ReadOnThreads(std::string_view, const std::string&, unsigned, unsigned*);
 
   const Entry* FindEntry(const std::string& name) const;
-  void ReadAssets(const nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
+  void ReadAssets(nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
   // The same from the entries' texts, on `threads` threads; throws at the first fault, whatever it
   // is, without saying more (the caller reads the file again for the refusal).
   void ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned threads, std::string_view dataSection,

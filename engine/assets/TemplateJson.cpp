@@ -33,14 +33,16 @@ RectTransform ReadRect(FieldReader r) {
   return rect;
 }
 
-ComponentSpec ReadComponent(FieldReader& r) {
+// `take`: the fields are moved out of a document the caller owns (and reads no further).
+ComponentSpec ReadComponent(FieldReader& r, bool take) {
   ComponentSpec c{r.Text("type")};
   if (c.type.empty()) r.Fail("type", "must not be empty");
   // The fields are the component type's own; ComponentRegistry::ValidateTemplate reads them.
   if (r.Has("fields")) {
     const json& fields = r.Require("fields");
     if (!fields.is_object()) r.Fail("fields", "must be an object");
-    c.fields = fields;
+    if (take) c.fields = std::move(const_cast<json&>(fields));
+    else c.fields = fields;
   }
   return c;
 }
@@ -52,7 +54,7 @@ std::string ReadName(FieldReader& r) {
   return name;
 }
 
-ObjectTemplate ReadNode(FieldReader& r, int depth) {
+ObjectTemplate ReadNode(FieldReader& r, int depth, bool take) {
   // The path of so deep an object is long; its start says where the chain begins.
   if (depth > kMaxTemplateDepth) throw FieldError(r.origin(), Excerpt(r.path(), 60), "objects nest deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
   ObjectTemplate t;
@@ -62,10 +64,10 @@ ObjectTemplate ReadNode(FieldReader& r, int depth) {
   t.transform.localEulerAngles = ReadVec3(r, "rotation", t.transform.localEulerAngles);
   t.transform.localScale = ReadVec3(r, "scale", t.transform.localScale);
   if (r.Has("rect")) t.rect = ReadRect(r.Object("rect"));
-  if (r.Has("components")) r.Objects("components", [&](FieldReader& c, std::size_t) { t.components.push_back(ReadComponent(c)); });
+  if (r.Has("components")) r.Objects("components", [&](FieldReader& c, std::size_t) { t.components.push_back(ReadComponent(c, take)); });
   if (r.Has("children"))
     r.Objects("children", [&](FieldReader& c, std::size_t) {
-      ObjectTemplate child = ReadNode(c, depth + 1);
+      ObjectTemplate child = ReadNode(c, depth + 1, take);
       // A path steps by name, so two siblings of one name would leave the second out of reach.
       for (std::size_t k = 0; k < t.children.size(); ++k)
         if (t.children[k].name == child.name)
@@ -84,7 +86,12 @@ json Vec(Vec2 v) { return json::array({v.x, v.y}); }
 
 ObjectTemplate TemplateFromJson(const json& j, const std::string& origin) {
   FieldReader r(j, origin);
-  return ReadNode(r, 1);
+  return ReadNode(r, 1, false);
+}
+
+ObjectTemplate TemplateFromJson(json&& j, const std::string& origin) {
+  FieldReader r(j, origin);
+  return ReadNode(r, 1, true);
 }
 
 json TemplateToJson(const ObjectTemplate& t) {

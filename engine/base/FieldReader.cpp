@@ -262,6 +262,8 @@ bool FieldReader::Has(std::string_view key) const { return object_.find(key) != 
 const json& FieldReader::Require(std::string_view key) {
   auto it = object_.find(key);
   if (it == object_.end()) Fail(key, "is missing");
+  // Room for every field at once: most objects are read whole.
+  if (read_.capacity() == 0) read_.reserve(object_.size());
   read_.push_back(&it.key());
   return *it;
 }
@@ -362,35 +364,22 @@ FieldReader FieldReader::Object(std::string_view key) {
   return FieldReader(v, origin_, PathOf(key));
 }
 
-void FieldReader::List(std::string_view key, const std::function<void(const json&, const std::string&)>& each) {
+const json& FieldReader::ListAt(std::string_view key) {
   const json& v = Require(key);
   if (!v.is_array()) Fail(key, "must be a list");
-  // One path string for every element, rewritten in place: a pack's lists hold tens of thousands.
-  std::string path = PathOf(key) + "[";
-  const std::size_t stem = path.size();
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    path.resize(stem);
-    path += std::to_string(i);
-    path += ']';
-    each(v[i], path);
-  }
-}
-
-void FieldReader::Objects(std::string_view key, const std::function<void(FieldReader&, std::size_t)>& each) {
-  std::size_t index = 0;
-  List(key, [&](const json& element, const std::string& path) {
-    FieldReader r(element, origin_, path);
-    each(r, index++);
-    r.Finish();
-  });
+  return v;
 }
 
 void FieldReader::Finish() const {
   // A key read more than once is in the list more than once; an object of many fields (a table of
   // the configuration) is searched sorted.
-  std::vector<const std::string*> read = read_;
-  const bool sorted = read.size() > 16;
-  if (sorted) std::sort(read.begin(), read.end());
+  const bool sorted = read_.size() > 16;
+  std::vector<const std::string*> copy;
+  if (sorted) {
+    copy = read_;
+    std::sort(copy.begin(), copy.end());
+  }
+  const std::vector<const std::string*>& read = sorted ? copy : read_;
   for (auto it = object_.begin(); it != object_.end(); ++it) {
     const std::string* key = &it.key();
     const bool seen = sorted ? std::binary_search(read.begin(), read.end(), key)

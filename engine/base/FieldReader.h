@@ -76,10 +76,32 @@ class FieldReader {
 
   // A nested object, read with its own reader (finished by the caller).
   FieldReader Object(std::string_view key);
-  // A list; `each` is called with the element and its path ("key[3]").
-  void List(std::string_view key, const std::function<void(const nlohmann::json&, const std::string& path)>& each);
+  // A list; `each` is called with the element and its path ("key[3]"). Templates rather than
+  // std::function: a pack holds tens of thousands of lists, and wrapping each callback (and the
+  // one Objects adds) cost an allocation and an indirect call per list.
+  template <class Each>
+  void List(std::string_view key, Each&& each) {
+    const nlohmann::json& v = ListAt(key);
+    // One path string for every element, rewritten in place: a pack's lists hold tens of thousands.
+    std::string path = PathOf(key) + "[";
+    const std::size_t stem = path.size();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      path.resize(stem);
+      path += std::to_string(i);
+      path += ']';
+      each(v[i], static_cast<const std::string&>(path));
+    }
+  }
   // A list of objects, each read with its own reader, finished after `each` returns.
-  void Objects(std::string_view key, const std::function<void(FieldReader&, std::size_t index)>& each);
+  template <class Each>
+  void Objects(std::string_view key, Each&& each) {
+    std::size_t index = 0;
+    List(key, [&](const nlohmann::json& element, const std::string& path) {
+      FieldReader r(element, origin_, path);
+      each(r, index++);
+      r.Finish();
+    });
+  }
 
   // Refuses every field that was never read: "unknown field 'txet'".
   void Finish() const;
@@ -101,6 +123,8 @@ class FieldReader {
                              const std::string& path);
 
  private:
+  // The list a field must hold (marks it as read); throws when it is not a list.
+  const nlohmann::json& ListAt(std::string_view key);
   // A reader for a nested object: the same origin, shared rather than copied.
   FieldReader(const nlohmann::json& object, std::shared_ptr<const std::string> origin, std::string path);
 

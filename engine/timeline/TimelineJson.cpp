@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/timeline/SignalRegistry.h"
@@ -25,8 +26,18 @@ std::string Shown(double seconds) {
   return buf;
 }
 
-double Seconds(const json& v, const std::string& origin, const std::string& path) {
-  return FieldReader::RangedNumber(v, -DBL_MAX, DBL_MAX, origin, path);
+// A number of a pair: its path (the pair's, then `index`) is built only for a message, since a
+// pack's timelines hold tens of thousands of keys.
+double NumberAt(const json& v, double min, double max, const std::string& origin, const std::string& path, const char* index) {
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && d >= min && d <= max) return d;
+  }
+  return FieldReader::RangedNumber(v, min, max, origin, path + index);
+}
+
+double Seconds(const json& v, const std::string& origin, const std::string& path, const char* index) {
+  return NumberAt(v, -DBL_MAX, DBL_MAX, origin, path, index);
 }
 
 // Paths name one object each (sibling names are unique in a template), so a target that is not
@@ -42,7 +53,7 @@ ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* p
   ActivationTrack track{Target(r, paths), {}};
   r.List("clips", [&](const json& v, const std::string& path) {
     const json& clip = Pair(v, r.origin(), path, "[start, end]");
-    ActivationClip c{Seconds(clip[0], r.origin(), path + "[0]"), Seconds(clip[1], r.origin(), path + "[1]")};
+    ActivationClip c{Seconds(clip[0], r.origin(), path, "[0]"), Seconds(clip[1], r.origin(), path, "[1]")};
     if (c.end < c.start) throw FieldError(r.origin(), path, "ends before it starts");
     track.clips.push_back(c);
   });
@@ -54,8 +65,8 @@ CurveTrack ReadCurve(FieldReader& r, const std::vector<std::string>* paths) {
   if (!TimelineProperties::IsKnown(track.property)) r.Fail("property", "unknown property '" + Excerpt(track.property) + "'");
   r.List("keys", [&](const json& v, const std::string& path) {
     const json& key = Pair(v, r.origin(), path, "[time, value]");
-    CurveKey k{Seconds(key[0], r.origin(), path + "[0]"),
-               static_cast<float>(FieldReader::RangedNumber(key[1], -FLT_MAX, FLT_MAX, r.origin(), path + "[1]"))};
+    CurveKey k{Seconds(key[0], r.origin(), path, "[0]"),
+               static_cast<float>(NumberAt(key[1], -FLT_MAX, FLT_MAX, r.origin(), path, "[1]"))};
     // The player binary-searches the keys by time, which only works on keys in time order; sorting
     // them here would hide what the author most likely mistyped.
     if (!track.keys.empty() && k.time < track.keys.back().time)
