@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <future>
 
 #include "support/ChildProcess.h"
@@ -41,10 +43,18 @@ class CollectorTest : public ::testing::Test {
     auto res = client.Put(path, body, "application/json");
     return res ? res->status : -1;
   }
-  std::vector<std::string> LedgerFile() const {
-    std::ifstream in(dir.path() / "ledger");
+  // The file's lines once it holds `expected` of them (its own thread writes them after the
+  // answer), or what it holds after 10 s.
+  std::vector<std::string> LedgerFile(std::size_t expected) const {
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      lines.clear();
+      std::ifstream in(dir.path() / "ledger");
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
     return lines;
   }
 };
@@ -56,7 +66,7 @@ TEST_F(CollectorTest, EachRequestIsALedgerLineWithItsEventsAndTheOnesAcceptedBef
   auto post = client.Post("/any/path/at/all", Batch({"c", "d", "d"}), "application/json");
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 200);
-  EXPECT_THAT(LedgerFile(), ElementsAre(R"({"status":200,"n":2,"uuids":["a","b"],"names":["e-a","e-b"],"dups":0})",
+  EXPECT_THAT(LedgerFile(3), ElementsAre(R"({"status":200,"n":2,"uuids":["a","b"],"names":["e-a","e-b"],"dups":0})",
                                         R"({"status":200,"n":2,"uuids":["b","c"],"names":["e-b","e-c"],"dups":1})",
                                         R"({"status":200,"n":3,"uuids":["c","d","d"],"names":["e-c","e-d","e-d"],"dups":2})"));
   EXPECT_EQ(collector.Ledger().size(), 3u);
