@@ -7,9 +7,9 @@
 // Short by default, for CI. TOBIN_SOAK_KILLS sets the number of kills, TOBIN_SOAK_RUN_MS the longest
 // a run lives before its kill (3000), TOBIN_SOAK_SEED the seed of the kill times.
 //
-// The events half holds only once the SDK puts an event in its queue file before the call that
-// logged it returns (a kill between the bridge line and the queue entry loses the event); until
-// that is on the branch it runs when TOBIN_SOAK_EVENTS=1 and otherwise prints what it found.
+// The events half holds because the SDK puts an event in its queue file before the call that logged
+// it returns (a kill between the bridge line and the queue entry would lose the event).
+// TOBIN_SOAK_EVENTS=0 leaves it unasserted and prints what it found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +87,7 @@ TEST(SoakAndKill, StoredProgressAndDeliveredEventsSurviveRandomKills) {
   const long kills = EnvNumber("TOBIN_SOAK_KILLS", 3);
   const auto seed = static_cast<unsigned>(EnvNumber("TOBIN_SOAK_SEED", 1));
   const int runMs = static_cast<int>(std::max(300L, EnvNumber("TOBIN_SOAK_RUN_MS", 3000)));
-  const bool checkEvents = EnvNumber("TOBIN_SOAK_EVENTS", 0) != 0;
+  const bool checkEvents = EnvNumber("TOBIN_SOAK_EVENTS", 1) != 0;
   std::mt19937 random(seed);
   testing_support::TempDir dir;
   const fs::path data = dir.path() / "data";
@@ -182,5 +182,5 @@ TEST(SoakAndKill, StoredProgressAndDeliveredEventsSurviveRandomKills) {
   RecordProperty("duplicateBatches", duplicateBatches);
   std::cout << "soak: " << kills << " kills, " << passedInAll + 1 << " levels stored, " << loggedOf("level_start")
             << " level starts logged, " << lost << " level events logged but never delivered, " << duplicateBatches
-            << " duplicate batches" << (checkEvents ? "" : " (delivery not asserted: TOBIN_SOAK_EVENTS=1 asserts it)") << "\n";
+            << " duplicate batches" << (checkEvents ? "" : " (delivery not asserted: TOBIN_SOAK_EVENTS=0)") << "\n";
 }
