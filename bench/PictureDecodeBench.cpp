@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/window/PictureDecoder.h"
+#include "window/PictureDecoder.h"
 #include "core/ContentComponents.h"
 #include "economy/SkinContentComponents.h"
 #include "core/LevelAsset.h"

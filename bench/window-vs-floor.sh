@@ -12,7 +12,7 @@
 #           --redraw, every frame drawn, for the renderer's own cost: no target)
 #   start, opengl   the window's start with SDL's OpenGL renderer forced (SDL_RENDER_DRIVER), as a
 #           machine with a graphics device draws; where there is none, the window draws with SDL's
-#           software renderer instead (app/window/RendererChoice.h) and the floor with SDL's first
+#           software renderer instead (window/RendererChoice.h) and the floor with SDL's first
 #           choice, so this line shows the window's start on the floor's own renderer: no target
 # Targets: start <= 1.1x the floor's, memory <= the floor's + 20 MiB, cpu <= 1.1x the floor's.
 #   bench/window-vs-floor.sh [BUILD_DIR]

@@ -16,7 +16,7 @@
 #include "tools/Collector.h"
 #include "tools/PackServer.h"
 #ifdef TOBIN_HAS_WINDOW
-#include "app/window/PlayOptions.h"
+#include "window/PlayOptions.h"
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -77,7 +77,7 @@ int Headless(const std::vector<std::string>& args) {
 #ifdef TOBIN_HAS_WINDOW
 const auto kStarted = std::chrono::steady_clock::now();
 
-// The window's commands run in a program of their own beside this one (app/window/main.cpp),
+// The window's commands run in a program of their own beside this one (window/main.cpp),
 // started in this process's place with the command and its arguments; `play` counts its start-up
 // stages from this process's start (TOBIN_PLAY_STARTED).
 int StartWindowProgram(const std::string& command, const std::vector<std::string>& args) {

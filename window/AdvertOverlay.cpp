@@ -1,10 +1,10 @@
-#include "app/window/AdvertOverlay.h"
+#include "window/AdvertOverlay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/window/FillShape.h"
+#include "window/FillShape.h"
 
 namespace app::window {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 #include "engine/services/DeviceProfile.h"
 #include "platform/Journal.h"
 #include "platform/TestAdNetwork.h"

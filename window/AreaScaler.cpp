@@ -1,4 +1,4 @@
-#include "app/window/AreaScaler.h"
+#include "window/AreaScaler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/window/ContentWatcher.h"
+#include "window/ContentWatcher.h"
 
 #include <sys/wait.h>
 

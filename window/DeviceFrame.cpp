@@ -1,4 +1,4 @@
-#include "app/window/DeviceFrame.h"
+#include "window/DeviceFrame.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // DeviceFrame: what the phone itself puts over the app's picture — the parts of the screen outside
 // the device profile's safe area, shown dark as a status bar and gesture bar are, with the camera
 // notch solid black in the top band. Drawn after the scene, as the phone's own glass would be.
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 #include "engine/services/DeviceProfile.h"
 
 namespace app::window {

@@ -1,4 +1,4 @@
-#include "app/window/EventInspector.h"
+#include "window/EventInspector.h"
 
 #include <algorithm>
 #include <string>

@@ -3,8 +3,8 @@
 // the view on older lines (new ones arriving do not move it); scrolling to the end follows again.
 #include <cstddef>
 
-#include "app/window/EventLog.h"
-#include "app/window/TextPanel.h"
+#include "window/EventLog.h"
+#include "window/TextPanel.h"
 
 namespace app::window {
 

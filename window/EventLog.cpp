@@ -1,4 +1,4 @@
-#include "app/window/EventLog.h"
+#include "window/EventLog.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/window/FillShape.h"
+#include "window/FillShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/window/FontLibrary.h"
+#include "window/FontLibrary.h"
 
 #include <stdexcept>
 #include <system_error>

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/window/Sdl.h"
+#include "window/Sdl.h"
 
 namespace app::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/FrameCapture.h"
+#include "window/FrameCapture.h"
 
 #include <SDL_image.h>
 

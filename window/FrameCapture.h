@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/window/Sdl.h"
+#include "window/Sdl.h"
 
 namespace app::window {
 

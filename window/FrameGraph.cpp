@@ -1,4 +1,4 @@
-#include "app/window/FrameGraph.h"
+#include "window/FrameGraph.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 
 namespace app::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/FrameLint.h"
+#include "window/FrameLint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/window/DeviceFrame.h"
-#include "app/window/OverlayPainter.h"
-#include "app/window/SceneRenderer.h"
+#include "window/DeviceFrame.h"
+#include "window/OverlayPainter.h"
+#include "window/SceneRenderer.h"
 #include "engine/render/MeshPoints.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/FontLibrary.h"
-#include "app/window/Sdl.h"
+#include "window/FontLibrary.h"
+#include "window/Sdl.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/DeviceProfile.h"
 

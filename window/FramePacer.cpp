@@ -1,4 +1,4 @@
-#include "app/window/FramePacer.h"
+#include "window/FramePacer.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/window/LayoutTour.h"
+#include "window/LayoutTour.h"
 
 #include <SDL_image.h>
 
@@ -14,9 +14,9 @@
 
 #include "app/App.h"
 #include "app/OptionParser.h"
-#include "app/window/FrameLint.h"
-#include "app/window/Sdl.h"
-#include "app/window/TextCache.h"
+#include "window/FrameLint.h"
+#include "window/Sdl.h"
+#include "window/TextCache.h"
 #include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/render/SceneView.h"

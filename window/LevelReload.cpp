@@ -1,4 +1,4 @@
-#include "app/window/LevelReload.h"
+#include "window/LevelReload.h"
 
 #include "app/App.h"
 #include "content/AssetBundleManager.h"

@@ -1,4 +1,4 @@
-#include "app/window/ObjectProbe.h"
+#include "window/ObjectProbe.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 #include "engine/render/DrawList.h"
 
 namespace app::window {

@@ -1,4 +1,4 @@
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 
 namespace app::window {
 

@@ -4,8 +4,8 @@
 // (through the same text cache, so an unchanged line renders nothing new).
 #include <string>
 
-#include "app/window/PhoneView.h"
-#include "app/window/TextCache.h"
+#include "window/PhoneView.h"
+#include "window/TextCache.h"
 
 namespace app::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/PhoneWindow.h"
+#include "window/PhoneWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/window/DeviceFrame.h"
+#include "window/DeviceFrame.h"
 
 namespace app::window {
 

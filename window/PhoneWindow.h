@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/window/FontLibrary.h"
-#include "app/window/OverlayPainter.h"
-#include "app/window/PhoneView.h"
-#include "app/window/SceneRenderer.h"
-#include "app/window/Sdl.h"
+#include "window/FontLibrary.h"
+#include "window/OverlayPainter.h"
+#include "window/PhoneView.h"
+#include "window/SceneRenderer.h"
+#include "window/Sdl.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/DeviceProfile.h"
 

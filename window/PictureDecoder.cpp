@@ -1,4 +1,4 @@
-#include "app/window/PictureDecoder.h"
+#include "window/PictureDecoder.h"
 
 #include <SDL_image.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/window/PngPicture.h"
+#include "window/PngPicture.h"
 #include "engine/base/FileBytes.h"
 
 namespace app::window {

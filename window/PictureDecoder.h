@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "app/window/Sdl.h"
+#include "window/Sdl.h"
 #include "engine/assets/Sprite.h"
 
 namespace app::window {

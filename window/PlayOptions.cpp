@@ -1,4 +1,4 @@
-#include "app/window/PlayOptions.h"
+#include "window/PlayOptions.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/window/PlayScript.h"
+#include "window/PlayScript.h"
 
 #include <istream>
 

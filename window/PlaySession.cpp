@@ -1,4 +1,4 @@
-#include "app/window/PlaySession.h"
+#include "window/PlaySession.h"
 
 #include <malloc.h>
 
@@ -17,8 +17,8 @@
 
 #include "app/HeadlessDriver.h"
 #include "engine/base/FileBytes.h"
-#include "app/window/RendererChoice.h"
-#include "app/window/SameLook.h"
+#include "window/RendererChoice.h"
+#include "window/SameLook.h"
 #include "core/StageManager.h"
 #include "engine/base/WorkerPool.h"
 #include "engine/render/Input.h"

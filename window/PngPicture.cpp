@@ -1,4 +1,4 @@
-#include "app/window/PngPicture.h"
+#include "window/PngPicture.h"
 
 #include <png.h>
 
@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "app/window/AreaScaler.h"
-#include "app/window/PictureDecoder.h"
+#include "window/AreaScaler.h"
+#include "window/PictureDecoder.h"
 #include "engine/assets/PngFile.h"
 
 namespace app::window {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/window/Sdl.h"
+#include "window/Sdl.h"
 
 namespace app::window {
 

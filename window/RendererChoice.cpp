@@ -1,4 +1,4 @@
-#include "app/window/RendererChoice.h"
+#include "window/RendererChoice.h"
 
 #include <SDL.h>
 

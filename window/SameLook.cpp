@@ -1,4 +1,4 @@
-#include "app/window/SameLook.h"
+#include "window/SameLook.h"
 
 #include <algorithm>
 

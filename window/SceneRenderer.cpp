@@ -1,9 +1,9 @@
-#include "app/window/SceneRenderer.h"
+#include "window/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/FillShape.h"
+#include "window/FillShape.h"
 #include "engine/render/MeshPoints.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Selectable.h"

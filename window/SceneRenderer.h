@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/FontLibrary.h"
-#include "app/window/PhoneView.h"
-#include "app/window/SpriteCache.h"
-#include "app/window/TextCache.h"
+#include "window/FontLibrary.h"
+#include "window/PhoneView.h"
+#include "window/SpriteCache.h"
+#include "window/TextCache.h"
 #include "engine/render/DrawList.h"
 
 namespace app::window {

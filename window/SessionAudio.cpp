@@ -1,4 +1,4 @@
-#include "app/window/SessionAudio.h"
+#include "window/SessionAudio.h"
 
 #include <ostream>
 #include <string>

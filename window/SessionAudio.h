@@ -6,7 +6,7 @@
 // to 0 while they show) and whether an advert plays. Main thread only.
 #include <iosfwd>
 
-#include "app/window/WindowAudio.h"
+#include "window/WindowAudio.h"
 
 namespace app::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/SessionRecorder.h"
+#include "window/SessionRecorder.h"
 
 #include "app/OptionParser.h"
 

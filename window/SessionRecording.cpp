@@ -1,4 +1,4 @@
-#include "app/window/SessionRecording.h"
+#include "window/SessionRecording.h"
 
 #include <ostream>
 #include <stdexcept>

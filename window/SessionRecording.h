@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window/PlayOptions.h"
-#include "app/window/SessionRecorder.h"
+#include "window/PlayOptions.h"
+#include "window/SessionRecorder.h"
 
 namespace engine {
 class GameObject;

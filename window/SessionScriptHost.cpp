@@ -1,4 +1,4 @@
-#include "app/window/SessionScriptHost.h"
+#include "window/SessionScriptHost.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/window/FrameCapture.h"
-#include "app/window/PlayScript.h"
-#include "app/window/SessionAudio.h"
-#include "app/window/SessionRecording.h"
+#include "window/FrameCapture.h"
+#include "window/PlayScript.h"
+#include "window/SessionAudio.h"
+#include "window/SessionRecording.h"
 #include "engine/time/Clock.h"
 
 namespace app::window {

@@ -1,8 +1,8 @@
-#include "app/window/SessionWatch.h"
+#include "window/SessionWatch.h"
 
 #include <ostream>
 
-#include "app/window/LevelReload.h"
+#include "window/LevelReload.h"
 
 namespace app::window {
 

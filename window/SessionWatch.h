@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ContentWatcher.h"
-#include "app/window/PlayOptions.h"
-#include "app/window/SessionRecording.h"
+#include "window/ContentWatcher.h"
+#include "window/PlayOptions.h"
+#include "window/SessionRecording.h"
 
 namespace app {
 class App;

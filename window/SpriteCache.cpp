@@ -1,4 +1,4 @@
-#include "app/window/SpriteCache.h"
+#include "window/SpriteCache.h"
 
 #include <iterator>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <variant>
 
-#include "app/window/PictureDecoder.h"
-#include "app/window/Sdl.h"
+#include "window/PictureDecoder.h"
+#include "window/Sdl.h"
 #include "engine/assets/Sprite.h"
 
 namespace app::window {

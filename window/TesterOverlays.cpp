@@ -1,7 +1,7 @@
-#include "app/window/TesterOverlays.h"
+#include "window/TesterOverlays.h"
 
-#include "app/window/ObjectProbe.h"
-#include "app/window/TextPanel.h"
+#include "window/ObjectProbe.h"
+#include "window/TextPanel.h"
 
 namespace app::window {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/EventInspector.h"
-#include "app/window/EventLog.h"
-#include "app/window/FrameGraph.h"
-#include "app/window/OverlayPainter.h"
+#include "window/EventInspector.h"
+#include "window/EventLog.h"
+#include "window/FrameGraph.h"
+#include "window/OverlayPainter.h"
 #include "engine/render/DrawList.h"
 
 namespace app::window {

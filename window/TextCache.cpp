@@ -1,4 +1,4 @@
-#include "app/window/TextCache.h"
+#include "window/TextCache.h"
 
 #include <algorithm>
 #include <iterator>

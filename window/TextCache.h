@@ -9,8 +9,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/window/FontLibrary.h"
-#include "app/window/Sdl.h"
+#include "window/FontLibrary.h"
+#include "window/Sdl.h"
 
 namespace app::window {
 

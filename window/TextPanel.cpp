@@ -1,4 +1,4 @@
-#include "app/window/TextPanel.h"
+#include "window/TextPanel.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/OverlayPainter.h"
+#include "window/OverlayPainter.h"
 
 namespace app::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/WindowAudio.h"
+#include "window/WindowAudio.h"
 
 #include <algorithm>
 #include <cmath>

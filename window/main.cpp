@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/LayoutTour.h"
-#include "app/window/PlayOptions.h"
-#include "app/window/PlaySession.h"
+#include "window/LayoutTour.h"
+#include "window/PlayOptions.h"
+#include "window/PlaySession.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -3,9 +3,9 @@
 # layer and the layers listed before it, and nothing of the game (core/, ui/, app/ ...). Given a
 # list of product floors as well: a file of a product folder may include the engine, its own floor
 # and the floors listed before it, nothing above and nothing outside the listed folders. A floor is
-# a top folder or a path inside one (app/window, app/main.cpp): a file belongs to the longest that
+# a top folder or a path inside one: a file belongs to the longest that
 # holds it, so a front end can stand above a folder its own top folder sits below.
-# Usage: check-layers.sh ROOT "base time scene ..." ["platform sdk ... app/window"]   Exit 0 when the
+# Usage: check-layers.sh ROOT "base time scene ..." ["platform sdk ... window cli"]   Exit 0 when the
 # tree is clean, 1 with one line per upward include otherwise, 2 for a wrong command line.
 set -uo pipefail
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then

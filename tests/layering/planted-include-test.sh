@@ -38,7 +38,7 @@ if [ -n "$floors" ]; then
   expect_fault core/StageManager.cpp '#include "ui/UIManager.h"' "which is above it (ui)"
   expect_fault sdk/analytics/Analytics.h '#include "core/StageManager.h"' "which is above it (core)"
   expect_fault channels/UIManagerChannels.h '#include "economy/CurrencyManager.h"' "which is above it (economy)"
-  expect_fault tools/PackTool.cpp '#include "app/window/PlaySession.h"' "which is above it (app/window)"
+  expect_fault tools/PackTool.cpp '#include "window/PlaySession.h"' "which is above it (window)"
   expect_fault ui/UIManager.cpp '#include "nowhere/Thing.h"' "outside the product folders"
 fi
 

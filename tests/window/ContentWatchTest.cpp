@@ -1,6 +1,6 @@
 // `tobin play --watch`: an edited level source is rebuilt by the content tool and the level reloads
 // in place; a source with faults rebuilds nothing and its fault lines stay up until it is mended.
-#include "app/window/ContentWatcher.h"
+#include "window/ContentWatcher.h"
 
 #include <gtest/gtest.h>
 

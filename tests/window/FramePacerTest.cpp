@@ -1,5 +1,5 @@
 // The window's time as data: real seconds in, steps and whole clock seconds out.
-#include "app/window/FramePacer.h"
+#include "window/FramePacer.h"
 
 #include <gtest/gtest.h>
 

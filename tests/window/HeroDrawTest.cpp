@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/FontLibrary.h"
-#include "app/window/SceneRenderer.h"
+#include "window/FontLibrary.h"
+#include "window/SceneRenderer.h"
 #include "economy/AnimationSkinLoader.h"
 #include "engine/assets/Template.h"
 #include "engine/render/SceneView.h"

@@ -1,6 +1,6 @@
 // The layout lint on frames with faults planted in them: each fault a player would meet is found,
 // named by the object at fault, and the same frame without it is clean.
-#include "app/window/FrameLint.h"
+#include "window/FrameLint.h"
 
 #include <gtest/gtest.h>
 

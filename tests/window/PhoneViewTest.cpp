@@ -1,4 +1,4 @@
-#include "app/window/PhoneView.h"
+#include "window/PhoneView.h"
 
 #include <gtest/gtest.h>
 

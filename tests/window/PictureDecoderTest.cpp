@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/AreaScaler.h"
-#include "app/window/PictureDecoder.h"
+#include "window/AreaScaler.h"
+#include "window/PictureDecoder.h"
 #include "support/TempDir.h"
 
 using namespace app::window;

@@ -2,7 +2,7 @@
 // after --frames presented frames with the preferences saved.
 #include <gtest/gtest.h>
 
-#include "app/window/PlayOptions.h"
+#include "window/PlayOptions.h"
 #include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
 #include "../app/RunTobin.h"

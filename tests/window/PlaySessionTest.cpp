@@ -1,7 +1,7 @@
 // The window as a person uses it, on SDL's dummy drivers: the first frame shows the menu, a click
 // is a tap at that point of the phone, the window letterboxes the phone, the device profile sets
 // the window and the notch, adverts cover the game, Escape quits as a phone's back-out does.
-#include "app/window/PlaySession.h"
+#include "window/PlaySession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pixel tests of the renderer on a software surface: what the draw list holds is drawn where its
 // layout puts it, fills cut the share they say, and nothing shows for what is hidden.
-#include "app/window/SceneRenderer.h"
+#include "window/SceneRenderer.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/window/FontLibrary.h"
+#include "window/FontLibrary.h"
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/render/SceneView.h"

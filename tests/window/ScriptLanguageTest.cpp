@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/HeadlessDriver.h"
-#include "app/window/PlayScript.h"
+#include "window/PlayScript.h"
 #include "window/SessionFixture.h"
 
 using nlohmann::json;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/PlaySession.h"
+#include "window/PlaySession.h"
 #include "engine/base/Channel.h"
 #include "engine/render/Input.h"
 #include "engine/runtime/Runtime.h"

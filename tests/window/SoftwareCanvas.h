@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/window/Sdl.h"
+#include "window/Sdl.h"
 
 namespace testing_support {
 
