@@ -200,8 +200,12 @@ TEST_F(CountersTest, TheLevelSelectGridOpensUpToTheReachedLevel) {
                                : Active(cell + "/imgLocked") ? "locked"
                                : Active(cell + "/imgNoLevelExist") ? "none"
                                                                    : "?";
-      const std::string expected = i < c.playable ? "play " + std::to_string(i + 1) : i < 10 ? "locked" : "none";
-      EXPECT_EQ(look, expected) << cell;
+      const std::string ring = Active(cell + "/imgCurrent") ? " ring" : "";
+      const std::string locked = Active(cell + "/imgLocked/imgLockedLock") ? "locked" : "locked without its lock";
+      const std::string expected = i < c.playable ? "play " + std::to_string(i + 1) + (i == c.completed ? " ring" : "")
+                                   : i < 10       ? "locked"
+                                                  : "none";
+      EXPECT_EQ(look == "locked" ? locked : look + ring, expected) << cell << ": the ring marks the level the menu starts";
     }
     const std::string pick = "buttonLevels" + std::to_string(c.playable - 1);
     Press(pick);
