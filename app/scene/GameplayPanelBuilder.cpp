@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/AnswerMark.h"
 #include "ui/UIManager.h"
 #include "ui/UISet.h"
 
@@ -70,6 +71,21 @@ void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIMana
   auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{1, 0.5f}, {-50, 0}, {70, 70}}, {1, 1, 1, 1});
   picture->raycastTarget = false;
   ui.imgRewardedAnwerPic = picture;
+  // Last on each answer, so its mark covers the caption and the pictures; hidden between marks.
+  // Named apart (objAnswerMark0 on answer 1 … objAnswerMark3 on the rewarded answer): names are unique.
+  std::size_t n = 0;
+  for (engine::GameObject* answer : {ui.txtAnswer1->gameObject().parent(), ui.txtAnswer2->gameObject().parent(), ui.btnAnswer3.get(),
+                                     ui.btnRewardedAnswer.get()}) {
+    const std::size_t index = n++;
+    auto mark = b.Object(engine::SceneBuilder::Indexed("objAnswerMark", index), answer).Fill().Active(false).With<engine::Image>();
+    auto* wash = mark.object()->GetComponent<engine::Image>();
+    wash->raycastTarget = false;
+    auto* answerMark = mark.Add<AnswerMark>();
+    answerMark->wash = wash;
+    answerMark->sign = Label(b, engine::SceneBuilder::Indexed("txtAnswerMark", index), mark, {{0.5f, 0.5f}, {0, 0}, {160, 150}}, "", 110);
+    answerMark->sign->bold = true;
+    ui.answerMarks.emplace_back(answerMark);
+  }
 }
 
 }  // namespace
