@@ -71,13 +71,15 @@ void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIMana
   auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{1, 0.5f}, {-50, 0}, {70, 70}}, {1, 1, 1, 1});
   picture->raycastTarget = false;
   ui.imgRewardedAnwerPic = picture;
-  // Last on each answer, so its mark covers the caption and the pictures; hidden between marks.
-  // Named apart (objAnswerMark0 on answer 1 … objAnswerMark3 on the rewarded answer): names are unique.
-  std::size_t n = 0;
-  for (engine::GameObject* answer : {ui.txtAnswer1->gameObject().parent(), ui.txtAnswer2->gameObject().parent(), ui.btnAnswer3.get(),
-                                     ui.btnRewardedAnswer.get()}) {
-    const std::size_t index = n++;
-    auto mark = b.Object(engine::SceneBuilder::Indexed("objAnswerMark", index), answer).Fill().Active(false).With<engine::Image>();
+  // The answers' marks stand where the answers stood when shown, in a layer of their own over the
+  // set, so a mark stays in view while its answer slides away; hidden between marks. In the order
+  // of UIManager::answerMarks (answers 1, 2, 3, the rewarded one), named apart: names are unique.
+  auto marks = b.Object("objAnswerMarks", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.enabledAnchorPos, {0, kQuestHeight});
+  const engine::Vec2 places[] = {{-250, -280}, {250, -280}, {-250, -470}, {250, -470}};
+  for (std::size_t index = 0; index < 4; ++index) {
+    auto mark = Placed(b, engine::SceneBuilder::Indexed("objAnswerMark", index), marks, {kTop, places[index], {480, 170}})
+                    .Active(false)
+                    .With<engine::Image>();
     auto* wash = mark.object()->GetComponent<engine::Image>();
     wash->raycastTarget = false;
     auto* answerMark = mark.Add<AnswerMark>();

@@ -63,15 +63,18 @@ TEST_F(FeelTest, TheAnsweredButtonShowsATickOrACrossForAMoment) {
     SCOPED_TRACE("answer " + std::to_string(c.answer));
     StartGame();
     StartLevel();
-    const std::string tapped = "btnAnswer" + std::to_string(c.answer) + "/objAnswerMark" + std::to_string(c.answer - 1);
-    const std::string other = c.answer == 1 ? "btnAnswer2/objAnswerMark1" : "btnAnswer1/objAnswerMark0";
+    const std::string tapped = "objAnswerMark" + std::to_string(c.answer - 1);
+    const std::string other = c.answer == 1 ? "objAnswerMark1" : "objAnswerMark0";
     EXPECT_FALSE(Active(tapped));
     Answer(c.answer);
     Step();
     EXPECT_TRUE(Active(tapped));
     EXPECT_EQ(TextOf(tapped + "/txtAnswerMark" + std::to_string(c.answer - 1)), c.sign);
     EXPECT_FALSE(Active(other));
-    Run(0.7);
+    Run(0.4);  // the answers have slid away; the mark still shows where the answer stood
+    EXPECT_TRUE(Active(tapped));
+    EXPECT_FALSE(Alive("btnAnswer" + std::to_string(c.answer)));
+    Run(0.3);
     EXPECT_FALSE(Active(tapped)) << "short";
     if (c.answer == 1)
       WaitForQuestion();
