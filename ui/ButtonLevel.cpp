@@ -24,6 +24,9 @@ void ButtonLevel::Init(int newButtonLevelIndex, EButtonLevelState newButtonLevel
   Show(imgNoLevelExist, buttonLevelState == EButtonLevelState::NoLevelExist);
 }
 
+// Only a playable cell can be the one the player is on.
+void ButtonLevel::MarkCurrent(bool current) { Show(imgCurrent, current && buttonLevelState == EButtonLevelState::Selectable); }
+
 // The menu's energy gate holds here too: without energy a picked level could only fail, so the
 // pick closes the grid and opens the out-of-energy offer instead of starting the level.
 void ButtonLevel::BtnSelectLevel() {

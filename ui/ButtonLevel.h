@@ -22,10 +22,13 @@ class ButtonLevel : public engine::Component, public ButtonLevelChannels {
   engine::Ref<engine::Text> txtLevelIndex;
   engine::Ref<engine::GameObject> imgLocked;
   engine::Ref<engine::GameObject> imgNoLevelExist;
+  // The ring round the level the player is on, so the grid says where he stands.
+  engine::Ref<engine::GameObject> imgCurrent;
   // Until the panel sets it, a cell names no level and a tap on it does nothing.
   std::int32_t buttonLevelIndex = -1;
   EButtonLevelState buttonLevelState = EButtonLevelState::NoLevelExist;
 
   void Init(int newButtonLevelIndex, EButtonLevelState newButtonLevelState);
   void BtnSelectLevel();
+  void MarkCurrent(bool current);
 };

@@ -30,6 +30,7 @@ void PanelLevels::InitButtonIDs() {
   }
   const int total = levelManager->GetNumberOfTotalLevels();
   const int reached = levelManager->GetReachedMaxLevel();
+  const int current = levelManager->GetCurrentLevel();
   for (std::size_t i = 0; i < buttonLevels.size(); ++i) {
     ButtonLevel* cell = buttonLevels[i].get();
     if (!cell) continue;
@@ -40,6 +41,7 @@ void PanelLevels::InitButtonIDs() {
       cell->Init(index, ButtonLevel::EButtonLevelState::Locked);
     else
       cell->Init(index, ButtonLevel::EButtonLevelState::Selectable);
+    cell->MarkCurrent(index == current);
   }
 }
 

@@ -272,6 +272,7 @@ void UIManager::OnIntroAnimEnded(int currentStageIndex) {
     return;
   }
   const Stage& stage = currentLevelSO->stages[static_cast<std::size_t>(currentStageIndex)];
+  askedStage_ = currentStageIndex;
   Write(txtQuest, stage.questText);
   Write(txtAnswer1, stage.answer1Text);
   Write(txtAnswer2, stage.answer2Text);
@@ -290,6 +291,7 @@ void UIManager::OnIntroAnimEnded(int currentStageIndex) {
 void UIManager::BtnAnswer1() {
   ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
+  MarkAnswer(0, IsRightAnswer(1));
   OnAnswer1ButtonPressed.Raise();
   LightTick::Give();
 }
@@ -297,6 +299,7 @@ void UIManager::BtnAnswer1() {
 void UIManager::BtnAnswer2() {
   ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
+  MarkAnswer(1, IsRightAnswer(2));
   OnAnswer2ButtonPressed.Raise();
   LightTick::Give();
 }
@@ -304,6 +307,7 @@ void UIManager::BtnAnswer2() {
 void UIManager::BtnAnswer3() {
   ++screenTurn_;
   if (QuestHolder) QuestHolder->DisableSet();
+  MarkAnswer(2, IsRightAnswer(3));
   OnAnswer3ButtonPressed.Raise();
   LightTick::Give();
 }
@@ -319,8 +323,21 @@ void UIManager::BtnAnswerReward() {
   GameAdManager::DisplayRewarded("RewardedAnswer", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
     if (self->QuestHolder) self->QuestHolder->DisableSet();
+    self->MarkAnswer(3, true);
     OnAnswerRewardButtonPressed.Raise();
   }));
+}
+
+// The stage flow's own rule: answer 3 always fails; answers 1 and 2 pass when the stage names
+// neither or names that one.
+bool UIManager::IsRightAnswer(int answer) const {
+  if (!currentLevelSO || askedStage_ < 0 || askedStage_ >= static_cast<int>(currentLevelSO->stages.size())) return false;
+  const int right = currentLevelSO->stages[static_cast<std::size_t>(askedStage_)].rightAnswer;
+  return answer != 3 && (right == 0 || right == answer);
+}
+
+void UIManager::MarkAnswer(std::size_t answer, bool right) {
+  if (answer < answerMarks.size() && answerMarks[answer]) answerMarks[answer]->Mark(right);
 }
 
 // ---- Stage marks ----
@@ -399,14 +416,18 @@ engine::Co UIManager::ShowSkipButtonsWithDelay() {
 // The money first, then the transition.
 void UIManager::BtnNext() {
   ++screenTurn_;
+  const int before = currencyManager ? currencyManager->money : 0;
   OnGetNormalReward.Raise();
+  CountUpSuccessMoney(before);
   OnNextButtonPressed.Raise();
   LightTick::Give();
 }
 
 void UIManager::BtnMenuSuccessPanel() {
   ++screenTurn_;
+  const int before = currencyManager ? currencyManager->money : 0;
   OnGetNormalReward.Raise();
+  CountUpSuccessMoney(before);
   OnMenuSuccessPanelButtonPressed.Raise();
   LightTick::Give();
 }
@@ -421,7 +442,9 @@ void UIManager::Btn2XRewardButton() {
                              btn4XMoney ? &btn4XMoney->gameObject() : nullptr};
   GameAdManager::DisplayRewarded("RewardButton2X", std::move(asker), GameAdManager::RewardedCallback(this, [self](bool watched) {
     if (!self || !watched) return;
+    const int before = self->currencyManager ? self->currencyManager->money : 0;
     OnGet2XReward.Raise();
+    self->CountUpSuccessMoney(before);
     OnNextButtonPressed.Raise();
   }));
 }
@@ -441,6 +464,8 @@ void UIManager::OnStageFail(bool canContinue, int failStageCount) {
     const bool canPay = currencyManager && currencyManager->CanUseContinueButton();
     if (currencyManager) Write(txtContinueWithMoneyAmount, Decimal(currencyManager->GetMoneyAmountForContinueButton()));
     if (btnContinueWithMoney) btnContinueWithMoney->interactable = canPay;
+    Show(objNotEnoughMoney, !canPay);
+    Show(txtContinueWithMoneyCaption, canPay);
     OpenPanel(panelFail.get());
     StartResumeCounter();
   } else {
@@ -539,6 +564,12 @@ void UIManager::UpdateHomePanelCurrencyText() { Write(txtCurrencyHome, Decimal(c
 void UIManager::UpdateSkinsPanelCurrencyText() { Write(txtCurrencySkins, Decimal(currencyManager ? currencyManager->money : 0)); }
 void UIManager::UpdateSuccessPanelCurrenctText() {
   Write(txtCurrencySuccess, Decimal(currencyManager ? currencyManager->money : 0));
+}
+
+// The paid reward counted into the success label, while the panel still shows.
+void UIManager::CountUpSuccessMoney(int before) {
+  if (!successCountUp || !currencyManager || !panelSuccess || !panelSuccess->activeInHierarchy()) return;
+  successCountUp->CountUp(before, currencyManager->money);
 }
 
 // The skins and success labels keep their own times of writing.

@@ -25,6 +25,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/AnswerMark.h"
+#include "ui/RewardCountUp.h"
 #include "ui/UISet.h"
 
 // Held by reference only; the controller's source reads them.
@@ -71,6 +73,14 @@ class UIManager : public engine::Component, public UIManagerChannels {
   std::int32_t currentStage = 0;
   // The success panel and its gift.
   engine::Ref<engine::Text> txtCurrencySuccess;
+  // Counts txtCurrencySuccess up to the new balance when the reward is paid (only a look).
+  engine::Ref<RewardCountUp> successCountUp;
+  // The right/wrong marks of answers 1, 2, 3 and the rewarded answer, in that order (only a look).
+  std::vector<engine::Ref<AnswerMark>> answerMarks;
+  // Continue-with-money's caption, and the reason that takes its place while the player cannot pay
+  // (only a look).
+  engine::Ref<engine::GameObject> txtContinueWithMoneyCaption;
+  engine::Ref<engine::GameObject> objNotEnoughMoney;
   engine::Ref<engine::Button> btnNoThanks;
   engine::Ref<engine::Button> btnMenuSuccessPanel;
   engine::Ref<engine::Button> btn4XMoney;
@@ -193,6 +203,9 @@ class UIManager : public engine::Component, public UIManagerChannels {
   // Counters and fixed variants.
   void WriteLevelNumbers(int selectedLevelIndex);
   void UpdateMenuPanelCurrencyText();
+  void CountUpSuccessMoney(int before);
+  void MarkAnswer(std::size_t answer, bool right);
+  bool IsRightAnswer(int answer) const;
   void UpdateHomePanelCurrencyText();
   void UpdateSkinsPanelCurrencyText();
   void UpdateSuccessPanelCurrenctText();
@@ -205,6 +218,7 @@ class UIManager : public engine::Component, public UIManagerChannels {
   // A rewarded advert asked for by this screen pays only while the screen has not moved on:
   // every change of panel, answer and leaving tap moves this on.
   std::uint64_t screenTurn_ = 0;
+  int askedStage_ = -1;  // the stage whose question shows, for the answer's mark
   bool StillOnTurn(std::uint64_t askedOn) const { return screenTurn_ == askedOn; }
 
   core::Subscriptions subscriptions_{*this};

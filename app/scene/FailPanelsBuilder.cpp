@@ -28,7 +28,14 @@ void BuildFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIMan
   // "CONTINUE" and the price with its coin: what the tap costs (the screen writes the price only
   // when the player can pay; a dead button shows grey).
   engine::GameObject* pay = &ui.btnContinueWithMoney->gameObject();
-  Label(b, "txtContinueWithMoneyCaption", pay, {kCentre, {-120, 0}, {400, 140}}, "CONTINUE", 52)->color = colors::kInk;
+  engine::Text* caption = Label(b, "txtContinueWithMoneyCaption", pay, {kCentre, {-120, 0}, {400, 140}}, "CONTINUE", 52);
+  caption->color = colors::kInk;
+  ui.txtContinueWithMoneyCaption = &caption->gameObject();
+  // Why the button is dead, in the caption's place while the player cannot pay; the price stays.
+  engine::Text* reason = Label(b, "txtNotEnoughMoney", pay, {kCentre, {-120, 0}, {400, 140}}, "NOT ENOUGH MONEY", 46);
+  reason->color = colors::kInk;
+  reason->gameObject().SetActive(false);
+  ui.objNotEnoughMoney = &reason->gameObject();
   Icon(b, "imgContinueWithMoneyCoin", pay, {kCentre, {135, 0}, {64, 64}}, icons.coin);
   ui.txtContinueWithMoneyAmount = Label(b, "txtContinueWithMoneyAmount", pay, {kCentre, {250, 0}, {150, 140}}, "", 56);
   ui.txtContinueWithMoneyAmount->color = colors::kInk;

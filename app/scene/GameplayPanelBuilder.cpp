@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/AnswerMark.h"
 #include "ui/UIManager.h"
 #include "ui/UISet.h"
 
@@ -70,6 +71,23 @@ void BuildQuestHolder(engine::SceneBuilder& b, engine::GameObject* panel, UIMana
   auto* picture = Picture(b, "imgRewardedAnwerPic", ui.btnRewardedAnswer.get(), {{1, 0.5f}, {-50, 0}, {70, 70}}, {1, 1, 1, 1});
   picture->raycastTarget = false;
   ui.imgRewardedAnwerPic = picture;
+  // The answers' marks stand where the answers stood when shown, in a layer of their own over the
+  // set, so a mark stays in view while its answer slides away; hidden between marks. In the order
+  // of UIManager::answerMarks (answers 1, 2, 3, the rewarded one), named apart: names are unique.
+  auto marks = b.Object("objAnswerMarks", panel).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Box(config.enabledAnchorPos, {0, kQuestHeight});
+  const engine::Vec2 places[] = {{-250, -280}, {250, -280}, {-250, -470}, {250, -470}};
+  for (std::size_t index = 0; index < 4; ++index) {
+    auto mark = Placed(b, engine::SceneBuilder::Indexed("objAnswerMark", index), marks, {kTop, places[index], {480, 170}})
+                    .Active(false)
+                    .With<engine::Image>();
+    auto* wash = mark.object()->GetComponent<engine::Image>();
+    wash->raycastTarget = false;
+    auto* answerMark = mark.Add<AnswerMark>();
+    answerMark->wash = wash;
+    answerMark->sign = Label(b, engine::SceneBuilder::Indexed("txtAnswerMark", index), mark, {{0.5f, 0.5f}, {0, 0}, {160, 150}}, "", 110);
+    answerMark->sign->bold = true;
+    ui.answerMarks.emplace_back(answerMark);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "home/MetaPlaceUpgradeButtons.h"
 #include "home/SuccessHomeMark.h"
 #include "ui/UIManager.h"
+#include "ui/UpgradeBurst.h"
 
 namespace app {
 
@@ -110,10 +111,15 @@ Face BuildFace(SceneBuilder& b, engine::GameObject* button, const char* face, co
   return {root.object(), image, label};
 }
 
-BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index, const ScreenIcons& icons) {
+// An object button's centre in the bar, which is kBarPlace in the home's panel.
+engine::Vec2 ButtonInBar(std::size_t index) {
   const int column = static_cast<int>(index) % kColumns, row = static_cast<int>(index) / kColumns;
-  const engine::Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kButtonSize.x + 20),
-                        kBarSize.y / 2 - (kButtonSize.y / 2 + 10) - static_cast<float>(row) * (kButtonSize.y + 20)};
+  return {(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kButtonSize.x + 20),
+          kBarSize.y / 2 - (kButtonSize.y / 2 + 10) - static_cast<float>(row) * (kButtonSize.y + 20)};
+}
+
+BtnMetaUpgrade* BuildObjectButton(SceneBuilder& b, engine::GameObject* bar, std::size_t index, const ScreenIcons& icons) {
+  const engine::Vec2 at = ButtonInBar(index);
   auto o = Placed(b, SceneBuilder::Indexed("btnMetaUpgrades", index), bar, {{0.5f, 0.5f}, at, kButtonSize})
                .Element()
                .With<engine::Image>(Tinted(colors::kCard));
@@ -157,6 +163,18 @@ MetaPlaceUpgradeButtons* BuildBar(SceneBuilder& b, engine::GameObject* panel, co
   mapButton->image = image;
   map.Add<engine::Button>()->AddListener(Calls(mapButton, &BtnUpgradeMap::BtnMapUpgrade));
   bar->objBtnUpgradeMap = mapButton;
+
+  // Last, so the celebration of an upgrade is drawn over the buttons.
+  auto burst = Placed(b, "objUpgradeBurst", root, {{0.5f, 0}, kBarPlace, {0, 0}});
+  auto* celebration = burst.Add<UpgradeBurst>();
+  for (int i = 0; i < home.buttons; ++i) celebration->buttonCentres.push_back(kBarPlace + ButtonInBar(static_cast<std::size_t>(i)));
+  celebration->mapCentre = kBarPlace;
+  for (std::size_t i = 0; i < 10; ++i) {
+    engine::Image* piece = Icon(b, SceneBuilder::Indexed("imgUpgradeBurst", i), burst, {{0.5f, 0.5f}, {0, 0}, {64, 64}},
+                                i % 2 == 0 ? icons.coin : icons.starLit);
+    piece->gameObject().SetActive(false);
+    celebration->pieces.emplace_back(piece);
+  }
   return bar;
 }
 

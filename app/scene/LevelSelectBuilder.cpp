@@ -35,12 +35,15 @@ void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& p
   auto* cell = o.Add<ButtonLevel>();
   o.Add<engine::Button>()->AddListener(Calls(cell, &ButtonLevel::BtnSelectLevel));
   // The looks take no taps of their own: a tap anywhere on the cell reaches its button.
-  auto look = [&](const char* name, engine::Color color, bool shown) {
-    auto part = b.Object(name, o).Fill().Active(shown).With<engine::Image>(Tinted(color));
+  auto look = [&](const char* name, engine::Color color, bool shown, float inset = 0) {
+    auto part = b.Object(name, o).Fill().Box({0, 0}, {-2 * inset, -2 * inset}).Active(shown).With<engine::Image>(Tinted(color));
     part.object()->GetComponent<engine::Image>()->raycastTarget = false;
     return part.object();
   };
-  cell->imgCanPlay = look("imgCanPlay", colors::kPlay, false);
+  // The ring of the level the player is on: a gold plate under the playable look, which stands
+  // inset on every playable cell so the ring shows round the current one alone.
+  cell->imgCurrent = look("imgCurrent", colors::kMoney, false);
+  cell->imgCanPlay = look("imgCanPlay", colors::kPlay, false, size * 0.08f);
   auto* number = b.Object("txtLevelIndex", cell->imgCanPlay.get()).Fill().Add<engine::Text>();
   number->fontSize = 60;
   cell->txtLevelIndex = number;

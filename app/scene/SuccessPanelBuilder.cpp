@@ -7,6 +7,7 @@
 #include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "ui/RewardCountUp.h"
 #include "ui/UIManager.h"
 
 namespace app {
@@ -20,6 +21,19 @@ void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UI
   ui.txtCurrencySuccess = AmountBox(b, "objSuccessCurrency", "txtCurrencySuccess", panel, {{0.5f, 1}, {-190, -440}, {340, 120}}, icons.coin, "0");
   // What this level pays, beside the balance it goes to.
   AmountBox(b, "objSuccessReward", "txtSuccessReward", panel, {{0.5f, 1}, {190, -440}, {340, 120}}, icons.coin, "+" + std::to_string(levelReward));
+  // The coins that fly from the reward's coin to the balance's when the reward is paid, over the
+  // two boxes; hidden until then.
+  auto flight = b.Object("successCoins", panel).Fill();
+  auto* countUp = flight.Add<RewardCountUp>();
+  countUp->counter = ui.txtCurrencySuccess;
+  countUp->coinsFrom = {72, -440};
+  countUp->coinsTo = {-308, -440};
+  for (std::size_t i = 0; i < 5; ++i) {
+    engine::Image* coin = Icon(b, engine::SceneBuilder::Indexed("imgFlyingCoin", i), flight, {{0.5f, 1}, countUp->coinsFrom, {72, 72}}, icons.coin);
+    coin->gameObject().SetActive(false);
+    countUp->coins.emplace_back(&coin->gameObject());
+  }
+  ui.successCountUp = countUp;
 
   auto gift = Placed(b, "objGiftParent", panel, {{0.5f, 0.5f}, {0, 150}, {420, 420}}).Active(false);
   ui.objGiftParent = gift.object();

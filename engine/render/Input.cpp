@@ -60,7 +60,10 @@ GameObject* Input::Raycast(World& world, Vec2 point) {
   return top ? top->object : nullptr;
 }
 
-TapResult Input::Tap(World& world, Vec2 point) { return Click(Reach(world, point)); }
+TapResult Input::Tap(World& world, Vec2 point) {
+  world.NoteTap();
+  return Click(Reach(world, point));
+}
 
 TapResult Input::Reach(World& world, Vec2 point) {
   if (auto blocked = Blocked(world)) return *blocked;
@@ -90,6 +93,7 @@ TapResult Input::TapObject(World& world, std::string_view nameOrPath) {
     r.error = ambiguity.empty() ? "no active object named " + std::string(nameOrPath) : ambiguity;
     return r;
   }
+  world.NoteTap();  // a finger on the screen, whatever it reaches
   if (auto blocked = Blocked(world)) return *blocked;
   const DrawList list = SceneView(world).Build();
   TapResult r = Click(ReachIn(list, AimAt(list, *o)));

@@ -6,6 +6,7 @@
 // then objects whose destruction was asked are destroyed and a requested scene load happens.
 // Everything runs on the calling (main) thread. The front ends step a world through the frame loop
 // (engine/runtime/FrameLoop), which decides when frames run and how long they are.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,6 +116,9 @@ class World {
   void SetInputBlocker(InputBlocker blocker) { inputBlocker_ = std::move(blocker); }
   // Why taps are refused now; empty when they are not.
   std::string InputBlockedBecause() const { return inputBlocker_ ? inputBlocker_() : std::string(); }
+  // Every tap on the screen counts here, whatever it reaches: a short flourish ends at the next one.
+  void NoteTap() { ++taps_; }
+  std::uint64_t Taps() const { return taps_; }
 
   // The runtime this world belongs to; throws std::logic_error for a world outside any runtime.
   Runtime& runtime() const;
@@ -165,6 +169,7 @@ class World {
   Runtime* runtime_ = nullptr;
   std::map<std::type_index, Ref<Component>> services_;
   InputBlocker inputBlocker_;
+  std::uint64_t taps_ = 0;
 };
 
 }  // namespace engine

@@ -75,8 +75,8 @@ TEST_F(CountersTest, AnEmptyMeterOffersTheRefillAndTheDirectFailPanelSaysYouHave
   EXPECT_FLOAT_EQ(FillOf("imgMenuEnergyAmount"), 0);
 }
 
-// The success label is written when the level passes, before the reward is paid; a priced spend
-// updates the menu and home labels at once, and no other.
+// The success label is written when the level passes, before the reward is paid, and counts up to
+// the new balance once it is; a priced spend updates the menu and home labels at once, and no other.
 TEST_F(CountersTest, MoneyLabelsFollowTheirOwnMomentsOfWriting) {
   const int reward = config.economy.earningMoneyAmountForLevelPass;
   StartGame([](engine::Runtime& rt) { rt.prefs.SetInt("money", 40); });
@@ -88,14 +88,15 @@ TEST_F(CountersTest, MoneyLabelsFollowTheirOwnMomentsOfWriting) {
   ASSERT_TRUE(RunUntil([this] { return Active("btnMenuSuccessPanel"); }, 2.1));
   Press("btnMenuSuccessPanel");
   EXPECT_EQ(Money().money, 40 + reward);
-  EXPECT_EQ(TextOf("txtCurrencySuccess"), "40");
+  EXPECT_EQ(TextOf("txtCurrencySuccess"), "40") << "the count-up starts from the balance the level ended with";
   Run(1.2);
+  EXPECT_EQ(TextOf("txtCurrencySuccess"), std::to_string(40 + reward)) << "counted up to the new balance by the panel's closing";
   EXPECT_EQ(TextOf("txtCurrencyMenu"), std::to_string(40 + reward)) << "written on entering the menu";
   Money().OnOpenSkinWithMoney(30);  // what a skin bought for 30 raises
   EXPECT_EQ(TextOf("txtCurrencyMenu"), std::to_string(10 + reward));
   EXPECT_EQ(TextOf("txtCurrencyHome"), std::to_string(10 + reward));
   EXPECT_EQ(TextOf("txtCurrencySkins"), "0") << "the skin shop keeps its own label";
-  EXPECT_EQ(TextOf("txtCurrencySuccess"), "40");
+  EXPECT_EQ(TextOf("txtCurrencySuccess"), std::to_string(40 + reward)) << "a spend does not touch the success label";
 }
 
 // The shipped catalogue with one level reward: level 1 (the level played) is entry `position` of a
@@ -200,8 +201,12 @@ TEST_F(CountersTest, TheLevelSelectGridOpensUpToTheReachedLevel) {
                                : Active(cell + "/imgLocked") ? "locked"
                                : Active(cell + "/imgNoLevelExist") ? "none"
                                                                    : "?";
-      const std::string expected = i < c.playable ? "play " + std::to_string(i + 1) : i < 10 ? "locked" : "none";
-      EXPECT_EQ(look, expected) << cell;
+      const std::string ring = Active(cell + "/imgCurrent") ? " ring" : "";
+      const std::string locked = Active(cell + "/imgLocked/imgLockedLock") ? "locked" : "locked without its lock";
+      const std::string expected = i < c.playable ? "play " + std::to_string(i + 1) + (i == c.completed ? " ring" : "")
+                                   : i < 10       ? "locked"
+                                                  : "none";
+      EXPECT_EQ(look == "locked" ? locked : look + ring, expected) << cell << ": the ring marks the level the menu starts";
     }
     const std::string pick = "buttonLevels" + std::to_string(c.playable - 1);
     Press(pick);

@@ -254,6 +254,15 @@ class GameSceneTest : public RuntimeFixture {
   }
   // Answers and runs until the next question, or the end of the level or the stage.
   void Answer(int answer) { Press("btnAnswer" + std::to_string(answer)); }
+  // From the menu, on a level of two stages answered right by 1: passes both, to the success panel.
+  void PassTheLevel() {
+    StartLevel();
+    Answer(1);
+    Run(kTimeline);
+    WaitForQuestion();
+    Answer(1);
+    ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, kTimeline + 0.2));
+  }
   // From the menu, on a level whose first two stages are answered right by 1: passes the first
   // stage and fails the second, to the fail panel with the continue offer.
   void FailTheSecondStage() {

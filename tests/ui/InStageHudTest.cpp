@@ -13,15 +13,6 @@ class InStageHudTest : public GameSceneTest {
   // Level 1 has two stages (answer 1 is right on both), level 2 one.
   void SetUp() override { Levels({{{1}, {1}}, {{1}}}); }
 
-  // From the success panel's opening, the frames until `name` shows.
-  void PassTheLevel() {
-    StartLevel();
-    Answer(1);
-    Run(kTimeline);
-    WaitForQuestion();
-    Answer(1);
-    ASSERT_TRUE(RunUntil([this] { return OpenPanel() == "panelSuccess"; }, kTimeline + 0.2));
-  }
   int Level() const { return runtime->prefs.GetInt("level", 0); }
 };
 
