@@ -312,9 +312,9 @@ TEST_F(ConsentScreenTest, PartnerLinksInListOrderOpenTheirAddresses) {
   Restart("does-not-apply");
   testing_support::TempDir assets;
   std::ofstream(assets.path() / "GDPRNetworkInfo.json")
-      << R"([{"name": "Alpha Ads", "link": "https://alpha.example/privacy"},
-             {"name": "Beta", "link": "http://beta.example/p?x=1"},
-             {"name": "Gamma Media", "link": "https://gamma.example/"}])";
+      << R"([{"name": "Alpha Ads", "link": "https://alpha.example.com/privacy"},
+             {"name": "Beta", "link": "http://beta.example.com/p?x=1"},
+             {"name": "Gamma Media", "link": "https://gamma.example.com/"}])";
   GDPRNetworkInfo::LoadAtStart(assets.path());
   manager().DisplayConsentScreen(0);
   engine::GameObject* parent = Find("networkLinkParent");
@@ -332,7 +332,7 @@ TEST_F(ConsentScreenTest, PartnerLinksInListOrderOpenTheirAddresses) {
   EXPECT_FALSE(RuntimeFixture::Tap("networkLink0").clicked) << "on a page not shown";
   Tap("manageDataSettingsButton");
   for (const char* name : {"networkLink2", "networkLink0", "networkLink1"}) Tap(name);
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://gamma.example/", "https://alpha.example/privacy", "http://beta.example/p?x=1"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://gamma.example.com/", "https://alpha.example.com/privacy", "http://beta.example.com/p?x=1"}));
   EXPECT_EQ(runtime->urls.History().size(), 3u);
 }
 

@@ -28,9 +28,9 @@ class GDPRNetworkInfoTest : public testing_support::RuntimeFixture {
 };
 
 TEST_F(GDPRNetworkInfoTest, ReadsThePartnersInOrder) {
-  const fs::path file = Write(R"([{"name": "A", "link": "https://a.example/p"}, {"link": "http://b.example", "name": "B b"}])");
+  const fs::path file = Write(R"([{"name": "A", "link": "https://a.example.com/p"}, {"link": "http://b.example.com", "name": "B b"}])");
   EXPECT_EQ(GDPRNetworkInfo::Load(file),
-            (std::vector<GDPRNetworkInfo::Entry>{{"A", "https://a.example/p"}, {"B b", "http://b.example"}}));
+            (std::vector<GDPRNetworkInfo::Entry>{{"A", "https://a.example.com/p"}, {"B b", "http://b.example.com"}}));
   EXPECT_TRUE(GDPRNetworkInfo::Load(Write("[]")).empty()) << "no partners, no links";
 }
 
@@ -39,19 +39,19 @@ TEST_F(GDPRNetworkInfoTest, RefusesAMalformedListNamingTheEntryAndTheFault) {
     std::string text;
     std::string fault;
   } cases[] = {
-      {R"({"name": "A", "link": "https://a.example"})", "expected a list of partners"},
-      {R"([{"name": "A", "link": "https://a.example"}] x)", ""},
+      {R"({"name": "A", "link": "https://a.example.com"})", "expected a list of partners"},
+      {R"([{"name": "A", "link": "https://a.example.com"}] x)", ""},
       {"\xEF\xBB\xBF[]", ""},
-      {R"([{"name": "A", "link": "https://a.example"}, "B"])", "field '[1]': must be an object"},
+      {R"([{"name": "A", "link": "https://a.example.com"}, "B"])", "field '[1]': must be an object"},
       {R"([{"name": "A"}])", "field '[0].link'"},
-      {R"([{"name": "", "link": "https://a.example"}])", "field '[0].name': must not be empty"},
-      {R"([{"name": 3, "link": "https://a.example"}])", "field '[0].name'"},
+      {R"([{"name": "", "link": "https://a.example.com"}])", "field '[0].name': must not be empty"},
+      {R"([{"name": 3, "link": "https://a.example.com"}])", "field '[0].name'"},
       {R"j([{"name": "A", "link": "javascript:alert(1)"}])j", "field '[0].link': expected an http:// or https:// address"},
-      {R"([{"name": "A", "link": "mailto:privacy@a.example"}])", "field '[0].link'"},
-      {R"([{"name": "A", "link": "https://a.example/a b"}])", "field '[0].link'"},
+      {R"([{"name": "A", "link": "mailto:privacy@a.example.com"}])", "field '[0].link'"},
+      {R"([{"name": "A", "link": "https://a.example.com/a b"}])", "field '[0].link'"},
       {R"([{"name": "A", "link": "https://"}])", "field '[0].link'"},
-      {R"([{"name": "A", "link": "https://a.example", "url": "https://b.example"}])", "unknown field"},
-      {R"([{"name": "A", "name": "B", "link": "https://a.example"}])", ""},
+      {R"([{"name": "A", "link": "https://a.example.com", "url": "https://b.example.com"}])", "unknown field"},
+      {R"([{"name": "A", "name": "B", "link": "https://a.example.com"}])", ""},
   };
   for (const Case& c : cases) {
     const fs::path file = Write(c.text);
@@ -68,7 +68,7 @@ TEST_F(GDPRNetworkInfoTest, RefusesAMalformedListNamingTheEntryAndTheFault) {
 }
 
 TEST_F(GDPRNetworkInfoTest, WithoutAStartUpLoadTheRuntimesAssetsAreReadAndAFaultIsAnErrorLine) {
-  Write("[{\"name\": \"A\", \"link\": \"https://a.example\"}]");
+  Write("[{\"name\": \"A\", \"link\": \"https://a.example.com\"}]");
   runtime.reset();
   runtime = MakeRuntime(folder.path());
   EXPECT_EQ(GDPRNetworkInfo::Entries().size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(GDPRNetworkInfoTest, WithoutAStartUpLoadTheRuntimesAssetsAreReadAndAFault
 TEST(GDPRNetworkInfoAtStart, AMalformedPartnerListStopsTheAppWithTheFileAndField) {
   testing_support::TempDir data, assets;
   fs::copy(fs::path(TOBIN_BINARY_DIR) / "assets", assets.path(), fs::copy_options::recursive);
-  std::ofstream(assets.path() / GDPRNetworkInfo::kFileName) << R"([{"name": "A", "link": "ftp://a.example"}])";
+  std::ofstream(assets.path() / GDPRNetworkInfo::kFileName) << R"([{"name": "A", "link": "ftp://a.example.com"}])";
   app::DriverOptions o;
   o.dataDir = data.path();
   o.assetsDir = assets.path();
