@@ -9,9 +9,14 @@
 # stops with its reproducer in FUZZ_BUILD_DIR/findings/<target>/ and the script exits 1 naming it.
 # DriverScriptFuzz starts the app for each input and needs the app's built files: TOBIN_FUZZ_ASSETS
 # (default build/assets of a developer build).
+# FUZZ_JOBS targets run at once (default: the number of cores).
 # The last line of each target's run gives its executions and its corpus size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then
+  sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
+  exit 0
+fi
 seconds="${1:-60}"
 shift || true
 case "$seconds" in ''|*[!0-9]*) echo "scripts/fuzz.sh: SECONDS must be a whole number, got '$seconds'" >&2; exit 2;; esac
@@ -30,22 +35,33 @@ CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DTOBIN_FUZZ=ON -DTOBIN_B
   "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
-  findings="$build/findings/$t"
+# One target per core at a time (FUZZ_JOBS overrides): each libFuzzer run is a single process, so on a
+# two-core machine two run side by side and the whole stage takes half the time.
+jobs="${FUZZ_JOBS:-$(nproc)}"
+case "$jobs" in ''|*[!0-9]*|0) echo "scripts/fuzz.sh: FUZZ_JOBS must be a whole number above 0, got '$jobs'" >&2; exit 2;; esac
+run_target() {
+  local t="$1" corpus="$build/corpus/$1" findings="$build/findings/$1" dict=()
   mkdir -p "$corpus" "$findings"
   cp -n tests/fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
-  dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=("-dict=tests/fuzz/$t.dict")
+  "$build/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "${dict[@]}" "$corpus" >"$build/$t.log" 2>&1
+}
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzz: $t for ${seconds} s"
-  if ! "$build/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$findings/" "${dict[@]}" "$corpus" >"$build/$t.log" 2>&1; then
+  rm -f "$build/$t.status"
+  { if run_target "$t"; then echo 0; else echo 1; fi >"$build/$t.status"; } &
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  if [ "$(cat "$build/$t.status" 2>/dev/null)" != 0 ]; then
     failed+=("$t")
     tail -n 40 "$build/$t.log" >&2
   fi
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$t.log" | grep -o '[0-9]*$' || echo "?")
-  echo "fuzz: $t: $execs executions, $(ls "$corpus" | wc -l) inputs in the corpus"
+  echo "fuzz: $t: $execs executions, $(ls "$build/corpus/$t" | wc -l) inputs in the corpus"
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "scripts/fuzz.sh: faults found by ${failed[*]}; reproducers in $build/findings/" >&2
