@@ -1054,6 +1054,16 @@ DRAWINGS["mama"] = mama
 DRAWINGS["papa"] = papa
 
 
+def dusk_veil(w, h):
+    """Evening falling over any place: a deep blue veil, darker towards the floor, faded in over a scene."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, h, p.gradient("#1c2447", "#0c1024"), 0, None, 0))
+    return p
+
+
+DRAWINGS["dusk-veil"] = dusk_veil
+
+
 def main():
     with open(os.path.join(HERE, "..", "sprites.json")) as f:
         sprites = json.load(f)
