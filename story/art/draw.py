@@ -587,14 +587,14 @@ def prop(w, h):
     return p
 
 
-def bench(w, h):
+def bench(w, h, wood=("#c98d55", "#a36d3c")):
     p = prop(w, h)
     p.add(shadow(90, 132, 84, 7))
     for x in (26, 140):
         p.add(rect(x, 84, 14, 48, "#3b3a48", 3))
-    p.add(rect(10, 70, 160, 18, p.gradient("#c98d55", "#a36d3c"), 5))
+    p.add(rect(10, 70, 160, 18, p.gradient(*wood), 5))
     for y in (20, 44):
-        p.add(rect(14, y, 152, 18, p.gradient("#c98d55", "#a36d3c"), 5))
+        p.add(rect(14, y, 152, 18, p.gradient(*wood), 5))
     p.add(rect(24, 36, 10, 40, "#3b3a48", 3, INK, 3))
     p.add(rect(146, 36, 10, 40, "#3b3a48", 3, INK, 3))
     return p
@@ -979,6 +979,89 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
+
+
+def picture_frame(w, h):
+    """A framed photo for a wall: a smiling young woman with dark hair, on a sky-blue ground."""
+    p = Picture(w, h)
+    p.add(rect(6, 6, w - 12, h - 12, p.gradient("#a8743e", "#7a4f2a"), 6))
+    p.add(rect(22, 22, w - 44, h - 44, p.gradient("#cfe8f6", "#a8d2ec"), 2, INK, 3))
+    cx, cy = w / 2, h / 2 - 8
+    p.add(path(f"M{cx - 34} {cy - 6} Q{cx - 40} {cy + 50} {cx - 30} {cy + 62} L{cx + 30} {cy + 62} Q{cx + 40} {cy + 50} {cx + 34} {cy - 6}Z", "#3a2630"))
+    p.add(path(f"M{cx - 44} {h - 24} Q{cx - 42} {cy + 40} {cx} {cy + 38} Q{cx + 42} {cy + 40} {cx + 44} {h - 24}Z", p.gradient("#e8a13a", "#c9802a")))
+    face(p, cx, cy, 26)
+    p.add(path(f"M{cx - 28} {cy - 4} Q{cx - 30} {cy - 34} {cx} {cy - 36} Q{cx + 30} {cy - 34} {cx + 28} {cy - 4} Q{cx + 14} {cy - 22} {cx} {cy - 22} Q{cx - 14} {cy - 22} {cx - 28} {cy - 4}Z", "#3a2630"))
+    return p
+
+
+def nurse(w, h):
+    """A nurse of the clinic: light blue scrubs, her dark hair tied back."""
+    return person(w, h, ("#8fd0e0", "#62aec4"), ("#7cc2d6", "#5aa6bf"), "#f4f4f4", "#4a3222")
+
+
+DRAWINGS["picture-frame"] = picture_frame
+DRAWINGS["nurse"] = nurse
+
+
+def rake(w, h):
+    """A garden rake, leaning: a long wooden handle and a row of iron teeth."""
+    p = prop(w, h)
+    p.add(shadow(70, 134, 44, 6))
+    p.add(line(104, 6, 58, 104, INK, 12))
+    p.add(line(104, 6, 58, 104, "#a8743e", 7))
+    p.add(rect(18, 100, 92, 14, p.gradient("#9aa3ad", "#6d7684"), 4, INK, 3))
+    p.add(path(" ".join(f"M{x} 112 L{x - 2} 132" for x in range(26, 108, 12)), "none", INK, 5))
+    return p
+
+
+def painted_bench(w, h):
+    """The old bench again, mended and freshly painted green."""
+    p = bench(w, h, ("#7cc46a", "#4f9a44"))
+    p.add(path("M30 26 L60 26 M100 50 L140 50", "none", "#c8f0b8", 4))
+    return p
+
+
+def gate(w, h):
+    """A park gate: two stone posts and an open pair of iron railings."""
+    p = prop(w, h)
+    p.add(shadow(w / 2, h - 6, w / 2 - 8, 7))
+    for x in (6, w - 40):
+        p.add(rect(x, 30, 34, h - 36, p.gradient("#c9c1ad", "#9a927e"), 4))
+        p.add(rect(x - 4, 20, 42, 16, "#8a826e", 3))
+    bars = " ".join(f"M{x} 60 L{x} {h - 12}" for x in range(52, w - 44, 16))
+    p.add(path(bars, "none", INK, 5))
+    p.add(path(f"M44 70 L{w - 44} 70 M44 {h - 40} L{w - 44} {h - 40}", "none", INK, 6))
+    p.add(path(" ".join(f"M{x - 6} 66 L{x} 52 L{x + 6} 66" for x in range(52, w - 44, 16)), "none", INK, 3))
+    return p
+
+
+DRAWINGS["rake"] = rake
+DRAWINGS["painted-bench"] = painted_bench
+DRAWINGS["gate"] = gate
+
+
+def mama(w, h):
+    """Tobin's mother: greying hair, a warm rust cardigan over a long skirt."""
+    return person(w, h, ("#c0673e", "#9a4c2c"), "#5a4a6a", "#3a2a22", "#a59d96", grey=True, skirt=True)
+
+
+def papa(w, h):
+    """Tobin's father: grey beard, a moss-green jumper, brown trousers."""
+    return person(w, h, ("#6f8f4a", "#56733a"), ("#7a5a3c", "#5e4430"), "#2a2a33", "#b8b2aa", beard=True, grey=True)
+
+
+DRAWINGS["mama"] = mama
+DRAWINGS["papa"] = papa
+
+
+def dusk_veil(w, h):
+    """Evening falling over any place: a deep blue veil, darker towards the floor, faded in over a scene."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, h, p.gradient("#1c2447", "#0c1024"), 0, None, 0))
+    return p
+
+
+DRAWINGS["dusk-veil"] = dusk_veil
 
 
 def main():
