@@ -7,6 +7,9 @@ outlines, two-stop gradients lit from above, a small palette, and a soft ground 
 whatever stands. Running it again overwrites every SVG it draws:
 
     python3 story/art/draw.py            (each picture at the size sprites.json declares)
+
+A sprite with a `scale` (the people) is drawn at its listed size here all the same; the build
+rasterises the drawing at the scaled size, so it stays sharp however large the scenes show it.
 """
 import json
 import os
