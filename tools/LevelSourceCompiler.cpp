@@ -114,7 +114,9 @@ void AddProp(FieldReader& prop, Scene& s) {
   if (scaled && !fill) {
     const std::pair<float, float> listed = prop.Has("size") ? std::pair<float, float>{size[0].get<float>(), size[1].get<float>()}
                                                             : std::pair<float, float>(scaled->listed);
-    const DrawnBox box = DrawnBox::Of(listed, scaled->scale);
+    DrawnBox box = DrawnBox::Of(listed, scaled->scale);
+    // At its own size the picture is drawn pixel for pixel: the table's rounded size, lifted to match.
+    if (!prop.Has("size")) box = {size[0].get<float>(), size[1].get<float>(), (size[1].get<float>() - listed.second) / 2};
     size = json::array({box.width, box.height});
     at[1] = at[1].get<double>() + box.lift;
     s.lifts[name] = box.lift;
