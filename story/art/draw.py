@@ -8,12 +8,14 @@ whatever stands. Running it again overwrites every SVG it draws:
 
     python3 story/art/draw.py            (each picture at the size sprites.json declares)
 
-A sprite with a `scale` (the people) is drawn at its listed size here all the same; the build
-rasterises the drawing at the scaled size, so it stays sharp however large the scenes show it.
+A sprite with a `scale` (the people) is drawn at its listed size here all the same, its lines that
+many times thinner; the build rasterises the drawing at the scaled size, so it stays sharp however
+large the scenes show it and its outlines come out as wide as everyone else's.
 """
 import json
 import os
 import random
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INK = "#2b2233"  # every outline
@@ -984,6 +986,12 @@ DRAWINGS = {
 }
 
 
+def thinned(text, scale):
+    """A drawing the build grows by `scale` (the people) with every line that much thinner, so its
+    outlines are drawn as wide as the hero's, the streets' and the other pictures' (4 pixels)."""
+    return re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) / scale:.3g}"', text)
+
+
 def main():
     with open(os.path.join(HERE, "..", "sprites.json")) as f:
         sprites = json.load(f)
@@ -992,8 +1000,11 @@ def main():
         raise SystemExit("no drawing for: " + ", ".join(missing))
     for name, sprite in sprites.items():
         picture = DRAWINGS[name](sprite["width"], sprite["height"])
+        text = picture.text()
+        if "scale" in sprite:
+            text = thinned(text, sprite["scale"])
         with open(os.path.join(HERE, name + ".svg"), "w") as f:
-            f.write(picture.text())
+            f.write(text)
 
 
 if __name__ == "__main__":
