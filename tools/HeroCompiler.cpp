@@ -210,7 +210,21 @@ struct FigureShape {
   std::function<std::string(int)> boneName;
   std::string meshPrefix;                       // "Hero " or "Skin 3 "
   const std::optional<HeroPart>* parts;         // five
+  const std::optional<HeroPart>* faces;         // four, by HeroMood
+  bool everyFace;  // the hero carries every look to swap; a skin's still model only his plain face
 };
+
+// The object paths of the bones a mesh weights, in its order.
+json BoneObjects(const FigureShape& f, const engine::Mesh& mesh, const std::string& prefix, const std::vector<std::string>& paths) {
+  json bones = json::array();
+  for (const std::string& bone : mesh.boneNames) {
+    int index = 0;
+    for (std::size_t i = 0; i < f.rig.size(); ++i)
+      if (f.boneName(static_cast<int>(i)) == bone) index = static_cast<int>(i);
+    bones.push_back(prefix + paths[static_cast<std::size_t>(index)]);
+  }
+  return bones;
+}
 
 json FigureChildren(const FigureShape& f, const std::string& prefix, std::vector<engine::BundleAsset>* meshes) {
   json children = json::array();
@@ -220,16 +234,20 @@ json FigureChildren(const FigureShape& f, const std::string& prefix, std::vector
     if (!f.parts[p]) continue;
     const std::string meshName = f.meshPrefix + HeroFigure::kParts[p];
     engine::Mesh mesh = PartMesh(*f.parts[p], f.rig, f.boneName, meshName);
-    json bones = json::array();
-    for (const std::string& bone : mesh.boneNames) {
-      int index = 0;
-      for (std::size_t i = 0; i < f.rig.size(); ++i)
-        if (f.boneName(static_cast<int>(i)) == bone) index = static_cast<int>(i);
-      bones.push_back(prefix + paths[static_cast<std::size_t>(index)]);
-    }
     json renderer = {{"type", "SkinnedMeshRenderer"},
-                     {"fields", {{"mesh", meshName}, {"bones", std::move(bones)}, {"rootBone", prefix + paths[0]}}}};
+                     {"fields", {{"mesh", meshName}, {"bones", BoneObjects(f, mesh, prefix, paths)}, {"rootBone", prefix + paths[0]}}}};
     children.push_back({{"name", HeroFigure::kPartObjects[p]}, {"components", json::array({std::move(renderer)})}});
+    if (meshes) meshes->push_back({meshName, "mesh", engine::MeshToJson(mesh)});
+  }
+  // His faces after his parts, so they are drawn over his head whatever skin dresses it; only the
+  // plain one is shown until a scene's mood swaps it.
+  for (std::size_t look = 0; look < 4; ++look) {
+    if (!f.faces[look] || (look > 0 && !f.everyFace)) continue;
+    const std::string meshName = f.meshPrefix + "face " + HeroFigure::kFaces[look];
+    engine::Mesh mesh = PartMesh(*f.faces[look], f.rig, f.boneName, meshName);
+    json renderer = {{"type", "SkinnedMeshRenderer"},
+                     {"fields", {{"mesh", meshName}, {"bones", BoneObjects(f, mesh, prefix, paths)}, {"rootBone", prefix + paths[0]}}}};
+    children.push_back({{"name", HeroFigure::kFaceObjects[look]}, {"active", look == 0}, {"components", json::array({std::move(renderer)})}});
     if (meshes) meshes->push_back({meshName, "mesh", engine::MeshToJson(mesh)});
   }
   return children;
@@ -254,13 +272,13 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
 
 std::vector<engine::BundleAsset> HeroFigure::Meshes() const {
   std::vector<engine::BundleAsset> meshes;
-  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts};
+  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts, faces, true};
   FigureChildren(shape, "", &meshes);
   return meshes;
 }
 
 json HeroFigure::Node(const json& at, const std::string& prefix) const {
-  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts};
+  FigureShape shape{rig, [this](int b) { return Own(*this, b); }, "Hero ", parts, faces, true};
   json loader = json::object();
   static constexpr const char* kFields[5] = {"capSkinnedMeshRenderer", "headSkinnedMeshRenderer", "bodySkinnedMeshRenderer",
                                              "trousersSkinnedMeshRenderer", "shoesSkinnedMeshRenderer"};
@@ -307,6 +325,15 @@ json HeroFigure::MoodCurves(HeroMood mood, double duration, const std::string& p
                       {"property", "localEulerAngles.z"},
                       {"keys", json::array({json::array({0, 0}), json::array({std::min(0.3, duration), turn.angle})})}});
   return curves;
+}
+
+json HeroFigure::MoodActivations(HeroMood mood, double duration, const std::string& prefix) const {
+  const int look = static_cast<int>(mood);
+  json tracks = json::array();
+  if (look == 0 || !faces[0] || !faces[look]) return tracks;
+  tracks.push_back({{"target", prefix + kFaceObjects[0]}, {"clips", json::array()}});
+  tracks.push_back({{"target", prefix + kFaceObjects[look]}, {"clips", json::array({json::array({0, duration})})}});
+  return tracks;
 }
 
 HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& origin) {
@@ -368,6 +395,17 @@ HeroFigure HeroCompiler::CompileHero(const json& source, const std::string& orig
       });
     }
     moods.Finish();
+  }
+  if (r.Has("faces")) {
+    FieldReader faces = r.Object("faces");
+    for (std::size_t look = 0; look < 4; ++look) {
+      if (!faces.Has(HeroFigure::kFaces[look])) continue;
+      FieldReader face = faces.Object(HeroFigure::kFaces[look]);
+      hero.faces[look] = ReadPart(face, hero.rig);
+      face.Finish();
+    }
+    faces.Finish();
+    if (!hero.faces[0]) faces.Fail("neutral", "is missing: the plain face is the one he wears unless a scene's mood swaps it");
   }
   r.Finish();
 
@@ -444,7 +482,7 @@ std::vector<engine::BundleAsset> HeroCompiler::CompileSkin(const json& source, c
   partsReader.Finish();
   r.Finish();
   std::vector<engine::BundleAsset> assets;
-  FigureShape shape{hero.rig, boneName, name + " ", parts};
+  FigureShape shape{hero.rig, boneName, name + " ", parts, hero.faces, false};
   json model = {{"name", name}, {"rect", Rect(json::array({0, 0}), hero.width, hero.height)}, {"children", FigureChildren(shape, "", &assets)}};
   assets.push_back({name, "template", std::move(model)});
   return assets;

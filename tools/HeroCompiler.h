@@ -53,12 +53,19 @@ struct HeroMotion {
   std::vector<HeroSwing> swings;
 };
 
-// A face's look: bones (brows, mouth) turned to `angle` and held for a scene.
+// A face's look: bones (brows) turned to `angle` and held for a scene, and the face's own drawing
+// (eyes and mouth) swapped for the look's. kNone is his plain face, the one he wears unless a scene
+// gives him a mood.
 enum class HeroMood { kNone, kWorried, kHappy, kSad };
 
 struct HeroFigure {
   static constexpr const char* kParts[5] = {"cap", "head", "body", "trousers", "shoes"};
   static constexpr const char* kPartObjects[5] = {"Cap", "Head", "Body", "Trousers", "Shoes"};
+  // By HeroMood: the keys of hero.json's `faces` and the objects that draw them. None of these
+  // names holds a part's name fragment ("cap", "head", ...), so the skin loader's authoring step
+  // never takes a face for a part, and no skin re-dresses one.
+  static constexpr const char* kFaces[4] = {"neutral", "worried", "happy", "sad"};
+  static constexpr const char* kFaceObjects[4] = {"FaceNeutral", "FaceWorried", "FaceHappy", "FaceSad"};
 
   std::string sourceFile;
   std::vector<HeroBone> rig;
@@ -67,6 +74,9 @@ struct HeroFigure {
   std::optional<HeroPart> parts[5];  // the hero's own; a missing one leaves him without it
   HeroMotion walk, idle;
   std::vector<HeroSwing> moods[4];  // by HeroMood: the face bones' turns (none for kNone)
+  // By HeroMood: the face drawn for each look (eyes, mouth), each its own mesh and object; only the
+  // plain one (kNone) shows unless a scene's mood swaps it. None at all: his face is his parts'.
+  std::optional<HeroPart> faces[4];
   // The loader's five targets as LoadSkinnedMeshes found them on the compiled hero, paths below
   // the hero's root ("Cap"); empty where it found none.
   std::string targets[5];
@@ -81,6 +91,9 @@ struct HeroFigure {
   // The curves that give his face `mood` over a scene: each bone turned within its first
   // 0.3 s (or the whole scene, if shorter) and held.
   nlohmann::json MoodCurves(HeroMood mood, double duration, const std::string& prefix) const;
+  // The activation tracks that swap his plain face for `mood`'s drawing over the whole scene (none
+  // when the mood has no drawing of its own: the plain face stays).
+  nlohmann::json MoodActivations(HeroMood mood, double duration, const std::string& prefix) const;
 };
 
 struct HeroSources {

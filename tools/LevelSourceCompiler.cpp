@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 #include "content/PackTable.h"
@@ -54,6 +55,7 @@ json Component(const std::string& type, json fields = json::object()) { return {
 // What one scene is being built from and into.
 struct Scene {
   const SpriteTable& sprites;
+  const SpriteScales* scales;
   std::set<std::string>& usedSprites;
   const HeroFigure* hero;
   bool& usesHero;
@@ -63,6 +65,7 @@ struct Scene {
   json activations = json::array();
   json curves = json::array();
   std::set<std::string> names;  // objects of the scene, by path from the root
+  std::map<std::string, float> lifts;  // props drawn grown about their feet: how far their centre rose
 
   // The sprite's size, as the default size of what shows it.
   json UseSprite(FieldReader& r, const char* key, const std::string& name) {
@@ -104,6 +107,20 @@ void AddProp(FieldReader& prop, Scene& s) {
   // in or out); it takes no place or size of its own.
   const bool fill = prop.Bool("fill", false);
   if (fill && (prop.Has("at") || prop.Has("size"))) prop.Fail("fill", "a prop that fills the stage takes no 'at' or 'size'");
+  // A scaled sprite (the people, at the hero's size) grows from where the level stands its feet.
+  const SpriteScale* scaled = nullptr;
+  if (s.scales)
+    if (auto it = s.scales->find(sprite); it != s.scales->end()) scaled = &it->second;
+  if (scaled && !fill) {
+    const std::pair<float, float> listed = prop.Has("size") ? std::pair<float, float>{size[0].get<float>(), size[1].get<float>()}
+                                                            : std::pair<float, float>(scaled->listed);
+    DrawnBox box = DrawnBox::Of(listed, scaled->scale);
+    // At its own size the picture is drawn pixel for pixel: the table's rounded size, lifted to match.
+    if (!prop.Has("size")) box = {size[0].get<float>(), size[1].get<float>(), (size[1].get<float>() - listed.second) / 2};
+    size = json::array({box.width, box.height});
+    at[1] = at[1].get<double>() + box.lift;
+    s.lifts[name] = box.lift;
+  }
   if (prop.Has("from") || prop.Has("until")) {
     double from = prop.Has("from") ? Seconds(prop, "from") : 0.0;
     double until = prop.Has("until") ? Seconds(prop, "until") : s.duration;
@@ -138,8 +155,10 @@ void AddHero(FieldReader& scene, Scene& s) {
                           {"keys", json::array({json::array({0, from[axis]}), json::array({s.duration, to[axis]})})}});
   // His bones swing as he walks, or sway while he stands; the skinned figure is the skin loader's.
   for (auto& curve : s.hero->Curves(from != to, s.duration, "Hero/")) s.curves.push_back(curve);
-  // His face says how the scene goes for him; the writer's own tracks on those bones come later.
+  // His face says how the scene goes for him, by its bones and its swapped drawing; the writer's own
+  // tracks on those bones and faces come later.
   for (auto& curve : s.hero->MoodCurves(s.mood, s.duration, "Hero/")) s.curves.push_back(curve);
+  for (auto& track : s.hero->MoodActivations(s.mood, s.duration, "Hero/")) s.activations.push_back(track);
   json figure = s.hero->Node(from, "Hero/");
   s.Add("Hero", figure);
   std::function<void(const json&, const std::string&)> name = [&](const json& node, const std::string& path) {
@@ -216,6 +235,9 @@ void AddExplicitTracks(FieldReader& scene, Scene& s, json& signals) {
   // The hero is a figure of meshes, not a picture: his opacity is his group's.
   for (auto& t : own.value("curves", json::array())) {
     if (s.hero && s.names.count("Hero") && t.at("target") == "Hero" && t.at("property") == "color.a") t["property"] = "alpha";
+    // A grown prop's height moves with its centre, so its feet go where the writer's keys put the listed box's.
+    if (auto lift = s.lifts.find(t.at("target").get<std::string>()); lift != s.lifts.end() && t.at("property") == "anchoredPosition.y")
+      for (auto& key : t["keys"]) key[1] = key[1].get<double>() + lift->second;
     s.curves.push_back(t);
   }
   for (auto& t : own.value("signals", json::array())) signals.push_back(t);
@@ -230,9 +252,9 @@ json Timeline(Scene& s, json signals, bool endSignal) {
   return t;
 }
 
-json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, std::set<std::string>& used,
-                  const HeroFigure* hero, bool& usesHero, HeroMood mood) {
-  Scene s{sprites, used, hero, usesHero, mood, 0, json::array(), json::array(), json::array(), {}};
+json CompileScene(FieldReader scene, const std::string& name, bool endSignal, const SpriteTable& sprites, const SpriteScales* scales,
+                  std::set<std::string>& used, const HeroFigure* hero, bool& usesHero, HeroMood mood) {
+  Scene s{sprites, scales, used, hero, usesHero, mood, 0, json::array(), json::array(), json::array(), {}, {}};
   scene.Text("about", "");
   s.duration = Seconds(scene, "duration");
   if (s.duration <= 0) scene.Fail("duration", "must be more than 0 seconds");
@@ -260,6 +282,7 @@ json CompileScene(FieldReader scene, const std::string& name, bool endSignal, co
 struct LevelBuild {
   int number;
   const SpriteTable& sprites;
+  const SpriteScales* scales;
   const HeroFigure* hero;
   CompiledLevel out;
 
@@ -270,7 +293,7 @@ struct LevelBuild {
       return nullptr;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + (stageNo ? " stage " + std::to_string(stageNo) + " " : " ") + key;
-    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, out.sprites, hero, out.hero, mood)});
+    out.assets.push_back({name, "template", CompileScene(stage.Object(key), name, endSignal, sprites, scales, out.sprites, hero, out.hero, mood)});
     return name;
   }
   json Stage(FieldReader& r, std::size_t index);
@@ -313,7 +336,7 @@ json LevelBuild::Stage(FieldReader& r, std::size_t index) {
       st["rewardedAnswerSprite"] = sprite;
     }
     std::string name = LevelSourceCompiler::LevelAssetName(number) + " stage " + std::to_string(no) + " rewarded";
-    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, out.sprites, hero, out.hero, HeroMood::kHappy)});
+    out.assets.push_back({name, "template", CompileScene(rw.Object("scene"), name, true, sprites, scales, out.sprites, hero, out.hero, HeroMood::kHappy)});
     st["pdRewardedAnswer"] = name;
     rw.Finish();
   }
@@ -345,7 +368,13 @@ std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) 
 
 }  // namespace
 
-SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles) {
+int LevelSourceCompiler::ScaledPixels(int listed, double scale) {
+  const long long hundredths = std::llround(scale * 100);
+  return static_cast<int>((static_cast<long long>(listed) * hundredths + 50) / 100);
+}
+
+SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles,
+                                             SpriteScales* scales) {
   SpriteTable table;
   json root;
   try {
@@ -361,8 +390,8 @@ SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, 
       if (name.empty() || name.size() > engine::ContentBundle::kMaxNameLength)
         throw FieldError(file.string(), "", "a sprite name must be 1 to " + std::to_string(engine::ContentBundle::kMaxNameLength) + " bytes");
       FieldReader s(data, file.string());
-      s.Int("width", 1, INT_MAX);
-      s.Int("height", 1, INT_MAX);
+      const int width = static_cast<int>(s.Int("width", 1, INT_MAX));
+      const int height = static_cast<int>(s.Int("height", 1, INT_MAX));
       s.Numbers("color", 4, 0, 1);
       SpriteRole role;
       json picture = data;
@@ -376,10 +405,23 @@ SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, 
         });
         picture.erase(key);
       }
+      double scale = 1;
+      if (scales && s.Has("scale")) {
+        scale = s.Number("scale", 0.1, 10);
+        if (std::abs(scale * 100 - std::round(scale * 100)) > 1e-6) s.Fail("scale", "must be given in hundredths (2.1, 0.95)");
+        if (role.place) s.Fail("scale", "a place is drawn over the whole stage, at no scale of its own");
+        const int drawnWidth = ScaledPixels(width, scale), drawnHeight = ScaledPixels(height, scale);
+        if (drawnWidth < 1 || drawnHeight < 1) s.Fail("scale", "draws the sprite smaller than a pixel");
+        picture["width"] = drawnWidth;
+        picture["height"] = drawnHeight;
+        picture.erase("scale");
+      }
       s.Finish();
       table[name] = picture;
+      if (scale != 1) (*scales)[name] = {static_cast<float>(scale), {width, height}};
       if (role.person || role.place) {
-        role.size = {data.at("width").get<float>(), data.at("height").get<float>()};
+        role.size = {static_cast<float>(width), static_cast<float>(height)};
+        role.scale = static_cast<float>(scale);
         (*roles)[name] = role;
       }
     } catch (const FieldError& e) {
@@ -390,9 +432,9 @@ SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, 
 }
 
 CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const SpriteTable& sprites, const std::string& origin,
-                                                const HeroFigure* hero) {
+                                                const HeroFigure* hero, const SpriteScales* scales) {
   FieldReader r(source, origin);
-  LevelBuild b{static_cast<int>(r.Int("level", 1, PackTable::kMaxLevel)), sprites, hero, {}};
+  LevelBuild b{static_cast<int>(r.Int("level", 1, PackTable::kMaxLevel)), sprites, scales, hero, {}};
   b.out.number = b.number;
   r.Text("title", "");
   r.Text("about", "");
@@ -406,7 +448,7 @@ CompiledLevel LevelSourceCompiler::CompileLevel(const json& source, const Sprite
 
 LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults) {
   LevelSources result;
-  result.sprites = ReadSprites(dir / "sprites.json", faults, &result.roles);
+  result.sprites = ReadSprites(dir / "sprites.json", faults, &result.roles, &result.scales);
   result.hero = HeroCompiler::CompileDirectory(dir, faults);
   auto files = LevelFiles(dir / "levels");
   if (files.empty()) faults.push_back({(dir / "levels").string(), "-", "-", "holds no level sources (*.json)"});
@@ -421,7 +463,7 @@ LevelSources LevelSourceCompiler::CompileDirectory(const std::filesystem::path& 
         } catch (const FieldError&) {
         }
       }
-      CompiledLevel level = CompileLevel(source, result.sprites, file.string(), result.hero.hero ? &*result.hero.hero : nullptr);
+      CompiledLevel level = CompileLevel(source, result.sprites, file.string(), result.hero.hero ? &*result.hero.hero : nullptr, &result.scales);
       level.sourceFile = file.string();
       level.source = std::move(source);
       if (auto it = result.levels.find(level.number); it != result.levels.end())

@@ -25,6 +25,15 @@ namespace tools {
 
 using SpriteTable = std::map<std::string, nlohmann::json>;  // sprite name -> sprite asset data
 
+// A sprite drawn at a scale (sprites.json's `scale`): its picture is rasterised at the scaled size,
+// which the table's (the pack's) sprite declares, and every prop showing it is drawn grown about
+// its feet (DrawnBox). `listed` is sprites.json's width and height, the size its drawing declares.
+struct SpriteScale {
+  float scale = 1;
+  std::pair<int, int> listed;
+};
+using SpriteScales = std::map<std::string, SpriteScale>;
+
 struct CompiledLevel {
   int number = 0;
   std::string sourceFile;
@@ -38,6 +47,7 @@ struct LevelSources {
   std::map<int, CompiledLevel> levels;
   SpriteTable sprites;
   SpriteRoles roles;  // the sprites that draw a person or a place, and the names captions give them
+  SpriteScales scales;  // the sprites drawn at a scale
   std::map<std::string, std::string> pictures;  // sprite name -> PNG bytes (SpritePictures::Load)
   HeroSources hero;  // dir/hero: the hero every scene may show, and the skins' models
 };
@@ -50,14 +60,22 @@ class LevelSourceCompiler {
   static LevelSources CompileDirectory(const std::filesystem::path& dir, std::vector<PackFault>& faults);
   // One parsed level source. Throws engine::FieldError with `origin` and the path inside the source.
   // Without `hero` (his sources are faulty) the scenes are compiled without him.
+  // With `scales`, props of those sprites are drawn grown about their feet.
   static CompiledLevel CompileLevel(const nlohmann::json& source, const SpriteTable& sprites,
-                                    const std::string& origin = "level source", const HeroFigure* hero = nullptr);
+                                    const std::string& origin = "level source", const HeroFigure* hero = nullptr,
+                                    const SpriteScales* scales = nullptr);
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
   // A sprites file (name -> width, height, color), each sprite checked on its own: one fault per
   // bad entry, the good ones kept. With `roles`, a sprite may also say it draws a person
   // (`"person": ["Mira"]`) or a place (`"place": ["station"]`), with the names a caption gives it;
-  // those fields stay out of the table (a pack's sprite carries only its picture's terms).
-  static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles = nullptr);
+  // those fields stay out of the table (a pack's sprite carries only its picture's terms). With
+  // `scales`, a sprite that is not a place may give a `scale` (0.1 to 10, in hundredths): the
+  // table's sprite then declares the scaled size (ScaledPixels), the size its picture is drawn at.
+  static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles = nullptr,
+                                 SpriteScales* scales = nullptr);
+  // A listed size in pixels at `scale`, rounded half up to whole pixels, as the build rasterises
+  // it (cmake/Packs.cmake computes the same from the scale's hundredths).
+  static int ScaledPixels(int listed, double scale);
 };
 
 }  // namespace tools

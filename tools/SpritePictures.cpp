@@ -59,15 +59,20 @@ std::optional<std::pair<int, int>> SpritePictures::SvgSize(const std::string& te
 }
 
 void SpritePictures::Load(LevelSources& sources, const fs::path& sourcesDir, const fs::path& picturesDir, std::vector<PackFault>& faults) {
-  sources.pictures = Load(sources.sprites, sourcesDir, picturesDir, faults);
+  sources.pictures = Load(sources.sprites, sourcesDir, picturesDir, faults, &sources.scales);
 }
 
 std::map<std::string, std::string> SpritePictures::Load(const SpriteTable& sprites, const fs::path& sourcesDir, const fs::path& picturesDir,
-                                                        std::vector<PackFault>& faults) {
+                                                        std::vector<PackFault>& faults, const SpriteScales* scales) {
   std::map<std::string, std::string> pictures;
   for (auto& [name, data] : sprites) {
     const std::string shown = engine::Excerpt(name, engine::ContentBundle::kMaxNameLength);
     const int width = data.at("width").get<int>(), height = data.at("height").get<int>();
+    // A scaled sprite's drawing keeps its listed size; the picture is rasterised at the scaled one.
+    const SpriteScale* grown = nullptr;
+    if (scales)
+      if (auto it = scales->find(name); it != scales->end()) grown = &it->second;
+    const int listedWidth = grown ? grown->listed.first : width, listedHeight = grown ? grown->listed.second : height;
     const fs::path svg = sourcesDir / "art" / (name + ".svg"), png = picturesDir / (name + ".png");
     auto art = ReadBytes(svg);
     if (!art) {
@@ -80,9 +85,9 @@ std::map<std::string, std::string> SpritePictures::Load(const SpriteTable& sprit
       faults.push_back({svg.string(), shown, "-", fault});
       continue;
     }
-    if (drawn->first != width || drawn->second != height) {
+    if (drawn->first != listedWidth || drawn->second != listedHeight) {
       faults.push_back({svg.string(), shown, "-", "is drawn at " + Size(drawn->first, drawn->second) + " pixels; sprites.json declares " +
-                                                      Size(width, height)});
+                                                      Size(listedWidth, listedHeight)});
       continue;
     }
     auto picture = ReadBytes(png);
@@ -98,7 +103,7 @@ std::map<std::string, std::string> SpritePictures::Load(const SpriteTable& sprit
     }
     if (info->width != width || info->height != height) {
       faults.push_back({png.string(), shown, "-", "is " + Size(info->width, info->height) + " pixels; sprites.json declares " +
-                                                      Size(width, height)});
+                                                      Size(width, height) + (grown ? " (its listed size at its scale)" : "")});
       continue;
     }
     pictures[name] = std::move(*picture);

@@ -25,8 +25,10 @@ class SpritePictures {
                    std::vector<PackFault>& faults);
   // The same for any sprites file's table: the PNG bytes of every sprite that passes, by name, its
   // drawing at SOURCES/art/NAME.svg and its picture at PICTURES/NAME.png.
+  // A sprite of `scales` has its drawing declare its listed size and its picture the table's (scaled) one.
   static std::map<std::string, std::string> Load(const SpriteTable& sprites, const std::filesystem::path& sourcesDir,
-                                                 const std::filesystem::path& picturesDir, std::vector<PackFault>& faults);
+                                                 const std::filesystem::path& picturesDir, std::vector<PackFault>& faults,
+                                                 const SpriteScales* scales = nullptr);
   // The size the root <svg> element declares in its width and height attributes (whole pixels, an
   // optional "px"); nothing and a fault otherwise.
   static std::optional<std::pair<int, int>> SvgSize(const std::string& text, std::string& fault);

@@ -113,16 +113,15 @@ std::vector<Figure> People(const json& scene, const SpriteRoles& roles, const Sc
     const std::string name = prop.at("name");
     json at = prop.value("at", json::array({0, 0}));
     Figure f{name, sprite, {}, {}, {}, 0, 0, {}};
+    const std::pair<float, float> listed =
+        prop.contains("size") ? std::pair<float, float>{prop["size"][0].get<float>(), prop["size"][1].get<float>()} : role->second.size;
+    const DrawnBox box = DrawnBox::Of(listed, role->second.scale);
+    f.width = box.width;
+    f.height = box.height;
     f.x = tracks.Of(name, "anchoredPosition.x", Constant(at[0].get<double>()));
     f.y = tracks.Of(name, "anchoredPosition.y", Constant(at[1].get<double>()));
+    for (auto& key : f.y.keys) key.second += box.lift;  // where the compiler draws it: grown from its feet
     f.alpha = tracks.Of(name, "color.a", Constant(1));
-    if (prop.contains("size")) {
-      f.width = prop["size"][0].get<float>();
-      f.height = prop["size"][1].get<float>();
-    } else {
-      f.width = role->second.size.first;
-      f.height = role->second.size.second;
-    }
     if (prop.contains("from") || prop.contains("until"))
       f.clips.push_back({prop.value("from", 0.0), prop.value("until", duration)});
     if (auto it = tracks.clips.find(name); it != tracks.clips.end()) {

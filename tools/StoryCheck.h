@@ -17,9 +17,9 @@
 //     * a caption naming a place no background of its scene shows, or a person (Tobin: the hero)
 //       its scene does not show, or shows only in one branch of its variants;
 //     * two people (person sprites and the hero) standing within each other for half a second or
-//       more: their boxes overlapping by more than half the narrower one's width and half the
-//       lower one's height, at the places the scene's `at`, `from`/`to` and position curves give
-//       them while both are shown.
+//       more: their boxes as drawn (a scaled sprite's grown about its feet, DrawnBox) overlapping
+//       by more than half the narrower one's width and half the lower one's height, at the places
+//       the scene's `at`, `from`/`to` and position curves give them while both are shown.
 // Each finding is a PackFault naming the file, the level and the field ("stages[1].fail").
 #include <functional>
 #include <map>
@@ -35,13 +35,27 @@ struct LevelSO;
 
 namespace tools {
 
+// How big a prop is drawn. A sprite with a scale (sprites.json's `scale`, people's so they stand
+// at the hero's size) is drawn that many times the size a level gives it (the prop's own `size`, or
+// the sprite's listed one), grown about its feet: the box's bottom edge stays where the level's `at`
+// puts the listed box's, and the box grows upward and to both sides, so levels placed at the listed
+// sizes keep their people standing where they stood. `lift` is how far the drawn box's centre
+// stands above the listed one's.
+struct DrawnBox {
+  float width = 0, height = 0, lift = 0;
+  static DrawnBox Of(std::pair<float, float> size, float scale) {
+    return {size.first * scale, size.second * scale, size.second * (scale - 1) / 2};
+  }
+};
+
 // What a sprite draws, for the captions' sake: a person or a place and the names a caption may
 // give them ("Mira", "the officer"; "station", "station hall").
 struct SpriteRole {
   bool person = false;
   bool place = false;
   std::vector<std::string> names;
-  std::pair<float, float> size;  // the sprite's, as a prop shows it unless it gives its own
+  std::pair<float, float> size;  // the sprite's listed size, as a prop shows it unless it gives its own
+  float scale = 1;               // how many times that size it is drawn (DrawnBox)
 };
 using SpriteRoles = std::map<std::string, SpriteRole>;
 

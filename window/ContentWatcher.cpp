@@ -2,12 +2,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/ChildSpawn.h"
+#include "tools/LevelSourceCompiler.h"
 #include "tools/PackTool.h"
 #include "tools/PlainPng.h"
 
@@ -78,7 +80,15 @@ std::vector<std::string> ContentWatcher::Rasterise(const Stamps& before, const S
         !sprite["height"].is_number_unsigned())
       continue;  // the tool says what is wrong with the sprite
     const std::string png = (options_.pictures / (name + ".png")).string(), source = svg.string();
-    const std::string width = std::to_string(sprite["width"].get<unsigned>()), height = std::to_string(sprite["height"].get<unsigned>());
+    // A sprite's scale rasterises it at its scaled size, as the build does.
+    // One out of the tool's range is left at 1: the build that follows names the fault.
+    double scale = sprite.contains("scale") && sprite["scale"].is_number() ? sprite["scale"].get<double>() : 1.0;
+    if (!(scale >= 0.1 && scale <= 10)) scale = 1.0;
+    const auto pixels = [&](const char* key) {
+      const int listed = static_cast<int>(std::min(sprite[key].get<unsigned>(), 1000000u));
+      return std::to_string(scale == 1.0 ? listed : tools::LevelSourceCompiler::ScaledPixels(listed, scale));
+    };
+    const std::string width = pixels("width"), height = pixels("height");
     const pid_t pid =
         SpawnChild({"rsvg-convert", "--width", width, "--height", height, "--format", "png", "--output", png, source}, "/dev/null", "");
     int status = 0;

@@ -7,10 +7,15 @@ outlines, two-stop gradients lit from above, a small palette, and a soft ground 
 whatever stands. Running it again overwrites every SVG it draws:
 
     python3 story/art/draw.py            (each picture at the size sprites.json declares)
+
+A sprite with a `scale` (the people) is drawn at its listed size here all the same, its lines that
+many times thinner; the build rasterises the drawing at the scaled size, so it stays sharp however
+large the scenes show it and its outlines come out as wide as everyone else's.
 """
 import json
 import os
 import random
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INK = "#2b2233"  # every outline
@@ -1064,6 +1069,12 @@ def dusk_veil(w, h):
 DRAWINGS["dusk-veil"] = dusk_veil
 
 
+def thinned(text, scale):
+    """A drawing the build grows by `scale` (the people) with every line that much thinner, so its
+    outlines are drawn as wide as the hero's, the streets' and the other pictures' (4 pixels)."""
+    return re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) / scale:.3g}"', text)
+
+
 def main():
     with open(os.path.join(HERE, "..", "sprites.json")) as f:
         sprites = json.load(f)
@@ -1072,8 +1083,11 @@ def main():
         raise SystemExit("no drawing for: " + ", ".join(missing))
     for name, sprite in sprites.items():
         picture = DRAWINGS[name](sprite["width"], sprite["height"])
+        text = picture.text()
+        if "scale" in sprite:
+            text = thinned(text, sprite["scale"])
         with open(os.path.join(HERE, name + ".svg"), "w") as f:
-            f.write(picture.text())
+            f.write(text)
 
 
 if __name__ == "__main__":

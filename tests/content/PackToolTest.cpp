@@ -677,6 +677,21 @@ TEST(PackToolTest, ASpriteWithoutItsPictureOrOfAnotherSizeIsRefused) {
        [](const fs::path&, const fs::path& pictures) {
          return (pictures / "bread.png").string() + ": bread: -: is 140x320 pixels; sprites.json declares 140x140";
        }},
+      {"a person's picture rasterised at the listed size, not at its scale",
+       [](const fs::path&, const fs::path& pictures) {
+         fs::copy_file(pictures / "hero.png", pictures / "stranger.png", fs::copy_options::overwrite_existing);
+       },
+       [](const fs::path&, const fs::path& pictures) {
+         return (pictures / "stranger.png").string() + ": stranger: -: is 140x320 pixels; sprites.json declares 294x630 (its listed size at its scale)";
+       }},
+      {"a person's drawing declaring its scaled size",
+       [](const fs::path& story, const fs::path&) {
+         std::string svg = ReadAll(story / "art/mira.svg");
+         WriteAll(story / "art/mira.svg", Replaced(Replaced(svg, "width=\"140\"", "width=\"294\""), "height=\"300\"", "height=\"630\""));
+       },
+       [](const fs::path& story, const fs::path&) {
+         return (story / "art/mira.svg").string() + ": mira: -: is drawn at 294x630 pixels; sprites.json declares 140x300";
+       }},
       {"picture that is no PNG", [](const fs::path&, const fs::path& pictures) { WriteAll(pictures / "bread.png", "GIF89a"); },
        [](const fs::path&, const fs::path& pictures) {
          return (pictures / "bread.png").string() + ": bread: -: is not a sound PNG file: no PNG signature";

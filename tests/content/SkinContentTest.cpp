@@ -173,25 +173,31 @@ TEST_F(ShippedBuild, EveryScenesHeroIsTheSkinnedFigureWithHisTargetsFoundAndHisB
 class HeroInPlay : public testing_support::RuntimeFixture {
  protected:
   static void SetUpTestSuite() { PackTool::RegisterContentKinds(); }
-};
-
-TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMovesHisBones) {
-  std::vector<tools::PackFault> faults;
-  auto sources = tools::LevelSourceCompiler::CompileDirectory(kSource / "story", faults);
-  tools::SpritePictures::Load(sources, kSource / "story", kPictures, faults);
-  ASSERT_TRUE(faults.empty()) << faults.front().Line();
-  auto table = PackTable::Read(kSource / "assets/game.json");
-  auto pack = engine::ContentBundle::Read(engine::ContentBundle::Write(PackTool::PackAssets(table.packs[0], sources, "game.json", faults)), "pack-01");
-  auto level = pack->LoadAsset<LevelSO>("Level 1");
-  ASSERT_TRUE(level);
-  auto models = testing_support::ShippedSkinModels();
-  auto catalogue = app::GameConfig::Load(kSource / "assets/game.json").skins;
-  runtime->prefs.SetInt("SkinStatus0", 1);
-  runtime->prefs.SetInt("SkinStatus3", 2);  // bare-headed, its rig prefixed "Skin3:"
-  {
+  // The first pack as the build makes it from the shipped sources.
+  static std::shared_ptr<engine::ContentBundle> FirstPack() {
+    std::vector<tools::PackFault> faults;
+    auto sources = tools::LevelSourceCompiler::CompileDirectory(kSource / "story", faults);
+    tools::SpritePictures::Load(sources, kSource / "story", kPictures, faults);
+    EXPECT_TRUE(faults.empty()) << faults.front().Line();
+    auto table = PackTable::Read(kSource / "assets/game.json");
+    return engine::ContentBundle::Read(engine::ContentBundle::Write(PackTool::PackAssets(table.packs[0], sources, "game.json", faults)), "pack-01");
+  }
+  // The shipped skins, skin 3 worn (bare-headed, its rig prefixed "Skin3:").
+  void WearSkinThree() {
+    auto models = testing_support::ShippedSkinModels();
+    auto catalogue = app::GameConfig::Load(kSource / "assets/game.json").skins;
+    runtime->prefs.SetInt("SkinStatus0", 1);
+    runtime->prefs.SetInt("SkinStatus3", 2);
     engine::SceneBuilder b(world());
     app::BuildSkins(b, catalogue, *models);
   }
+};
+
+TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMovesHisBones) {
+  auto pack = FirstPack();
+  auto level = pack->LoadAsset<LevelSO>("Level 1");
+  ASSERT_TRUE(level);
+  WearSkinThree();
   // Level 1's second intro, where he walks to the kiosk (in the first he wakes on his bench).
   engine::GameObject* scene = engine::ComponentRegistry::Instantiate(world(), *level->stages[1].pdIntro, nullptr, level->findSprite, level->findMesh);
   auto* loader = scene->Find("Hero")->GetComponent<AnimationSkinLoader>();
@@ -263,6 +269,62 @@ TEST_F(HeroInPlay, ASceneOfThePackDressesItsHeroInTheWornSkinAndItsTimelineMoves
   SkinManager::instance->EnableSkin(1);
   EXPECT_EQ(loader->bodySkinnedMeshRenderer->sharedMesh->name, "Skin 1 body");
   EXPECT_TRUE(loader->capSkinnedMeshRenderer->gameObject().activeSelf());
+}
+
+// His looks as the scenes play them: the plain face while he idles, worried through the intro (and
+// the question it leaves on screen), happy at a success, sad at a fail; one face drawn at a time,
+// with his brows turned to the look; and no skin takes or hides a face.
+TEST_F(HeroInPlay, EachScenesMoodSwapsHisFaceDrawingWithHisBrowsAndEverySkinKeepsIt) {
+  auto pack = FirstPack();
+  for (const char* mesh : {"Hero face neutral", "Hero face worried", "Hero face happy", "Hero face sad"}) EXPECT_TRUE(pack->FindMesh(mesh)) << mesh;
+  auto level = pack->LoadAsset<LevelSO>("Level 1");
+  ASSERT_TRUE(level);
+  WearSkinThree();
+  const char* const faces[] = {"FaceNeutral", "FaceWorried", "FaceHappy", "FaceSad"};
+  struct Case {
+    const char* scene;
+    engine::TemplateRef tmpl;
+    int face;          // index into faces
+    float leftBrow;    // hero.json's turn of his left brow for the look
+  } cases[] = {
+      {"idle", level->stages[0].pdIntroIdle, 0, 0},
+      {"intro", level->stages[0].pdIntro, 1, 16},
+      {"success", level->stages[0].pdSuccess, 2, -6},
+      {"fail", level->stages[0].pdFail, 3, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_TRUE(c.tmpl);
+    engine::GameObject* scene = engine::ComponentRegistry::Instantiate(world(), *c.tmpl, nullptr, level->findSprite, level->findMesh);
+    engine::GameObject* hero = scene->Find("Hero");
+    ASSERT_TRUE(hero);
+    scene->GetComponent<engine::TimelinePlayer>()->Play();
+    Wait(0.5);
+    for (int skin : {3, 1}) {
+      SkinManager::instance->EnableSkin(skin);
+      Frames(1);
+      SCOPED_TRACE("skin " + std::to_string(skin));
+      std::vector<std::string> drawn;
+      for (auto& item : engine::SceneView(world()).Build().items)
+        if (item.object->parent() == hero && item.object->name().starts_with("Face")) drawn.push_back(item.object->name());
+      EXPECT_EQ(drawn, std::vector<std::string>{faces[c.face]}) << "his one face of the look, drawn";
+      const auto* face = hero->Find(faces[c.face])->GetComponent<engine::SkinnedMeshRenderer>();
+      ASSERT_TRUE(face && face->sharedMesh);
+      EXPECT_EQ(face->sharedMesh->name, std::string("Hero face ") + tools::HeroFigure::kFaces[c.face]) << "no skin re-dresses it";
+      ASSERT_FALSE(face->bones.empty());
+      EXPECT_EQ(face->bones[0]->name(), "Head") << "it turns with his head";
+    }
+    const engine::GameObject* brow = hero->Find("Hips/Spine/Chest/Neck/Head/LeftBrow");
+    ASSERT_TRUE(brow);
+    EXPECT_NEAR(brow->transform.localEulerAngles.z, c.leftBrow, 0.01f) << "his brows turned with the face";
+    // The intro's last frame, held while the question is asked, keeps the look.
+    if (std::string(c.scene) == "intro") {
+      Wait(10);
+      EXPECT_TRUE(hero->Find(faces[1])->activeSelf());
+      EXPECT_FALSE(hero->Find(faces[0])->activeSelf());
+    }
+    world().DestroyImmediate(scene);
+  }
 }
 
 // Each case breaks one thing of the table, the sources or the built models file; the content tool
@@ -357,17 +419,20 @@ TEST_F(ShippedBuild, TheContentToolRefusesCataloguesAndSkinContentTheGameCouldNo
 // The hero's sources: a hero without a part leaves the loader no target; a skin's piece on a bone
 // the rig lacks; a models file bound to a hero with no cap for a skin's cap, or to a skeleton
 // missing a bone a skin uses.
+// hero.json of a copied story, changed by `edit`.
+void EditHero(const fs::path& story, const std::function<void(json&)>& edit) {
+  json hero = json::parse(ReadAll(story / "hero/hero.json"));
+  edit(hero);
+  WriteAll(story / "hero/hero.json", hero.dump(2));
+}
+
 TEST_F(ShippedBuild, TheToolRefusesHeroesAndSkinsWhoseBonesOrTargetsAreMissing) {
   struct Case {
     const char* label;
     std::function<void(const fs::path& story)> breakIt;
     std::string fault;  // after "<story>/"
   } cases[] = {
-      {"a hero without a cap", [](const fs::path& story) {
-         json hero = json::parse(ReadAll(story / "hero/hero.json"));
-         hero["parts"]["cap"] = nullptr;
-         WriteAll(story / "hero/hero.json", hero.dump(2));
-       },
+      {"a hero without a cap", [](const fs::path& story) { EditHero(story, [](json& hero) { hero["parts"]["cap"] = nullptr; }); },
        "hero/hero.json: hero: parts.cap: LoadSkinnedMeshes finds no cap mesh on the hero (a missing target)"},
       {"a skin's piece on a bone the rig lacks", [](const fs::path& story) {
          json skin = json::parse(ReadAll(story / "hero/skins/skin-4.json"));
@@ -383,6 +448,14 @@ TEST_F(ShippedBuild, TheToolRefusesHeroesAndSkinsWhoseBonesOrTargetsAreMissing) 
        "hero/skins/skin-1.json: -: parts.cap.pieces[1].points: must go round a convex outline"},
       {"a skin's picture without its drawing", [](const fs::path& story) { fs::remove(story / "hero/art/skin-3.svg"); },
        "hero/art/skin-3.svg: skin-3: -: missing: every sprite of sprites.json is drawn as art/<sprite>.svg"},
+      {"faces without his plain one", [](const fs::path& story) { EditHero(story, [](json& hero) { hero["faces"].erase("neutral"); }); },
+       "hero/hero.json: hero: faces.neutral: is missing: the plain face is the one he wears unless a scene's mood swaps it"},
+      {"a face on a bone the rig lacks",
+       [](const fs::path& story) { EditHero(story, [](json& hero) { hero["faces"]["sad"]["pieces"][0]["bone"] = "Chin"; }); },
+       "hero/hero.json: hero: faces.sad.pieces[0].bone: no bone 'Chin' in the hero's rig"},
+      {"a look the hero has no face for",
+       [](const fs::path& story) { EditHero(story, [](json& hero) { hero["faces"]["angry"] = hero["faces"]["sad"]; }); },
+       "hero/hero.json: hero: faces: unknown field 'angry'"},
       {"a skin naming a picture the sprites file lacks", [](const fs::path& story) {
          json skin = json::parse(ReadAll(story / "hero/skins/skin-2.json"));
          skin["picture"] = "skin-9";

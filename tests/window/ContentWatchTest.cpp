@@ -97,6 +97,16 @@ TEST_F(ContentWatchTest, AnEditedSourceIsRebuiltAndAFaultyOneRebuildsNothing) {
   bool packed = false;
   for (const auto& pack : fs::directory_iterator(packs)) packed = packed || Read(pack.path()).find("apple") != std::string::npos;
   EXPECT_TRUE(packed);
+
+  // A person's drawing keeps its listed 140 x 300 and is rasterised at its sprite's scale (2.1), as
+  // the build does: a picture at the listed size would make the build refuse it.
+  Replace(sources / "art" / "mira.svg", "<svg ", "<svg data-edited=\"1\" ");
+  build = watcher.Poll(5);
+  ASSERT_TRUE(build);
+  EXPECT_TRUE(build->sound) << build->summary;
+  const std::string mira = Read(pictures / "mira.png");
+  ASSERT_GT(mira.size(), 24u);
+  EXPECT_EQ(mira.substr(16, 8), std::string("\0\0\x01\x26\0\0\x02\x76", 8)) << "294 x 630 in the PNG header";
 }
 
 TEST_F(ContentWatchTest, TheWindowReloadsTheLevelInPlaceAndShowsTheFaults) {
