@@ -1034,6 +1034,19 @@ def van(w, h):
     return p
 
 
+
+def hat(w, h):
+    """A knitted beanie like Kasper's: a blue dome with a turned-up cuff and a bobble."""
+    p = prop(w, h)
+    p.add(shadow(70, 132, 46, 5))
+    p.add(path("M22 104 Q22 40 70 36 Q118 40 118 104Z", p.gradient("#5b7fb8", "#3f5f94")))
+    for x in (46, 70, 94):
+        p.add(path(f"M{x} 44 Q{x - 4} 74 {x} 102", "none", "#2f4a78", 3))
+    p.add(rect(16, 96, 108, 30, p.gradient("#4a6ca6", "#34548a"), 10))
+    p.add(circle(70, 28, 16, p.gradient("#e9eef6", "#c3cddc")))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1047,7 +1060,7 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
-DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van})
+DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat})
 
 
 def main():
