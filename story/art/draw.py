@@ -1047,6 +1047,32 @@ def hat(w, h):
     return p
 
 
+
+def plaster(w, h):
+    """Old grey plaster over a room's walls, cracked here and there: laid over a place down to its
+    floor and faded out as the walls are painted."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, GROUND, p.gradient("#8e8b86", "#a3a09a"), 0, None))
+    rnd = random.Random(31)
+    for _ in range(9):
+        x, y = rnd.randint(40, w - 40), rnd.randint(80, GROUND - 200)
+        d = f"M{x} {y}"
+        for _ in range(4):
+            x, y = x + rnd.randint(-40, 40), y + rnd.randint(30, 70)
+            d += f" L{x} {y}"
+        p.add(path(d, "none", "#5e5a55", 5))
+    for _ in range(14):
+        p.add(ellipse(rnd.randint(0, w), rnd.randint(0, GROUND - 60), rnd.randint(30, 80), rnd.randint(16, 40), "#7a7772", None, 0, 'opacity="0.5"'))
+    return p
+
+
+def limewash(w, h):
+    """A fresh coat of calm green over a room's walls, laid over a place down to its floor."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, GROUND, p.gradient("#7fb08a", "#a8cfa0"), 0, None))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1060,7 +1086,7 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
-DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat})
+DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat, "plaster": plaster, "limewash": limewash})
 
 
 def main():
