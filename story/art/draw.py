@@ -1073,6 +1073,24 @@ def limewash(w, h):
     return p
 
 
+
+def heater(w, h):
+    """A small electric heater standing on its feet, its bars glowing orange behind a grille."""
+    p = prop(w, h)
+    p.add(circle(70, 74, 66, p.glow("#ffb457", "#ffb457", 0.7), None))
+    p.add(shadow(70, 132, 46, 5))
+    p.add(rect(24, 30, 92, 92, p.gradient("#d9d4cc", "#a9a39a"), 12))
+    p.add(rect(36, 42, 68, 60, p.gradient("#ff9a3c", "#e0521f"), 6))
+    for y in (54, 68, 82, 96):
+        p.add(line(38, y, 102, y, "#ffe2a0", 4))
+    for x in (48, 60, 72, 84, 96):
+        p.add(line(x, 42, x, 102, INK, 2))
+    p.add(rect(34, 120, 20, 10, INK, 3, None))
+    p.add(rect(86, 120, 20, 10, INK, 3, None))
+    p.add(circle(104, 112, 5, "#3b3a48", None))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1086,7 +1104,7 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
-DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat, "plaster": plaster, "limewash": limewash})
+DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat, "plaster": plaster, "limewash": limewash, "heater": heater})
 
 
 def main():
