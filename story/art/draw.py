@@ -353,6 +353,16 @@ def lamp(p, x, lit):
     p.add(path(f"M{x + 30} 744 L{x + 90} 744 L{x + 80} 770 L{x + 40} 770Z", "#fff3c4" if lit else "#d8d2c0"))
 
 
+def night_sky(p, bottom, seed, stars, depth, moon_x, moon_y):
+    """A night sky down to the ground line: scattered stars in its upper part and a crescent moon."""
+    sky(p, "#0d1430", bottom)
+    rnd = random.Random(seed)
+    for _ in range(stars):
+        p.add(circle(rnd.randint(0, 1080), rnd.randint(0, depth), rnd.choice((2, 3, 4)), "#fff6d0", None))
+    p.add(circle(moon_x, moon_y, 80, "#f4efd2", INK, 6))
+    p.add(circle(moon_x + 30, moon_y - 20, 70, "#0f1634", None))
+
+
 def street(w, h, mood):
     p = Picture(w, h)
     if mood == "day":
@@ -363,12 +373,7 @@ def street(w, h, mood):
         pavement(p, ("#c9c3b6", "#b3ad9f"), "#5b5a63")
         lamp(p, 140, False)
     elif mood == "night":
-        sky(p, "#0d1430", "#2b2f5c")
-        rnd = random.Random(5)
-        for _ in range(60):
-            p.add(circle(rnd.randint(0, 1080), rnd.randint(0, 700), rnd.choice((2, 3, 4)), "#fff6d0", None))
-        p.add(circle(820, 240, 80, "#f4efd2", INK, 6))
-        p.add(circle(850, 220, 70, "#0f1634", None))
+        night_sky(p, "#2b2f5c", 5, 60, 700, 820, 240)
         houses(p, ["#3b3556", "#463e63", "#2f3a57", "#4a3b52"], ("#1d2240", "#ffd36e"), True, 7)
         pavement(p, ("#4a4860", "#3a3850"), "#1e1e2c")
         lamp(p, 140, True)
@@ -971,6 +976,126 @@ def reward_star(w, h):
     return p
 
 
+def night(w, h):
+    """Night laid over a place: a deep blue dusk, darker at the top, faded in over any background."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, h, p.gradient("#0b1030", "#1d2450"), 0, None))
+    return p
+
+
+def snow(w, h):
+    """Snow falling, laid over a place: soft flakes with a faint outline, the rest clear."""
+    p = Picture(w, h)
+    rnd = random.Random(17)
+    for _ in range(170):
+        x, y, r = rnd.randint(0, w), rnd.randint(0, h), rnd.choice((5, 6, 8, 10, 12))
+        p.add(circle(x, y, r, "#ffffff", "#9fb0c8", 2, 'opacity="0.9"'))
+    return p
+
+
+def rooftop(w, h):
+    """A flat roof above Mill Street at night: stars and the moon, the city's lit windows below the
+    low wall round the roof, its gravel floor where people sit and stand, a chimney stack at one side."""
+    p = Picture(w, h)
+    night_sky(p, "#2f3466", 23, 80, 900, 240, 260)
+    rnd = random.Random(29)
+    x = -20
+    while x < 1080:  # the city below, far off: low blocks with many lit windows
+        bw, top = rnd.randint(120, 220), rnd.randint(640, 960)
+        p.add(rect(x, top, bw, GROUND - top, rnd.choice(("#2a2f52", "#323a60", "#272b48")), 0, INK, 4))
+        for wy in range(top + 30, GROUND - 150, 60):
+            for wx in range(x + 16, x + bw - 30, 44):
+                if rnd.random() < 0.55:
+                    p.add(rect(wx, wy, 20, 28, "#ffd36e", 3, None))
+        x += bw + rnd.randint(4, 30)
+    p.add(rect(0, GROUND - 170, 1080, 180, p.gradient("#6b6378", "#54506a"), 0, INK, 6))  # the low wall round the roof
+    p.add(rect(-10, GROUND - 190, 1100, 28, "#8a8096", 4, INK, 6))  # its coping
+    for bx in range(0, 1080, 120):
+        p.add(line(bx, GROUND - 160, bx, GROUND, "#00000030", 4))
+    p.add(rect(0, GROUND, 1080, 1920 - GROUND, p.gradient("#5a5668", "#3c3a4a"), 0, INK, 6))  # gravel
+    for _ in range(220):
+        p.add(circle(rnd.randint(0, 1080), rnd.randint(GROUND + 20, 1910), rnd.choice((3, 4, 5)), "#00000022", None))
+    p.add(rect(880, GROUND - 420, 130, 430, p.gradient("#9a5a48", "#7a4236"), 4, INK, 6))  # chimney stack
+    p.add(rect(866, GROUND - 440, 158, 34, "#6b3a30", 4, INK, 6))
+    for by in range(GROUND - 380, GROUND, 60):
+        p.add(line(880, by, 1010, by, "#00000030", 3))
+    return p
+
+
+def van(w, h):
+    """A small white van with the outreach team's heart on its side, its headlamps lit."""
+    p = prop(w, h)
+    p.add(shadow(w / 2, h - 6, w / 2 - 10, 8))
+    p.add(path(f"M14 {h - 40} L14 40 Q14 26 28 26 L230 26 Q246 26 252 40 L292 96 Q306 100 306 116 L306 {h - 40}Z",
+               p.gradient("#f7f7f2", "#cfd3d6")))
+    p.add(path("M236 40 L276 98 L236 98Z", p.gradient("#bfe3f2", "#8fc1dc")))
+    p.add(rect(30, 44, 190, 48, p.gradient("#bfe3f2", "#8fc1dc"), 6))
+    p.add(path("M161 142 Q139 126 139 113 Q139 102 150 102 Q157 102 161 109 Q165 102 172 102 Q183 102 183 113 Q183 126 161 142Z",
+               p.gradient("#f25a6e", "#c9304a"), INK, 4))
+    p.add(rect(290, 120, 18, 20, "#fff3c4", 4))
+    for cx in (76, 246):
+        p.add(circle(cx, h - 40, 28, "#3b3a48"))
+        p.add(circle(cx, h - 40, 11, "#cfcac0", INK, 3))
+    return p
+
+
+
+def hat(w, h):
+    """A knitted beanie like Kasper's: a blue dome with a turned-up cuff and a bobble."""
+    p = prop(w, h)
+    p.add(shadow(70, 132, 46, 5))
+    p.add(path("M22 104 Q22 40 70 36 Q118 40 118 104Z", p.gradient("#5b7fb8", "#3f5f94")))
+    for x in (46, 70, 94):
+        p.add(path(f"M{x} 44 Q{x - 4} 74 {x} 102", "none", "#2f4a78", 3))
+    p.add(rect(16, 96, 108, 30, p.gradient("#4a6ca6", "#34548a"), 10))
+    p.add(circle(70, 28, 16, p.gradient("#e9eef6", "#c3cddc")))
+    return p
+
+
+
+def plaster(w, h):
+    """Old grey plaster over a room's walls, cracked here and there: laid over a place down to its
+    floor and faded out as the walls are painted."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, GROUND, p.gradient("#8e8b86", "#a3a09a"), 0, None))
+    rnd = random.Random(31)
+    for _ in range(9):
+        x, y = rnd.randint(40, w - 40), rnd.randint(80, GROUND - 200)
+        d = f"M{x} {y}"
+        for _ in range(4):
+            x, y = x + rnd.randint(-40, 40), y + rnd.randint(30, 70)
+            d += f" L{x} {y}"
+        p.add(path(d, "none", "#5e5a55", 5))
+    for _ in range(14):
+        p.add(ellipse(rnd.randint(0, w), rnd.randint(0, GROUND - 60), rnd.randint(30, 80), rnd.randint(16, 40), "#7a7772", None, 0, 'opacity="0.5"'))
+    return p
+
+
+def limewash(w, h):
+    """A fresh coat of calm green over a room's walls, laid over a place down to its floor."""
+    p = Picture(w, h)
+    p.add(rect(0, 0, w, GROUND, p.gradient("#7fb08a", "#a8cfa0"), 0, None))
+    return p
+
+
+
+def heater(w, h):
+    """A small electric heater standing on its feet, its bars glowing orange behind a grille."""
+    p = prop(w, h)
+    p.add(circle(70, 74, 66, p.glow("#ffb457", "#ffb457", 0.7), None))
+    p.add(shadow(70, 132, 46, 5))
+    p.add(rect(24, 30, 92, 92, p.gradient("#d9d4cc", "#a9a39a"), 12))
+    p.add(rect(36, 42, 68, 60, p.gradient("#ff9a3c", "#e0521f"), 6))
+    for y in (54, 68, 82, 96):
+        p.add(line(38, y, 102, y, "#ffe2a0", 4))
+    for x in (48, 60, 72, 84, 96):
+        p.add(line(x, 42, x, 102, INK, 2))
+    p.add(rect(34, 120, 20, 10, INK, 3, None))
+    p.add(rect(86, 120, 20, 10, INK, 3, None))
+    p.add(circle(104, 112, 5, "#3b3a48", None))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -984,6 +1109,7 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
+DRAWINGS.update({"night": night, "snow": snow, "rooftop": rooftop, "van": van, "hat": hat, "plaster": plaster, "limewash": limewash, "heater": heater})
 
 
 def picture_frame(w, h):
