@@ -966,6 +966,22 @@ def reward_star(w, h):
     return p
 
 
+def pigeon(w, h):
+    p = prop(w, h)
+    p.add(shadow(70, 132, 44, 6))
+    feathers = p.gradient("#a4aab8", "#7d8494")
+    p.add(path("M30 92 L6 84 L12 104 Z", p.gradient("#6d7382", "#565b68")))
+    p.add(ellipse(64, 96, 40, 26, feathers))
+    p.add(path("M40 88 Q66 72 90 92 Q70 104 44 100 Z", p.gradient("#8e95a4", "#6f7585"), INK, 3))
+    p.add(path("M84 58 Q100 70 96 92 L78 92 Q74 70 84 58Z", p.gradient("#6fa58f", "#7b6fa0"), INK, 3))
+    p.add(circle(92, 52, 16, feathers))
+    p.add(path("M106 50 L120 55 L106 58 Z", "#e8b04a", INK, 2))
+    p.add(circle(96, 48, 4, "#f0803c", INK, 2))
+    for x in (56, 72):
+        p.add(path(f"M{x} 120 L{x} 130 M{x - 6} 130 L{x + 6} 130", "none", "#d9736b", 4))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -979,6 +995,7 @@ DRAWINGS = {
     "bag": bag, "key": key, "bed": bed, "letter": letter, "door": door, "cat": cat, "ticket": ticket, "bike": bike,
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
+DRAWINGS["pigeon"] = pigeon
 
 
 def main():
