@@ -982,6 +982,17 @@ def pigeon(w, h):
     return p
 
 
+def computer(w, h):
+    p = prop(w, h)
+    p.add(shadow(90, 132, 70, 6))
+    p.add(rect(78, 96, 24, 22, p.gradient("#6d707c", "#4b4e58"), 2))
+    p.add(rect(20, 12, 140, 90, p.gradient("#4b4e58", "#33353d"), 10))
+    p.add(rect(30, 22, 120, 70, p.gradient("#9fd3f0", "#5aa6d6"), 4, INK, 3))
+    p.add(path("M40 36 L100 36 M40 50 L120 50 M40 64 L90 64", "none", "#e3f4fb", 4))
+    p.add(rect(30, 116, 120, 16, p.gradient("#d8d8d8", "#a8a8a8"), 4, INK, 3))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -996,6 +1007,7 @@ DRAWINGS = {
     "star": star, "reward-heart": reward_heart, "reward-star": reward_star, "gloves": gloves,
 }
 DRAWINGS["pigeon"] = pigeon
+DRAWINGS["computer"] = computer
 
 
 def main():
