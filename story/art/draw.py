@@ -993,6 +993,29 @@ def computer(w, h):
     return p
 
 
+def radio(w, h):
+    p = prop(w, h)
+    p.add(shadow(70, 132, 56, 6))
+    p.add(path("M40 44 L100 14", "none", INK, 4))
+    p.add(rect(14, 44, 112, 84, p.gradient("#c0504d", "#8e3432"), 14))
+    p.add(circle(48, 86, 22, p.gradient("#4b4e58", "#33353d"), INK, 3))
+    for r in (8, 15):
+        p.add(circle(48, 86, r, "none", "#6d707c", 2))
+    p.add(rect(80, 62, 36, 18, p.gradient("#f2e6a0", "#d8c66a"), 3, INK, 2))
+    p.add(circle(90, 102, 6, "#e8e8e8", INK, 2))
+    p.add(circle(108, 102, 6, "#e8e8e8", INK, 2))
+    return p
+
+
+def night_shade(w, h):
+    """A night laid over a room or a hall: a dark blue veil, deeper at the top, with a few stars."""
+    p = prop(w, h)
+    p.add(rect(0, 0, w, h, p.gradient("#0b1230", "#1a2250"), 0, None, 0, 'opacity="0.75"'))
+    for x, y, r in ((120, 160, 5), (340, 90, 4), (560, 210, 6), (780, 120, 4), (960, 260, 5), (240, 380, 3), (700, 420, 3)):
+        p.add(circle(x, y, r, "#fff6cf", None, 0))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1008,6 +1031,8 @@ DRAWINGS = {
 }
 DRAWINGS["pigeon"] = pigeon
 DRAWINGS["computer"] = computer
+DRAWINGS["radio"] = radio
+DRAWINGS["night-shade"] = night_shade
 
 
 def main():
