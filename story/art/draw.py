@@ -1016,6 +1016,33 @@ def night_shade(w, h):
     return p
 
 
+def bridge(w, h):
+    """The underside of a stone bridge seen from below it: its deck across the top on two piers."""
+    p = prop(w, h)
+    stone = p.gradient("#8a8378", "#6b655c")
+    p.add(path(f"M0 0 L{w} 0 L{w} {h} L{w - 150} {h} L{w - 150} 330 Q{w / 2} 150 150 330 L150 {h} L0 {h} Z", stone))
+    for y in range(60, 300, 60):
+        p.add(line(0, y, w, y, "#5a554d", 3))
+    for x in (40, 110):
+        p.add(line(x, 330, x, h - 10, "#5a554d", 3))
+        p.add(line(w - x, 330, w - x, h - 10, "#5a554d", 3))
+    for x, d in ((260, 0.0), (540, 0.6), (820, 1.2)):
+        p.add(ellipse(x, 270 - 40 * (1 - abs(x - w / 2) / (w / 2)), 6, 10, "#9fd3f0", INK, 2))
+    return p
+
+
+def fountain(w, h):
+    p = prop(w, h)
+    p.add(shadow(w / 2, h - 8, 160, 10))
+    p.add(circle(w / 2, 110, 100, p.glow("#fff3b0", "#fff3b0", 0.55), None))
+    p.add(path(f"M{w / 2} 120 Q{w / 2 - 90} 60 {w / 2 - 130} 190 M{w / 2} 120 Q{w / 2 + 90} 60 {w / 2 + 130} 190", "none", "#bfe6fa", 10))
+    p.add(path(f"M{w / 2} 120 Q{w / 2 - 90} 60 {w / 2 - 130} 190 M{w / 2} 120 Q{w / 2 + 90} 60 {w / 2 + 130} 190", "none", "#6fbfe8", 4))
+    p.add(rect(w / 2 - 18, 110, 36, 110, p.gradient("#b8b2a6", "#8a8378"), 6))
+    p.add(ellipse(w / 2, 225, 165, 34, p.gradient("#6fbfe8", "#3d8fc4")))
+    p.add(path(f"M15 225 L35 {h - 14} L{w - 35} {h - 14} L{w - 15} 225 Z", p.gradient("#b8b2a6", "#8a8378")))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1033,6 +1060,8 @@ DRAWINGS["pigeon"] = pigeon
 DRAWINGS["computer"] = computer
 DRAWINGS["radio"] = radio
 DRAWINGS["night-shade"] = night_shade
+DRAWINGS["bridge"] = bridge
+DRAWINGS["fountain"] = fountain
 
 
 def main():
