@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -357,6 +358,13 @@ std::string ReadFile(const std::filesystem::path& file) {
   return std::move(*text);
 }
 
+// Two names of a sprite are one when they differ only in case ("Mira", "mira").
+bool SameWord(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
@@ -416,10 +424,30 @@ SpriteTable LevelSourceCompiler::ReadSprites(const std::filesystem::path& file, 
         picture["height"] = drawnHeight;
         picture.erase("scale");
       }
+      // More words a caption may name the sprite by, and words of its name a caption uses plainly.
+      std::vector<std::string> aliases, notNames;
+      for (const char* key : {"aliases", "notNames"}) {
+        if (!roles || !s.Has(key)) continue;
+        auto& words = std::string(key) == "aliases" ? aliases : notNames;
+        s.List(key, [&](const json& v, const std::string& path) {
+          if (!v.is_string() || v.get<std::string>().empty()) throw FieldError(file.string(), path, "must be a word that is not empty");
+          words.push_back(v.get<std::string>());
+        });
+        picture.erase(key);
+      }
       s.Finish();
+      const std::vector<std::string> own = StoryCheck::WordsOf(name, {}, {});
+      for (std::size_t i = 0; roles && i < notNames.size(); ++i)
+        if (std::none_of(own.begin(), own.end(), [&](auto& w) { return SameWord(w, notNames[i]); }))
+          s.Fail("notNames", "'" + notNames[i] + "' is not a word of the sprite's name; it only takes back a word the name gives");
       table[name] = picture;
       if (scale != 1) (*scales)[name] = {static_cast<float>(scale), {width, height}};
-      if (role.person || role.place) {
+      if (roles) {
+        for (auto& w : StoryCheck::WordsOf(name, aliases, notNames))
+          if (std::none_of(role.names.begin(), role.names.end(), [&](auto& n) { return SameWord(n, w); })) role.names.push_back(w);
+        // An alias stands as written: "roll" names the bread, "rolls off the stall" does not.
+        for (auto& a : aliases)
+          if (std::none_of(own.begin(), own.end(), [&](auto& w) { return SameWord(w, a); })) role.asWritten.insert(a);
         role.size = {static_cast<float>(width), static_cast<float>(height)};
         role.scale = static_cast<float>(scale);
         (*roles)[name] = role;

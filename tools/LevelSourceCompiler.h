@@ -46,7 +46,7 @@ struct CompiledLevel {
 struct LevelSources {
   std::map<int, CompiledLevel> levels;
   SpriteTable sprites;
-  SpriteRoles roles;  // the sprites that draw a person or a place, and the names captions give them
+  SpriteRoles roles;  // every sprite: whether it draws a person or a place, and the names captions give it
   SpriteScales scales;  // the sprites drawn at a scale
   std::map<std::string, std::string> pictures;  // sprite name -> PNG bytes (SpritePictures::Load)
   HeroSources hero;  // dir/hero: the hero every scene may show, and the skins' models
@@ -67,10 +67,12 @@ class LevelSourceCompiler {
   static std::string LevelAssetName(int level) { return "Level " + std::to_string(level); }
   // A sprites file (name -> width, height, color), each sprite checked on its own: one fault per
   // bad entry, the good ones kept. With `roles`, a sprite may also say it draws a person
-  // (`"person": ["Mira"]`) or a place (`"place": ["station"]`), with the names a caption gives it;
-  // those fields stay out of the table (a pack's sprite carries only its picture's terms). With
-  // `scales`, a sprite that is not a place may give a `scale` (0.1 to 10, in hundredths): the
-  // table's sprite then declares the scaled size (ScaledPixels), the size its picture is drawn at.
+  // (`"person": ["Mira"]`) or a place (`"place": ["station"]`), with the names a caption gives it,
+  // more words naming it (`"aliases": ["roll"]`) and words of its name a caption uses plainly
+  // (`"notNames": ["day"]`); those fields stay out of the table (a pack's sprite carries only its
+  // picture's terms). With `scales`, a sprite that is not a place may give a `scale` (0.1 to 10, in
+  // hundredths): the table's sprite then declares the scaled size (ScaledPixels), the size its
+  // picture is drawn at.
   static SpriteTable ReadSprites(const std::filesystem::path& file, std::vector<PackFault>& faults, SpriteRoles* roles = nullptr,
                                  SpriteScales* scales = nullptr);
   // A listed size in pixels at `scale`, rounded half up to whole pixels, as the build rasterises

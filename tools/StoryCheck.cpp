@@ -157,16 +157,100 @@ bool StoryCheck::HasVariant(const engine::ObjectTemplate& t) {
   return false;
 }
 
-bool StoryCheck::Names(const std::string& text, const std::string& name) {
-  if (name.empty()) return false;
-  const std::string hay = Lower(text), needle = Lower(name);
+namespace {
+
+// Where `needle` (lower case) stands as whole words in `hay` (lower case). A word begins after a
+// byte that is not part of a word, or after an apostrophe that follows none ("'Lost dog", not
+// "o'clock").
+std::vector<std::size_t> WholeWordsAt(const std::string& hay, const std::string& needle) {
+  std::vector<std::size_t> found;
+  if (needle.empty()) return found;
   for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
-    bool before = at == 0 || !WordByte(hay[at - 1]);
+    bool before = at == 0 || (!WordByte(hay[at - 1]) && !(hay[at - 1] == '\'' && at >= 2 && WordByte(hay[at - 2])));
     std::size_t end = at + needle.size();
     bool after = end == hay.size() || !WordByte(hay[end]);
-    if (before && after) return true;
+    if (before && after) found.push_back(at);
   }
+  return found;
+}
+
+// The words that say a thing is missing when they come right before it ("no", "without", "isn't"),
+// and the little words that may stand between ("without his bag", "not a single coin").
+bool Negates(const std::string& word) {
+  static const std::set<std::string> kWords = {"no", "not", "without", "never", "nor"};
+  return kWords.count(word) || (word.size() > 3 && word.compare(word.size() - 3, 3, "n't") == 0);
+}
+bool Between(const std::string& word) {
+  static const std::set<std::string> kWords = {"a", "an", "the", "his", "her", "its", "their", "my", "your", "our", "any", "single", "more"};
+  return kWords.count(word) > 0;
+}
+
+// The word that ends where `at` begins, spaces aside, with its apostrophes ("isn't") but not an
+// opening quote; empty at the start of a clause (a stop, a comma). `begin` is where it starts.
+std::string WordBefore(const std::string& hay, std::size_t at, std::size_t* begin = nullptr) {
+  std::size_t end = at;
+  while (end > 0 && hay[end - 1] == ' ') --end;
+  std::size_t first = end;
+  while (first > 0 && (WordByte(hay[first - 1]) || hay[first - 1] == '\'')) --first;
+  if (begin) *begin = first;
+  while (first < end && hay[first] == '\'') ++first;
+  return hay.substr(first, end - first);
+}
+
+// True when the words before `at` in its own clause say that what stands there is missing.
+bool Negated(const std::string& hay, std::size_t at) {
+  for (std::size_t begin = at;;) {
+    const std::string word = WordBefore(hay, begin, &begin);
+    if (word.empty()) return false;
+    if (Negates(word)) return true;
+    if (!Between(word)) return false;
+  }
+}
+
+// The plurals a caption may use: "crates", and "-es" after a hissing end ("benches", "boxes").
+std::vector<std::string> Forms(const std::string& name) {
+  std::vector<std::string> forms = {name, name + "s"};
+  auto endsWith = [&](const char* tail) {
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+  };
+  if (endsWith("s") || endsWith("x") || endsWith("z") || endsWith("ch") || endsWith("sh")) forms.push_back(name + "es");
+  return forms;
+}
+
+}  // namespace
+
+bool StoryCheck::Names(const std::string& text, const std::string& name) { return !WholeWordsAt(Lower(text), Lower(name)).empty(); }
+
+bool StoryCheck::Mentions(const std::string& text, const std::string& name, bool plurals) {
+  static const std::set<std::string> kSubjects = {"he", "she", "it", "who"};
+  const std::string hay = Lower(text), singular = Lower(name);
+  for (auto& form : plurals ? Forms(singular) : std::vector<std::string>{singular})
+    for (std::size_t at : WholeWordsAt(hay, form)) {
+      // "He signs the papers": after he or she an -s form is a verb, not things.
+      if (form != singular && kSubjects.count(WordBefore(hay, at))) continue;
+      if (!Negated(hay, at)) return true;
+    }
   return false;
+}
+
+std::vector<std::string> StoryCheck::WordsOf(const std::string& sprite, const std::vector<std::string>& aliases,
+                                             const std::vector<std::string>& notNames) {
+  std::vector<std::string> candidates = {sprite};
+  if (sprite.find('-') != std::string::npos)
+    for (std::size_t begin = 0; begin <= sprite.size();) {
+      std::size_t end = std::min(sprite.find('-', begin), sprite.size());
+      candidates.push_back(sprite.substr(begin, end - begin));
+      begin = end + 1;
+    }
+  candidates.insert(candidates.end(), aliases.begin(), aliases.end());
+  std::set<std::string> left;
+  for (auto& n : notNames) left.insert(Lower(n));
+  std::vector<std::string> words;
+  std::set<std::string> seen;
+  for (auto& c : candidates)
+    if (!c.empty() && !left.count(Lower(c)) && seen.insert(Lower(c)).second) words.push_back(c);
+  return words;
 }
 
 std::vector<PackFault> StoryCheck::Levels(const std::map<int, std::shared_ptr<const LevelSO>>& levels,
@@ -237,27 +321,38 @@ std::vector<PackFault> StoryCheck::Scenes(const json& source, const std::string&
       }
       if (scene.contains("caption")) {
         const std::string caption = scene.at("caption");
-        std::set<std::string> said;  // each name once, and one name a sprite ("station", not "station hall" too)
+        std::set<std::string> said;  // each name once, and a name within another once ("station", not "station hall" too)
         for (auto& [sprite, role] : roles) {
           for (auto& name : role.names) {
-            if (!Names(caption, name) || said.count(Lower(name))) continue;
-            for (auto& each : role.names) said.insert(Lower(each));
+            if (said.count(Lower(name)) || !Mentions(caption, name, !role.asWritten.count(name))) continue;
+            // One mention, one finding: "station hall" also says "station", "Mill Street" "street";
+            // the sprite's other names ("night" of street-night) are other things, checked on their own.
+            for (auto& each : role.names)
+              if (Names(name, each) || Names(each, name)) said.insert(Lower(each));
             // Every sprite that answers to this name, and the objects of the scene that show one.
             std::set<std::string> answering;
             for (auto& [other, r] : roles)
               if (std::any_of(r.names.begin(), r.names.end(), [&](auto& n) { return Lower(n) == Lower(name); })) answering.insert(other);
-            if (role.place) {
-              if (!answering.count(background))
+            if (answering.count(background)) continue;  // the background shows it in both branches
+            std::vector<std::string> showing;
+            for (auto& prop : scene.value("props", json::array()))
+              // A place shows as the background or a second one faded over it, not as a small picture.
+              if (const std::string drawn = prop.at("sprite"); answering.count(drawn) && (!roles.at(drawn).place || prop.value("fill", false)))
+                showing.push_back(prop.at("name"));
+            if (showing.empty()) {
+              if (std::all_of(answering.begin(), answering.end(), [&](auto& a) { return roles.at(a).place; }))
                 faults.push_back({file, asset, where + ".caption",
                                   "names the place '" + name + "', which the background " +
                                       (background.empty() ? std::string("(a flat colour)") : "'" + background + "'") + " does not show"});
-              continue;
-            }
-            std::vector<std::string> showing;
-            for (auto& prop : scene.value("props", json::array()))
-              if (answering.count(prop.at("sprite").get<std::string>())) showing.push_back(prop.at("name"));
-            if (showing.empty()) {
-              faults.push_back({file, asset, where + ".caption", "names '" + name + "', whom no prop of the scene shows"});
+              else if (role.person)
+                faults.push_back({file, asset, where + ".caption", "names '" + name + "', whom no prop of the scene shows"});
+              else {
+                std::string sprites;  // every sprite that would do, "'night-shade' or 'street-night'"
+                for (auto& s : answering) sprites += (sprites.empty() ? "'" : " or '") + s + "'";
+                faults.push_back({file, asset, where + ".caption",
+                                  "names '" + name + "', which no prop of the scene draws (sprite " + sprites +
+                                      "); draw it, or say it is not there ('no " + name + "')"});
+              }
               continue;
             }
             for (int branch = 1; branch <= 2; ++branch) {
@@ -265,8 +360,9 @@ std::vector<PackFault> StoryCheck::Scenes(const json& source, const std::string&
               bool shown = std::any_of(showing.begin(), showing.end(), [&](auto& o) { return !hiddenBy.count(o); });
               if (!shown)
                 faults.push_back({file, asset, where + ".caption",
-                                  "names '" + name + "', whom the scene shows only in branch " + std::to_string(3 - branch) +
-                                      " of its variants: after answer " + std::to_string(branch) + " the caption names someone who is not there"});
+                                  "names '" + name + "', " + (role.person ? "whom" : "which") + " the scene shows only in branch " +
+                                      std::to_string(3 - branch) + " of its variants: after answer " + std::to_string(branch) +
+                                      " the caption names " + (role.person ? "someone who" : "something that") + " is not there"});
             }
           }
         }

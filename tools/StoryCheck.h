@@ -1,7 +1,7 @@
 #pragma once
 // What a player lives through, checked where the pack reader cannot see it: a stage whose choice
 // has no outcome of its own, a scene no answer can reach, a question that is not asked, a caption
-// naming a place or a person its scene does not show, two people drawn within each other.
+// naming a place, a person or a thing its scene does not show, two people drawn within each other.
 //
 // Two halves, because a pack keeps the first and loses the second:
 //   - Levels() reads the levels as the game does (LevelSO): which answer plays which scene.
@@ -16,6 +16,9 @@
 //     `person` and `place` lists, the names a caption may call them by):
 //     * a caption naming a place no background of its scene shows, or a person (Tobin: the hero)
 //       its scene does not show, or shows only in one branch of its variants;
+//     * a caption naming a thing (any other sprite: its name, the parts of a hyphenated name, an
+//       alias; singular or plural) that no prop or background of its scene draws, or draws only in
+//       one branch, unless the caption says it is not there ("no umbrella", "without his bag");
 //     * two people (person sprites and the hero) standing within each other for half a second or
 //       more: their boxes as drawn (a scaled sprite's grown about its feet, DrawnBox) overlapping
 //       by more than half the narrower one's width and half the lower one's height, at the places
@@ -25,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,14 +52,15 @@ struct DrawnBox {
   }
 };
 
-// What a sprite draws, for the captions' sake: a person or a place and the names a caption may
-// give them ("Mira", "the officer"; "station", "station hall").
+// What a sprite draws, for the captions' sake: a person, a place or a thing, and the names a caption
+// may give it ("Mira", "the officer"; "station", "station hall"; "crate", "coffee", "cup").
 struct SpriteRole {
   bool person = false;
   bool place = false;
   std::vector<std::string> names;
   std::pair<float, float> size;  // the sprite's listed size, as a prop shows it unless it gives its own
   float scale = 1;               // how many times that size it is drawn (DrawnBox)
+  std::set<std::string> asWritten;  // names matched only as written, without plurals (its aliases)
 };
 using SpriteRoles = std::map<std::string, SpriteRole>;
 
@@ -74,8 +79,18 @@ class StoryCheck {
   // True when the template or one of its objects has a story variant (SpecialCaseOnOff).
   static bool HasVariant(const engine::ObjectTemplate& t);
   // True when `text` names `name`: the words of `name` in a row, case aside, not inside a longer
-  // word ("Mira" in "Mira's stall", not in "admiration").
+  // word ("Mira" in "Mira's stall", not in "admiration", "clock" not in "o'clock").
   static bool Names(const std::string& text, const std::string& name);
+  // True when `text` speaks of `name` as there: named as Names() finds it, singular or (with
+  // `plurals`) plural ("crates", "benches"), at least once not right after a word saying it is
+  // missing ("no umbrella", "without his bag", "not a coin"); an -s form right after he, she, it
+  // or who is a verb ("he signs"), not things.
+  static bool Mentions(const std::string& text, const std::string& name, bool plurals = true);
+  // The names a sprite answers to besides its person or place names: its own name, each part of
+  // a hyphenated name as a word ("coffee-cup": "coffee", "cup"), then `aliases`, less the
+  // `notNames` (words a caption uses plainly, "day" of "street-day"); case aside, each once.
+  static std::vector<std::string> WordsOf(const std::string& sprite, const std::vector<std::string>& aliases,
+                                          const std::vector<std::string>& notNames);
 };
 
 }  // namespace tools

@@ -1096,6 +1096,83 @@ def heater(w, h):
     return p
 
 
+def pigeon(w, h):
+    p = prop(w, h)
+    p.add(shadow(70, 132, 44, 6))
+    feathers = p.gradient("#a4aab8", "#7d8494")
+    p.add(path("M30 92 L6 84 L12 104 Z", p.gradient("#6d7382", "#565b68")))
+    p.add(ellipse(64, 96, 40, 26, feathers))
+    p.add(path("M40 88 Q66 72 90 92 Q70 104 44 100 Z", p.gradient("#8e95a4", "#6f7585"), INK, 3))
+    p.add(path("M84 58 Q100 70 96 92 L78 92 Q74 70 84 58Z", p.gradient("#6fa58f", "#7b6fa0"), INK, 3))
+    p.add(circle(92, 52, 16, feathers))
+    p.add(path("M106 50 L120 55 L106 58 Z", "#e8b04a", INK, 2))
+    p.add(circle(96, 48, 4, "#f0803c", INK, 2))
+    for x in (56, 72):
+        p.add(path(f"M{x} 120 L{x} 130 M{x - 6} 130 L{x + 6} 130", "none", "#d9736b", 4))
+    return p
+
+
+def computer(w, h):
+    p = prop(w, h)
+    p.add(shadow(90, 132, 70, 6))
+    p.add(rect(78, 96, 24, 22, p.gradient("#6d707c", "#4b4e58"), 2))
+    p.add(rect(20, 12, 140, 90, p.gradient("#4b4e58", "#33353d"), 10))
+    p.add(rect(30, 22, 120, 70, p.gradient("#9fd3f0", "#5aa6d6"), 4, INK, 3))
+    p.add(path("M40 36 L100 36 M40 50 L120 50 M40 64 L90 64", "none", "#e3f4fb", 4))
+    p.add(rect(30, 116, 120, 16, p.gradient("#d8d8d8", "#a8a8a8"), 4, INK, 3))
+    return p
+
+
+def radio(w, h):
+    p = prop(w, h)
+    p.add(shadow(70, 132, 56, 6))
+    p.add(path("M40 44 L100 14", "none", INK, 4))
+    p.add(rect(14, 44, 112, 84, p.gradient("#c0504d", "#8e3432"), 14))
+    p.add(circle(48, 86, 22, p.gradient("#4b4e58", "#33353d"), INK, 3))
+    for r in (8, 15):
+        p.add(circle(48, 86, r, "none", "#6d707c", 2))
+    p.add(rect(80, 62, 36, 18, p.gradient("#f2e6a0", "#d8c66a"), 3, INK, 2))
+    p.add(circle(90, 102, 6, "#e8e8e8", INK, 2))
+    p.add(circle(108, 102, 6, "#e8e8e8", INK, 2))
+    return p
+
+
+def night_shade(w, h):
+    """A night laid over a room or a hall: a dark blue veil, deeper at the top, with a few stars."""
+    p = prop(w, h)
+    p.add(rect(0, 0, w, h, p.gradient("#0b1230", "#1a2250"), 0, None, 0, 'opacity="0.75"'))
+    for x, y, r in ((120, 160, 5), (340, 90, 4), (560, 210, 6), (780, 120, 4), (960, 260, 5), (240, 380, 3), (700, 420, 3)):
+        p.add(circle(x, y, r, "#fff6cf", None, 0))
+    return p
+
+
+def bridge(w, h):
+    """The underside of a stone bridge seen from below it: its deck across the top on two piers."""
+    p = prop(w, h)
+    stone = p.gradient("#8a8378", "#6b655c")
+    p.add(path(f"M0 0 L{w} 0 L{w} {h} L{w - 150} {h} L{w - 150} 330 Q{w / 2} 150 150 330 L150 {h} L0 {h} Z", stone))
+    for y in range(60, 300, 60):
+        p.add(line(0, y, w, y, "#5a554d", 3))
+    for x in (40, 110):
+        p.add(line(x, 330, x, h - 10, "#5a554d", 3))
+        p.add(line(w - x, 330, w - x, h - 10, "#5a554d", 3))
+    for x, d in ((260, 0.0), (540, 0.6), (820, 1.2)):
+        p.add(ellipse(x, 270 - 40 * (1 - abs(x - w / 2) / (w / 2)), 6, 10, "#9fd3f0", INK, 2))
+    return p
+
+
+def fountain(w, h):
+    p = prop(w, h)
+    p.add(shadow(w / 2, h - 8, 160, 10))
+    p.add(circle(w / 2, 110, 100, p.glow("#fff3b0", "#fff3b0", 0.55), None))
+    p.add(path(f"M{w / 2} 120 Q{w / 2 - 90} 60 {w / 2 - 130} 190 M{w / 2} 120 Q{w / 2 + 90} 60 {w / 2 + 130} 190", "none", "#bfe6fa", 10))
+    p.add(path(f"M{w / 2} 120 Q{w / 2 - 90} 60 {w / 2 - 130} 190 M{w / 2} 120 Q{w / 2 + 90} 60 {w / 2 + 130} 190", "none", "#6fbfe8", 4))
+    p.add(rect(w / 2 - 18, 110, 36, 110, p.gradient("#b8b2a6", "#8a8378"), 6))
+    p.add(ellipse(w / 2, 225, 165, 34, p.gradient("#6fbfe8", "#3d8fc4")))
+    p.add(path(f"M15 225 L35 {h - 14} L{w - 35} {h - 14} L{w - 15} 225 Z", p.gradient("#b8b2a6", "#8a8378")))
+    return p
+
+
 DRAWINGS = {
     "hero": tobin, "mira": mira, "officer": officer,
     "kasper": kasper, "owner": owner, "baker": baker, "edit": edit, "stranger": stranger,
@@ -1199,6 +1276,12 @@ def thinned(text, scale):
     """A drawing the build grows by `scale` (the people) with every line that much thinner, so its
     outlines are drawn as wide as the hero's, the streets' and the other pictures' (4 pixels)."""
     return re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) / scale:.3g}"', text)
+DRAWINGS["pigeon"] = pigeon
+DRAWINGS["computer"] = computer
+DRAWINGS["radio"] = radio
+DRAWINGS["night-shade"] = night_shade
+DRAWINGS["bridge"] = bridge
+DRAWINGS["fountain"] = fountain
 
 
 def main():

@@ -324,14 +324,14 @@ TEST_P(PackToolFaultShard, EachFaultIsReportedWhereItIs) {
          json& fields = Child(intro(t), "Caption")["components"][0]["fields"];
          fields["txet"] = fields["text"];
          fields.erase("text");
-       }, {}, {where + "children[5].components[0].fields: unknown field 'txet'"}},
+       }, {}, {where + "children[10].components[0].fields: unknown field 'txet'"}},
       {"misspelt image field", [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["tint"] = {1, 1, 1, 1}; }, {},
        {where + "children[0].components[0].fields: unknown field 'tint'"}},
       {"an image naming a sprite not in the pack",
        [&](PackToolFaults& t) { Child(intro(t), "Background")["components"][0]["fields"]["sprite"] = "moon"; }, {},
        {where + "children[0].components[0].fields.sprite: no sprite 'moon' in the pack"}},
       {"font size beyond float range", [&](PackToolFaults& t) { Child(intro(t), "Caption")["components"][0]["fields"]["fontSize"] = 1e39; }, {},
-       {where + "children[5].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
+       {where + "children[10].components[0].fields.fontSize: must be a number from 1 to 1000; 1e+39 is out of range"}},
       {"misspelt timeline player field", [&](PackToolFaults& t) { intro(t)["components"][0]["fields"]["playOnAwakee"] = true; }, {},
        {where + "components[0].fields: unknown field 'playOnAwakee'"}},
       {"settings on the event handler", [&](PackToolFaults& t) { intro(t)["components"][1]["fields"]["once"] = true; }, {},
@@ -349,7 +349,7 @@ TEST_P(PackToolFaultShard, EachFaultIsReportedWhereItIs) {
          std::swap(keys[0], keys[1]);
        }, {}, {where + "components[0].fields.timeline.curves[0].keys[1]: is out of time order (at 0 s, after a key at 5 s)"}},
       {"two children of one name", [&](PackToolFaults& t) { Child(intro(t), "Crate")["name"] = "Hero"; }, {},
-       {where + "children[3].name: 'Hero' is also the name of children[1]; siblings need names of their own so that a path names one object"}},
+       {where + "children[8].name: 'Hero' is also the name of children[1]; siblings need names of their own so that a path names one object"}},
       {"a whole number written with a fraction", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 140.0; }, {}, {}},
       {"a picture of another size than its sprite", [](PackToolFaults& t) { t.Asset("pack-02", "crate")["width"] = 120; }, {},
        {"pack-02: crate: png: the picture is 140x140 pixels, the sprite 120x140"}},
@@ -624,6 +624,12 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
        "outcome of its own; make the stage a story branch or give it one right answer"},
       {"a caption naming a place its scene does not show", [](json& l) { l["stages"][0]["intro"]["caption"] = "The station hall is warm."; },
        "Level 5: stages[0].intro.caption: names the place 'station', which the background 'park' does not show"},
+      {"a caption naming a thing its scene does not draw", [](json& l) { l["stages"][0]["intro"]["caption"] = "Two crates stand by the gate."; },
+       "Level 5: stages[0].intro.caption: names 'crate', which no prop of the scene draws (sprite 'crate'); draw it, or say it is not "
+       "there ('no crate')"},
+      {"a caption naming a thing by the alias sprites.json gives it", [](json& l) { l["stages"][0]["intro"]["caption"] = "He has one roll left."; },
+       "Level 5: stages[0].intro.caption: names 'roll', which no prop of the scene draws (sprite 'bread'); draw it, or say it is not "
+       "there ('no roll')"},
       {"a question that asks nothing", [](json& l) { l["stages"][1]["question"] = "The dog looks up at him."; },
        "Level 5: stages[1].question: is not a question: 'The dog looks up at him.' ends without a question mark"},
       {"a key twice", [](json&) {}, "-: -: the key 'level' appears twice in one object",
