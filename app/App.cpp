@@ -54,8 +54,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
   phone_ = std::make_unique<platform::Phone>(*runtime_, platform::PhoneOptions{std::nullopt, options_.journal});
   if (options_.onRuntimeStarted) options_.onRuntimeStarted(*runtime_);
   loop_ = std::make_unique<engine::FrameLoop>(runtime_->world);
-  // The SDK starts before the first scene loads.
+  // The SDK starts before the first scene loads. Its advert manager follows once the first scene
+  // has loaded; said beforehand, the SDK's start-up events wait for the advert network's word on
+  // consent rather than going out with the device's identifiers before it.
   Tandem::Analytics::collectorAddress = options_.collector;
+  Tandem::AdManager::AnnounceStartAfterFirstScene();
   Tandem::Analytics::Init();
   Tandem::GDPRNetworkInfo::LoadAtStart(options_.assetsDir);
   // The development build's debug buttons open the SDK's two tools.

@@ -1,6 +1,8 @@
 #include "sdk/adverts/AdManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/base/StaticState.h"
@@ -10,6 +12,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/SdkLog.h"
 #include "sdk/consent/ConsentScreen.h"
+#include "sdk/consent/DataPermissionPanel.h"
 
 namespace Tandem {
 
@@ -31,6 +34,7 @@ std::string NetworkOf(const platform::AdInfo& info) { return info.networkName.va
 engine::Ref<AdManager> AdManager::_instance;
 bool AdManager::isEventSetupComplete = false;
 bool AdManager::isRewardedReady = false;
+bool AdManager::startAnnounced = false;
 CustomAdUnitDelegate AdManager::customInterstitialAdUnitDelegate;
 CustomAdUnitDelegate AdManager::customRewardedAdUnitDelegate;
 
@@ -42,6 +46,7 @@ void AdManager::ResetStatics() {
   _instance.Reset();
   isEventSetupComplete = false;
   isRewardedReady = false;
+  startAnnounced = false;
   OnRewardedVideoAvailable.Clear();
   OnConsentScreenVisibilityChanged.Clear();
   OnMediationReady.Clear();
@@ -51,7 +56,10 @@ void AdManager::ResetStatics() {
 
 // ---- start-up ----
 
+void AdManager::AnnounceStartAfterFirstScene() { startAnnounced = true; }
+
 void AdManager::OnFirstSceneLoaded() {
+  startAnnounced = false;
   if (!Analytics::settings.ManualAdManagerInit) Instance();
 }
 
@@ -80,13 +88,36 @@ void AdManager::Init() {
   network.callbacks.sdkInitialized = [self = RefTo(this)](const platform::SdkConfiguration& configuration) {
     if (self) self->OnSdkInitialized(configuration);
   };
+  // A network that never starts must not keep the analytics waiting for good.
+  StartRoutine(CoConsentAnswerBound(Analytics::settings.ConsentAnswerTimeout));
   network.InitializeSdk();
+}
+
+engine::Co AdManager::CoConsentAnswerBound(float seconds) {
+  co_await engine::WaitForSecondsRealtime{seconds};
+  if (!networkStarted_) OnConsentAnswerTimedOut();
+}
+
+// Taking consent to apply is the choice that protects the player: without their consent nothing
+// goes to the collector and no identifier goes with any event, yet every event stays queued, and
+// the consent screen lets them decide now rather than when the network finally starts.
+void AdManager::OnConsentAnswerTimedOut() {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(Analytics::settings.ConsentAnswerTimeout));
+  SdkLog(LogLevel::WARNING, std::string("TandemAdManager: the advert network has not said within ") + seconds +
+                                " s whether consent applies; consent is taken to apply until it does");
+  DoesConsentApply = true;
+  consentKnown = true;
+  consentAssumed = true;
+  CheckConsent();
 }
 
 void AdManager::OnSdkInitialized(const platform::SdkConfiguration& configuration) {
   // GDPRTestEnabled counts only in a desktop editor, which this app does not have.
   DoesConsentApply = configuration.consentDialogState == platform::ConsentDialogState::Applies;
   consentKnown = true;
+  consentAssumed = false;
+  networkStarted_ = true;
   OnMediationReady.Raise();
   if (DoesConsentApply) {
     Analytics::LogEvent("admanager_consentscreendispatched");
@@ -101,7 +132,9 @@ void AdManager::CheckConsent() {
   const bool advertising = engine::PlayerPrefs::GetInt("AdvertisingConsent", 0) == 1;
   Analytics::SetHasUserConsent(analytics);
   SetHasUserConsent(advertising);
-  if (!(analytics && advertising)) DisplayConsentScreen(0);
+  // A screen the player has open already (taken to apply before the network answered) stays on
+  // the page they are on.
+  if (!(analytics && advertising) && !DataPermissionPanel::IsPanelActive()) DisplayConsentScreen(0);
 }
 
 void AdManager::SetHasUserConsent(bool isGranted) {
@@ -110,7 +143,9 @@ void AdManager::SetHasUserConsent(bool isGranted) {
   const EventParams params{{"granted", isGranted}};
   Analytics::LogEvent("admanager_setuserconsent", &params);
   Network().SetHasUserConsent(isGranted);
-  manager->Setup();
+  // A network that has not started fails every load; its start runs the consent check, which
+  // sets up the loading then.
+  if (manager->networkStarted_) manager->Setup();
 }
 
 void AdManager::ConsentScreenVisibilityChanged(bool visible) { OnConsentScreenVisibilityChanged.Raise(visible); }

@@ -10,7 +10,15 @@
 //   made by OnFirstSceneLoaded (unless the settings' ManualAdManagerInit) or by the first Instance();
 //   Instance() answers null only while no runtime and phone are running (nothing can be shown then).
 // - Loading starts once the mediation SDK reports that it started and consent is handled: at once
-//   when consent does not apply, else through CheckConsent and SetHasUserConsent.
+//   when consent does not apply, else through CheckConsent and SetHasUserConsent. A consent given
+//   before the network has started reaches the network, and the loading waits for its start.
+// - Whether consent applies is settled (consentKnown) when the network says so, or when it has not
+//   said so within the settings' ConsentAnswerTimeout (unscaled seconds from the start request):
+//   then consent is taken to apply (consentAssumed, one WARNING line): the attribution SDK follows
+//   the stored analytics consent, the consent screen opens unless both consents were given, and
+//   the player can decide there; analytics waits for that decision (AnalyticsConsent). A late
+//   answer still counts: it replaces the assumption and goes on as a prompt one would (without
+//   opening the screen again while it is shown).
 // - ShowRewardedAd / ShowInterstitialAd do nothing at all (no pause, no callback, no event) when no
 //   advert is ready, and also while one of this manager's adverts is on screen: the network shows
 //   one at a time and would refuse the second, and the refusal would resume the game under the
@@ -67,7 +75,10 @@ class AdManager : public engine::Component {
   ClosedCallback curRewardedAdClosedCallback;
   ClosedCallback curInterstitialAdClosedCallback;
   bool DoesConsentApply = false;  // read by the settings panel
-  bool consentKnown = false;      // the network has started and said whether consent applies
+  // Whether consent applies is settled: the network said so, or consentAssumed.
+  bool consentKnown = false;
+  // The network's answer did not come in time, so consent is taken to apply until it comes.
+  bool consentAssumed = false;
   float oldTimeScale = 1.0f;
   float oldVolume = 1.0f;
 
@@ -87,6 +98,11 @@ class AdManager : public engine::Component {
   // Puts the static fields back as a new process has them (on the engine's static-state list).
   static void ResetStatics();
 
+  // Said by the app's start before Analytics::Init: OnFirstSceneLoaded follows in the same start,
+  // so the network's answer on consent is awaited from the SDK's first event on, before the
+  // manager exists (AnalyticsConsent::Known). OnFirstSceneLoaded ends the wait for the manager.
+  static void AnnounceStartAfterFirstScene();
+  static bool startAnnounced;
   // The engine hook after the first scene has loaded: creates the manager unless ManualAdManagerInit.
   static void OnFirstSceneLoaded();
   // Creates the manager when missing; null while no runtime or no phone runs.
@@ -123,6 +139,7 @@ class AdManager : public engine::Component {
   static void Create(engine::World& world);
   void Init();
   void OnSdkInitialized(const platform::SdkConfiguration& configuration);
+  void OnConsentAnswerTimedOut();
   void CheckConsent();
   void Setup();
   void SubscribeCallbacks();
@@ -150,12 +167,15 @@ class AdManager : public engine::Component {
   void OnInterstitialFailedToDisplayEvent(const std::string& adUnitId, int errorCode);
   void OnInterstitialHiddenEvent();
 
+  engine::Co CoConsentAnswerBound(float seconds);
   engine::Co CoRewardedClosedAfterDelay();
   engine::Co CoReloadRewardedAd();
   engine::Co CoReloadInterstitial(float seconds);
 
   // Between a show and the moment the game resumes from it (or its failure).
   bool showing_ = false;
+  // The network has reported its start.
+  bool networkStarted_ = false;
   engine::Routine rewardedRetry_;
   engine::Routine interstitialRetry_;
 };

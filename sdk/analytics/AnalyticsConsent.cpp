@@ -31,7 +31,8 @@ ConsentChoice ChoiceOf(const char* key) {
 bool AnalyticsConsent::Known() {
   if (!engine::Runtime::HasCurrent()) return true;
   const AdManager* manager = AdManager::_instance.get();
-  return !manager || manager->consentKnown;
+  if (!manager) return !AdManager::startAnnounced;
+  return manager->consentKnown;
 }
 
 ConsentChoice AnalyticsConsent::Analytics() { return ChoiceOf("AnalyticConsent"); }

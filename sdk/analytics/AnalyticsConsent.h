@@ -8,15 +8,19 @@
 // granted or declined as stored ("AnalyticConsent", "AdvertisingConsent"). Where consent does not
 // apply, or no advert manager runs, nothing is held back. Before the network has answered on this
 // start, the choice stored on an earlier start holds (a player who was asked is one to whom consent
-// applied); Known() is false meanwhile, so a caller that must not act before it knows can wait.
-// On the very first start the events made before the answer (the install and session events of
-// the start-up) cannot know yet and go as they would without consent.
+// applied); Known() is false meanwhile, so a caller that must not act before it knows waits: the
+// collector's sends, the advertising identifier, and the bridge, which holds its events (the
+// start-up's install and session events among them) until it knows whether they may carry the
+// device's identifiers. The wait begins with the SDK's start when the app has announced the
+// advert manager (AdManager::AnnounceStartAfterFirstScene) and ends with the network's answer or,
+// when that does not come in time, with consent taken to apply (AdManager::consentAssumed).
 namespace Tandem {
 
 enum class ConsentChoice { DoesNotApply, Undecided, Granted, Declined };
 
 struct AnalyticsConsent {
-  // The network's answer has come (or no advert manager runs, so none is awaited).
+  // Whether consent applies is settled (the network's answer, or the manager's assumption after
+  // waiting for it), or no advert manager runs or is announced, so none is awaited.
   static bool Known();
   static ConsentChoice Analytics();
   static ConsentChoice Advertising();

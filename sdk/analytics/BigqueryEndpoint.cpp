@@ -73,17 +73,33 @@ void BigqueryEndpoint::LogCustomEvent(const std::string& eventName, const EventP
 }
 
 void BigqueryEndpoint::Send(const std::string& type, const EventParams& parameters) {
-  nlohmann::ordered_json event = BuildEvent(type, parameters);
-  // Where consent applies and analytics is not granted, no identifier of the device goes along.
-  if (!AnalyticsConsent::AllowsAnalytics())
-    for (std::string_view key : {AnalyticsReservedFields::UDID, AnalyticsReservedFields::IDFA, std::string_view("adid")})
-      event.erase(std::string(key));
-  const std::string text = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  const std::string fault = analyticsClass.AddEvent(text);
-  // One line per failing streak: a full disk must not double every event with an error line.
-  if (!fault.empty() && !bridgeFailing_) SdkLog(LogLevel::ERROR, "Analytics bridge: " + fault);
-  bridgeFailing_ = !fault.empty();
-  SdkLog(LogLevel::DEBUG, text);
+  held_.push_back(BuildEvent(type, parameters));
+  if (AnalyticsConsent::Known()) HandOver(AnalyticsConsent::AllowsAnalytics());
+}
+
+void BigqueryEndpoint::Update(float) {
+  if (!held_.empty() && AnalyticsConsent::Known()) HandOver(AnalyticsConsent::AllowsAnalytics());
+}
+
+void BigqueryEndpoint::Save() {
+  if (!held_.empty()) HandOver(AnalyticsConsent::Known() && AnalyticsConsent::AllowsAnalytics());
+}
+
+void BigqueryEndpoint::HandOver(bool withIdentifiers) {
+  while (!held_.empty()) {
+    nlohmann::ordered_json event = std::move(held_.front());
+    held_.pop_front();
+    // Where consent applies and analytics is not granted, no identifier of the device goes along.
+    if (!withIdentifiers)
+      for (std::string_view key : {AnalyticsReservedFields::UDID, AnalyticsReservedFields::IDFA, std::string_view("adid")})
+        event.erase(std::string(key));
+    const std::string text = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string fault = analyticsClass.AddEvent(text);
+    // One line per failing streak: a full disk must not double every event with an error line.
+    if (!fault.empty() && !bridgeFailing_) SdkLog(LogLevel::ERROR, "Analytics bridge: " + fault);
+    bridgeFailing_ = !fault.empty();
+    SdkLog(LogLevel::DEBUG, text);
+  }
 }
 
 nlohmann::ordered_json BigqueryEndpoint::BuildEvent(const std::string& type, const EventParams& parameters) {

@@ -17,9 +17,19 @@
 // analytics consent is not given (AnalyticsConsent), the device and advertising identifiers
 // ("udid", "idfa", "adid") are left out of the object.
 //
+// Until it is settled whether consent applies (AnalyticsConsent::Known: on a start, until the
+// advert network has answered or its answer is given up on), events are held, in order, each
+// already built with its own "time", and handed over as soon as it is settled (at the next event
+// or frame), with or without the identifiers as consent then says. Holding rather than leaving the
+// identifiers out keeps them on the events of a player to whom consent does not apply, and every
+// event after the held ones waits behind them, so the bridge sees the events in the order they
+// were made. On the pause or quit notice (Save) events still held are handed over without the
+// identifiers, so an app that goes away before the answer loses none.
+//
 // The default keys are built on first use and kept for the process (only "time" changes, set
 // before every event); ResetStatics (on the engine's static-state list) forgets them. Main thread.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,10 +46,10 @@ class BigqueryEndpoint : public Endpoint {
 
   EndpointType GetLoggerType() override { return EndpointType::Bigquery; }
   void Init() override {}
-  void Save() override {}
+  void Save() override;
   void LogStandardEvent(StandardEventType standardEventType, const EventParams& parameters) override;
   void LogCustomEvent(const std::string& eventName, const EventParams& parameters) override;
-  void Update(float) override {}
+  void Update(float) override;
 
   static const std::map<StandardEventType, std::string>& standardEventMapping();
   static void ResetStatics();
@@ -52,9 +62,12 @@ class BigqueryEndpoint : public Endpoint {
   static int GetAndroidVersion();
   static void AddValuesFromDictionaryToJsonObject(nlohmann::ordered_json& jSONObject, const EventParams& parameters);
   void Send(const std::string& type, const EventParams& parameters);
+  // Hands the held events to the bridge, oldest first, the identifiers only when `withIdentifiers`.
+  void HandOver(bool withIdentifiers);
 
   platform::AnalyticsBridge analyticsClass;
   bool bridgeFailing_ = false;
+  std::deque<nlohmann::ordered_json> held_;
 
   static EventParams defaultParameters;
   static bool defaultParametersBuilt;

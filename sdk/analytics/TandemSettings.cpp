@@ -77,6 +77,7 @@ TandemSettings TandemSettings::Parse(std::string_view text, const std::string& o
   FieldReader in(root, origin);
   TandemSettings s;
   s.ManualAdManagerInit = in.Bool("ManualAdManagerInit", s.ManualAdManagerInit);
+  s.ConsentAnswerTimeout = Seconds(in, "ConsentAnswerTimeout", s.ConsentAnswerTimeout);
   s.InterstitialReloadAttemptInterval = Seconds(in, "InterstitialReloadAttemptInterval", s.InterstitialReloadAttemptInterval);
   s.AdNetworkAppAndroidID = in.Text("AdNetworkAppAndroidID", s.AdNetworkAppAndroidID);
   s.GameLogo = in.Text("GameLogo", s.GameLogo);

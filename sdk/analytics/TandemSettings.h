@@ -28,6 +28,9 @@ namespace Tandem {
 
 struct TandemSettings {
   bool ManualAdManagerInit = false;
+  // How long the advert manager waits for the advert network to say whether consent applies
+  // before it takes consent to apply (seconds of unscaled time from the network's start request).
+  float ConsentAnswerTimeout = 10.0f;
   float InterstitialReloadAttemptInterval = 5.0f;  // seconds
   std::string AdNetworkAppAndroidID;
   std::string GameLogo;  // a picture of the built-in files (a path under assets/); empty: none

@@ -188,13 +188,15 @@ TEST(HeadlessDriver, RestartGivesTheGameAFreshProcessWouldHave) {
   ASSERT_NE(aMark, a.lines.end());
   ASSERT_NE(bMark, b.lines.end());
   const std::vector<json> beforeRestart = normalised(std::vector<json>(a.lines.begin(), aMark));
+  // The restarted start-up's bridge lines wait for the advert network's word on consent, so they
+  // may come after the mark.
+  std::vector<json> afterRestart = normalised(std::vector<json>(aMark + 1, a.lines.end()));
   EXPECT_EQ(sessions.size(), 2u) << "the restart begins a session of its own";
   const std::size_t startup = static_cast<std::size_t>(bMark - b.lines.begin());
   ASSERT_GE(beforeRestart.size(), startup);
   const std::vector<json> restartedStartup(beforeRestart.end() - static_cast<std::ptrdiff_t>(startup), beforeRestart.end());
   const std::vector<json> freshStartup = normalised(std::vector<json>(b.lines.begin(), bMark));
   EXPECT_EQ(restartedStartup, freshStartup) << "the restarted app starts as a new process does";
-  std::vector<json> afterRestart = normalised(std::vector<json>(aMark + 1, a.lines.end()));
   std::vector<json> afterStart = normalised(std::vector<json>(bMark + 1, b.lines.end()));
   std::set<std::string> dumped;
   for (auto& s : b.Kind("state")) dumped.insert(s["n"].get<std::string>());

@@ -21,6 +21,7 @@ TEST(TandemSettings, AFileWithNoFieldsGivesTheValuesOfANewAsset) {
   const TandemSettings s = TandemSettings::Parse("{}", "TandemSettings.json");
   EXPECT_EQ(s, TandemSettings());
   EXPECT_FALSE(s.ManualAdManagerInit);
+  EXPECT_EQ(s.ConsentAnswerTimeout, 10.0f);
   EXPECT_EQ(s.InterstitialReloadAttemptInterval, 5.0f);
   EXPECT_EQ(s.GDPRBannerPosY, 0.0f);
   EXPECT_EQ(s.GDPRBannerAnchorY, 0.8f);
@@ -35,7 +36,8 @@ TEST(TandemSettings, AFileWithNoFieldsGivesTheValuesOfANewAsset) {
 
 TEST(TandemSettings, EveryFieldIsReadFromTheFile) {
   const TandemSettings s = TandemSettings::Parse(R"({
-    "ManualAdManagerInit": true, "InterstitialReloadAttemptInterval": 2.5, "AdNetworkAppAndroidID": "app~1",
+    "ManualAdManagerInit": true, "ConsentAnswerTimeout": 4.5, "InterstitialReloadAttemptInterval": 2.5,
+    "AdNetworkAppAndroidID": "app~1",
     "GameLogo": "sprites/logo.png", "GDPRBannerPosY": -12, "GDPRBannerAnchorY": 0.25, "GDPRTestEnabled": true,
     "CustomBundleID": "com.example.other", "PushInterval": 10, "LogLevel": "DEBUG",
     "ABTestElements": [{"Percent": 0.5, "Name": "shop", "GroupCount": 2}, {"Percent": 1, "Name": "hud", "GroupCount": 3}],
@@ -48,6 +50,7 @@ TEST(TandemSettings, EveryFieldIsReadFromTheFile) {
     "RetentionEventsAndroid": [{"count": 7, "token": "g"}]})",
                                                  "TandemSettings.json");
   EXPECT_TRUE(s.ManualAdManagerInit);
+  EXPECT_EQ(s.ConsentAnswerTimeout, 4.5f);
   EXPECT_EQ(s.InterstitialReloadAttemptInterval, 2.5f);
   EXPECT_EQ(s.AdNetworkAppAndroidID, "app~1");
   EXPECT_EQ(s.GameLogo, "sprites/logo.png");
@@ -115,6 +118,8 @@ TEST(TandemSettings, AWrongFileIsRefusedNamingTheFileTheFieldAndWhatIsAccepted) 
       {R"({"PushInterval": -1})", "field 'PushInterval'"},
       {R"({"GDPRBannerAnchorY": 1.5})", "field 'GDPRBannerAnchorY'"},
       {R"({"ManualAdManagerInit": 1})", "field 'ManualAdManagerInit'"},
+      {R"({"ConsentAnswerTimeout": -1})", "field 'ConsentAnswerTimeout'"},
+      {R"({"ConsentAnswerTimeout": "never"})", "field 'ConsentAnswerTimeout'"},
       {R"({"LogLevel": "Debug"})", R"(field 'LogLevel': must be "DEBUG", "WARNING", "ERROR" or "FATAL")"},
       {R"({"DeltaDNAAPIURL": "collector.example/api"})",
        "field 'DeltaDNAAPIURL': must be an http:// or https:// address, or empty for no collector"},
