@@ -59,8 +59,8 @@ struct SpriteRole {
   bool place = false;
   std::vector<std::string> names;
   std::pair<float, float> size;  // the sprite's listed size, as a prop shows it unless it gives its own
-  float scale = 1;               // how many times that size it is drawn (DrawnBox)
   std::set<std::string> asWritten;  // names matched only as written, without plurals (its aliases)
+  float scale = 1;                  // how many times that size it is drawn (DrawnBox)
 };
 using SpriteRoles = std::map<std::string, SpriteRole>;
 

@@ -624,7 +624,7 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
        "outcome of its own; make the stage a story branch or give it one right answer"},
       {"a caption naming a place its scene does not show", [](json& l) { l["stages"][0]["intro"]["caption"] = "The station hall is warm."; },
        "Level 5: stages[0].intro.caption: names the place 'station', which the background 'park' does not show"},
-      {"a caption naming a thing its scene does not draw", [](json& l) { l["stages"][0]["intro"]["caption"] = "Two crates stand by the gate."; },
+      {"a caption naming a thing its scene does not draw", [](json& l) { l["stages"][0]["intro"]["caption"] = "Two crates stand by the wall."; },
        "Level 5: stages[0].intro.caption: names 'crate', which no prop of the scene draws (sprite 'crate'); draw it, or say it is not "
        "there ('no crate')"},
       {"a caption naming a thing by the alias sprites.json gives it", [](json& l) { l["stages"][0]["intro"]["caption"] = "He has one roll left."; },
