@@ -118,11 +118,21 @@ class Walk {
     item.object = &object;
     item.source = &component;
     item.rect = in.rect;
+    if (const auto* text = dynamic_cast<const Text*>(&component)) item.rect = Inset(in.rect, *text, in.unit * object.transform.localScale.x);
     item.transform = in.transform;
     item.hit.blocksRaycasts = in.blocksRaycasts;
     item.hit.receiver = in.receiver;
     item.hit.interactable = in.receiverInteractable;
     out_.push_back(std::move(item));
+  }
+
+  // A label's rectangle less the room it keeps clear at its ends (`unit`: pixels per unit there).
+  static Rect Inset(Rect r, const Text& text, float unit) {
+    const float left = std::max(0.0f, text.insetLeft) * unit, right = std::max(0.0f, text.insetRight) * unit;
+    const float cut = std::min(r.width, left + right);
+    r.x += left + right > 0 ? cut * left / (left + right) : 0;
+    r.width -= cut;
+    return r;
   }
 
   static TextDraw TextOf(const GameObject& object, const Text& text, float unit) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Input.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -141,6 +142,35 @@ TEST_F(SceneViewTest, ItemsCarryTheirRectangleSpriteFillAndText) {
   EXPECT_FLOAT_EQ(std::get<TextDraw>(t.content).fontSize, 48);
   EXPECT_FLOAT_EQ(t.alpha, 0.5f);
   EXPECT_FALSE(t.hit.raycastTarget) << "labels take no taps unless asked";
+}
+
+// A label that keeps room at its ends for an icon is laid out in what is left of its rectangle, in
+// the layout's units and the object's scale; more room than the rectangle has leaves it empty, not
+// turned inside out.
+TEST_F(SceneViewTest, ALabelsInsetsNarrowItsRectangleInUnits) {
+  canvas->AddComponent<LayoutUnit>()->pixelsPerUnit = 2;
+  GameObject* button = Ui("button", canvas, {0, 0}, {300, 100});
+  button->AddComponent<Image>();
+  auto* text = button->AddComponent<Text>();
+  text->text = "WATCH";
+  struct Case {
+    float left, right, scale;
+    float x, width;  // from the button's own rectangle's left edge, in pixels
+  };
+  for (const Case c : {Case{0, 0, 1, 0, 600}, Case{60, 0, 1, 120, 480}, Case{60, 20, 1, 120, 440}, Case{60, 20, 0.5f, 60, 220},
+                       Case{250, 150, 1, 375, 0}, Case{-40, 0, 1, 0, 600}}) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " x" << c.scale);
+    text->insetLeft = c.left;
+    text->insetRight = c.right;
+    button->transform.localScale = {c.scale, c.scale, 1};
+    const DrawList list = Build();
+    ASSERT_EQ(list.items.size(), 2u);
+    const Rect face = list.items[0].rect, label = list.items[1].rect;
+    EXPECT_FLOAT_EQ(label.x - face.x, c.x);
+    EXPECT_FLOAT_EQ(label.width, c.width);
+    EXPECT_FLOAT_EQ(label.y, face.y);
+    EXPECT_FLOAT_EQ(label.height, face.height);
+  }
 }
 
 // Which object takes a tap at the button's centre, and whether the button would click.
