@@ -8,6 +8,7 @@
 //   the rectangle's width. Skinned meshes: vertices skinned by the bone matrices (in perspective
 //   when a camera sees them), triangles drawn with SDL_RenderGeometry in the item's colour, in
 //   the mesh's order (no depth sorting).
+// - An item under a mask (its clip) is drawn only within the clip's pixels.
 // - Rotations come with each item's transform; items without one take the fast paths (a filled
 //   rectangle, a texture copy).
 // - Nothing is drawn for an item at opacity 0, a fill of 0, an empty text or a graphic of a kind

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/config/ScreenIcons.h"
+#include "app/scene/StageBuilder.h"
 #include "app/scene/Tinted.h"
 #include "app/scene/Widgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "ui/RewardCountUp.h"
 #include "ui/UIManager.h"
 
@@ -15,8 +17,14 @@ namespace app {
 void BuildSuccessPanel(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const ScreenIcons& icons, int levelReward) {
   engine::GameObject* panel = Panel(b, "panelSuccess", safeArea);
   ui.panelSuccess = panel;
-  // First, so the falling notes (GameScenes) pass behind the panel's labels and buttons.
-  b.Object("successCelebrations", panel).Fill();
+  // First, so the falling notes (GameScenes) pass behind the panel's labels and buttons; they show
+  // only above the scene's caption band (the panel stands on the stage's bottom, in its units), so
+  // they fall behind the caption's plate and never over its words.
+  b.Object("successCelebrations", panel)
+      .Anchors({0, 0}, {1, 1})
+      .Pivot({0.5f, 1})
+      .Box({0, 0}, {0, -(kCaptionBandMiddle + kCaptionPlateHeight / 2)})
+      .With<engine::RectMask>();
   Edged(Label(b, "txtLevelPassed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "LEVEL PASSED", 90));
   ui.txtCurrencySuccess = AmountBox(b, "objSuccessCurrency", "txtCurrencySuccess", panel, {{0.5f, 1}, {-190, -440}, {340, 120}}, icons.coin, "0");
   // What this level pays, beside the balance it goes to.

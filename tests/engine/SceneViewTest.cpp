@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -171,6 +172,41 @@ TEST_F(SceneViewTest, ALabelsInsetsNarrowItsRectangleInUnits) {
     EXPECT_FLOAT_EQ(label.y, face.y);
     EXPECT_FLOAT_EQ(label.height, face.height);
   }
+}
+
+// A mask lets its subtree show only inside its own rectangle, a mask within it only where both
+// do, and what it cuts away takes no tap; a disabled mask cuts nothing.
+TEST_F(SceneViewTest, AMaskCutsItsSubtreeToItsRectangleAndTapsFollow) {
+  GameObject* band = Ui("band", canvas, {0, 0}, {400, 200});
+  band->AddComponent<RectMask>();
+  GameObject* note = Picture("note", band, {150, 0});  // 200 × 100, half out at the band's right end
+  GameObject* inner = Ui("inner", band, {0, -50}, {400, 100});
+  inner->AddComponent<RectMask>();
+  GameObject* chip = Picture("chip", inner, {-150, 40});  // half above the inner band's top
+  GameObject* outside = Picture("outside", canvas, {0, 400});
+
+  DrawList list = Build();
+  const Rect b = band->ScreenRect(), in = inner->ScreenRect();
+  const DrawItem* n = ItemOf(list, note);
+  ASSERT_TRUE(n && n->clip);
+  EXPECT_FLOAT_EQ(n->clip->x, b.x);
+  EXPECT_FLOAT_EQ(n->clip->width, b.width);
+  const Vec2 noteInside{b.x + b.width - 10, b.y + b.height / 2}, noteCut{b.x + b.width + 10, b.y + b.height / 2};
+  EXPECT_TRUE(n->Covers(noteInside));
+  EXPECT_FALSE(n->Covers(noteCut)) << "the part cut away takes no tap";
+  EXPECT_EQ(list.TopmostAt(noteCut), nullptr);
+  const DrawItem* c = ItemOf(list, chip);
+  ASSERT_TRUE(c && c->clip);
+  EXPECT_FLOAT_EQ(c->clip->y, in.y);
+  EXPECT_FLOAT_EQ(c->clip->height, in.height) << "the inner band lies within the outer one";
+  EXPECT_FALSE(c->Covers({in.x + 60, in.y + in.height + 5})) << "above the inner band, though inside the outer";
+  EXPECT_FALSE(ItemOf(list, outside)->clip) << "a mask reaches only its own subtree";
+
+  band->GetComponent<RectMask>()->SetEnabled(false);
+  inner->GetComponent<RectMask>()->SetEnabled(false);
+  list = Build();
+  EXPECT_FALSE(ItemOf(list, note)->clip);
+  EXPECT_TRUE(ItemOf(list, note)->Covers(noteCut));
 }
 
 // Which object takes a tap at the button's centre, and whether the button would click.
