@@ -44,7 +44,7 @@ void SceneRenderer::SetErrorSink(std::function<void(const std::string&)> sink) {
   sprites_.SetErrorSink(std::move(sink));
 }
 
-DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText) {
+DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText, const TextHook& afterText) {
   DrawStats stats;
   // Only a letterboxed phone needs a clip (the window's edge is the phone's otherwise), and a clip
   // costs the renderer a break in its batch of draws.
@@ -70,7 +70,7 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
       if (auto* image = std::get_if<engine::ImageDraw>(&item.content))
         drew = DrawImage(item, *image, view);
       else if (auto* text = std::get_if<engine::TextDraw>(&item.content))
-        drew = DrawText(item, *text, view, beforeText);
+        drew = DrawText(item, *text, view, beforeText, afterText);
       else if (auto* mesh = std::get_if<engine::MeshDraw>(&item.content))
         drew = DrawMesh(item, *mesh, view);
       if (masked) SDL_RenderSetClipRect(renderer_, letterboxed ? &clip : nullptr);
@@ -182,7 +182,8 @@ SDL_FRect SceneRenderer::RunPlace(const engine::DrawItem& item, const engine::Te
                    static_cast<float>(run.width), static_cast<float>(run.height)};
 }
 
-bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText) {
+bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText,
+                             const TextHook& afterText) {
   RunLook look;
   const GlyphRun* run = FitRun(item, text, view, look);
   if (!run) return false;
@@ -208,6 +209,7 @@ bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDra
   SDL_SetTextureColorMod(run->texture.get(), c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(run->texture.get(), c.a);
   copy(dst);
+  if (afterText) afterText(TextSpot{item, text, look, *run, dst});
   return true;
 }
 
