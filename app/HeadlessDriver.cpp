@@ -189,7 +189,8 @@ class Driver {
   }
 
   // Every item of the frame as it would be drawn now, back to front: its rectangle in screen pixels
-  // from the top-left corner (a turned item's drawn extent, a mesh's drawn bounds), its opacity and
+  // from the top-left corner (a turned item's drawn extent, a mesh's drawn bounds, as far as a mask
+  // lets it show), its opacity and
   // whether a tap on it clicks a live button; a text adds its text, its size and its colour.
   void DrawList() {
     const engine::DrawList list = engine::SceneView(app_->world()).Build();
@@ -213,6 +214,11 @@ class Driver {
           x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
         r = {x0, y0, x1 - x0, y1 - y0};
+      }
+      if (item.clip) {  // only what its mask lets show (nothing: an empty rectangle at its corner)
+        const float x0 = std::max(r.x, item.clip->x), y0 = std::max(r.y, item.clip->y);
+        const float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width), y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
       }
       const bool tappable = !blocked && item.hit.raycastTarget && item.hit.blocksRaycasts && item.hit.receiver && item.hit.interactable &&
                             list.TopmostAt(item.DrawnCenter()) == &item;

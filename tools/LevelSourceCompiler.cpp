@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/scene/StageBuilder.h"
 #include "content/PackTable.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateJson.h"
@@ -178,8 +179,8 @@ void AddCaption(FieldReader& scene, Scene& s) {
   // The caption's own band of the stage, over a dark plate so it reads over any background: above
   // the screen's buttons and the question's band, below the hero's feet.
   json plate = Component("Image", {{"color", {0.05, 0.05, 0.08, kCaptionPlateAlpha}}});
-  s.Add("CaptionPlate", Node("CaptionPlate", Rect({0, 0}, {1, 0}, {0, 712}, {-40, 152}), json::array({plate})));
-  s.Add("Caption", Node("Caption", Rect({0, 0}, {1, 0}, {0, 712}, {-100, 140}), json::array({label})));
+  s.Add("CaptionPlate", Node("CaptionPlate", Rect({0, 0}, {1, 0}, {0, app::kCaptionBandMiddle}, {-40, app::kCaptionPlateHeight}), json::array({plate})));
+  s.Add("Caption", Node("Caption", Rect({0, 0}, {1, 0}, {0, app::kCaptionBandMiddle}, {-100, 140}), json::array({label})));
   // Both fade in over the first half second (or the whole scene, if shorter) so the text never pops.
   const double fade = std::min(0.5, s.duration);
   s.curves.push_back({{"target", "CaptionPlate"}, {"property", "color.a"}, {"keys", json::array({json::array({0, 0}), json::array({fade, kCaptionPlateAlpha})})}});

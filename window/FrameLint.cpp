@@ -28,6 +28,15 @@ constexpr float kShownAlpha = 0.2f;
 // do not fail a label, a plate that misses half of it does.
 constexpr double kLettersMeetingFloor = 0.8;
 constexpr double kHeroCoveredShare = 0.25;
+// A letter counts as covered once a later drawing moved its pixel this far in some channel, so a
+// picture faded to nearly nothing, or the clear parts of an icon's square, leave the letters be.
+constexpr int kCoveredChange = 48;
+// A picture over this share of a text's letters lies over the text: one letter of a short caption
+// is several per cent; a few pixels of an outline's corner are not one.
+constexpr double kLettersCovered = 0.005;
+constexpr std::size_t kFewestCoveredLetters = 4;
+// What the renderer leaves out altogether (SceneRenderer): it covers nothing.
+constexpr float kUndrawn = 0.5f / 255;
 
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, y down
@@ -43,7 +52,12 @@ Box Intersect(const Box& a, const Box& b) {
 
 Box ToBox(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// The drawn extent of an item's laid-out rectangle (its turn, if any, included).
+// What of a box shows through the item's mask, if it has one.
+Box Masked(const Box& box, const engine::DrawItem& item, const PhoneView& view) {
+  return item.clip ? Intersect(box, ToBox(view.ToPixels(*item.clip))) : box;
+}
+
+// The drawn extent of an item's laid-out rectangle (its turn, if any, included; its mask not).
 Box DrawnBox(const engine::DrawItem& item, const PhoneView& view) {
   if (item.transform.IsIdentity()) return ToBox(view.ToPixels(item.rect));
   const engine::Rect& r = item.rect;
@@ -91,22 +105,42 @@ struct SeenText {
   Box box;  // where its run lands
   float pixelSize = 0;
   bool bold = false;
+  // A sample of its letters' pixels (their cores), and each one's colour just after the letters were drawn.
+  std::vector<SDL_Point> letters;
+  std::vector<SDL_Color> drawn;
 };
 
-bool CoveredLater(const engine::DrawList& list, std::size_t index, float x, float y, const PhoneView& view) {
+// The box a picture covers on screen: an image's drawn rectangle, a mesh's drawn bounds, each as
+// far as its mask lets it show; nothing for a text.
+std::optional<Box> PictureBox(const engine::DrawItem& item, const PhoneView& view) {
+  if (std::holds_alternative<engine::ImageDraw>(item.content)) return Masked(DrawnBox(item, view), item, view);
+  if (const auto* mesh = std::get_if<engine::MeshDraw>(&item.content))
+    if (const std::optional<engine::Rect> bounds = engine::MeshScreenBounds(item, *mesh)) return Masked(ToBox(view.ToPixels(*bounds)), item, view);
+  return std::nullopt;
+}
+
+bool Moved(const SDL_Color& a, const SDL_Color& b) {
+  return std::abs(a.r - b.r) >= kCoveredChange || std::abs(a.g - b.g) >= kCoveredChange || std::abs(a.b - b.b) >= kCoveredChange;
+}
+
+// Whether a later picture hides a text whose run lands in `box`: a place drawn over the scene over
+// its middle, or a picture that takes taps over the whole of it (a panel's backdrop, a card). One
+// that hides only part of it leaves the rest in view, for the picture-over-text check to judge.
+bool CoveredLater(const engine::DrawList& list, std::size_t index, const Box& box, const PhoneView& view) {
   const engine::DrawItem& item = list.items[index];
+  const float x = box.x + box.w / 2, y = box.y + box.h / 2;
   for (std::size_t j = index + 1; j < list.items.size(); ++j) {
     const engine::DrawItem& later = list.items[j];
     if (later.alpha < 0.5f || Within(later.object, item.object)) continue;
     // A place drawn over the scene (the home's map) hides what is under it, taps or not.
-    if (const auto* mesh = std::get_if<engine::MeshDraw>(&later.content)) {
-      if (const std::optional<engine::Rect> bounds = engine::MeshScreenBounds(later, *mesh); bounds && ToBox(view.ToPixels(*bounds)).Contains(x, y))
-        return true;
+    if (std::holds_alternative<engine::MeshDraw>(later.content)) {
+      if (const std::optional<Box> over = PictureBox(later, view); over && over->Contains(x, y)) return true;
       continue;
     }
     if (!later.hit.raycastTarget || !later.hit.blocksRaycasts) continue;
     if (!std::holds_alternative<engine::ImageDraw>(later.content)) continue;
-    if (DrawnBox(later, view).Contains(x, y)) return true;
+    const Box over = *PictureBox(later, view);
+    if (over.Contains(box.x + 1, box.y + 1) && over.Contains(box.x + box.w - 1, box.y + box.h - 1)) return true;
   }
   return false;
 }
@@ -159,9 +193,9 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
     const Box box{spot.dst.x, spot.dst.y, spot.dst.w, spot.dst.h};
     // A text whose middle is under the phone's bars or off the screen (a set slid away) is not seen.
     if (spot.item.alpha < kShownAlpha || !safe.Contains(box.x + box.w / 2, box.y + box.h / 2) ||
-        CoveredLater(list, index, box.x + box.w / 2, box.y + box.h / 2, view))
+        CoveredLater(list, index, box, view))
       return;
-    texts.push_back({index, box, static_cast<float>(spot.look.pixelSize), spot.text.bold});
+    texts.push_back({index, box, static_cast<float>(spot.look.pixelSize), spot.text.bold, {}, {}});
     const std::string path = spot.item.object->Path();
     // Cut: the run does not fit its rectangle even at the floor size.
     const Box room = DrawnBox(spot.item, view);
@@ -181,12 +215,14 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
     const float a = std::clamp(spot.item.alpha, 0.0f, 1.0f);
     const int step = std::max(1, glyphs->w * glyphs->h / 40000);  // a sample of the letters on big texts
     int seen = 0;
+    std::vector<SDL_Point>& letters = texts.back().letters;
     for (int y = 0; y < glyphs->h; ++y)
       for (int x = 0; x < glyphs->w; ++x) {
         if (PixelAt(*glyphs, x, y).a < 200) continue;
         if (seen++ % step) continue;
         const int sx = static_cast<int>(box.x) + x, sy = static_cast<int>(box.y) + y;
         if (sx < 0 || sy < 0 || sx >= surface_->w || sy >= surface_->h) continue;
+        letters.push_back({sx, sy});
         const SDL_Color under = PixelAt(*surface_, sx, sy);
         const SDL_Color shown{static_cast<Uint8>(std::lround(a * ink.r + (1 - a) * under.r)), static_cast<Uint8>(std::lround(a * ink.g + (1 - a) * under.g)),
                               static_cast<Uint8>(std::lround(a * ink.b + (1 - a) * under.b)), 255};
@@ -204,7 +240,42 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
       detail << std::fixed << "\"" << spot.text.text << "\" contrast " << typical << ":1 under its letters, " << floor << ":1 wanted";
       findings.push_back({"contrast", path, detail.str()});
     }
+  }, [&](const TextSpot& spot) {
+    // The letters as they came out, to be held against the finished frame.
+    if (texts.empty() || texts.back().index != indexOf.at(&spot.item) || !texts.back().drawn.empty()) return;
+    SDL_RenderFlush(renderer_.get());
+    for (const SDL_Point& p : texts.back().letters) texts.back().drawn.push_back(PixelAt(*surface_, p.x, p.y));
   });
+  SDL_RenderFlush(renderer_.get());
+
+  // Pictures over texts: letters that a later image or mesh changed, put down to the topmost picture
+  // over each. A text's own face (an image on its own object) is its plate, whichever comes first.
+  std::vector<std::optional<Box>> pictures(list.items.size());
+  for (std::size_t i = 0; i < list.items.size(); ++i)
+    if (list.items[i].alpha >= kUndrawn) pictures[i] = PictureBox(list.items[i], view);
+  for (const SeenText& seen : texts) {
+    if (seen.drawn.size() != seen.letters.size() || seen.letters.empty()) continue;
+    const engine::DrawItem& text = list.items[seen.index];
+    std::map<std::size_t, std::size_t> coveredBy;
+    for (std::size_t k = 0; k < seen.letters.size(); ++k) {
+      const SDL_Point p = seen.letters[k];
+      if (!Moved(seen.drawn[k], PixelAt(*surface_, p.x, p.y))) continue;
+      const float cx = static_cast<float>(p.x) + 0.5f, cy = static_cast<float>(p.y) + 0.5f;
+      for (std::size_t j = list.items.size(); j-- > seen.index + 1;)
+        if (pictures[j] && list.items[j].object != text.object && pictures[j]->Contains(cx, cy)) {
+          ++coveredBy[j];
+          break;
+        }
+    }
+    const auto fewest = std::max(kFewestCoveredLetters, static_cast<std::size_t>(std::ceil(kLettersCovered * static_cast<double>(seen.letters.size()))));
+    for (const auto& [j, count] : coveredBy) {
+      if (count < fewest) continue;
+      const double share = 100.0 * static_cast<double>(count) / static_cast<double>(seen.letters.size());
+      findings.push_back({"picture-over-text", text.object->Path(),
+                          "\"" + std::get<engine::TextDraw>(text.content).text + "\" is under " + list.items[j].object->Path() + " over " +
+                              Px(static_cast<float>(std::max(1.0, share))) + " % of its letters"});
+    }
+  }
   DrawDeviceFrame(*painter_, view, device);
   SDL_RenderFlush(renderer_.get());
 
@@ -221,7 +292,7 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
     const engine::DrawItem* top = list.TopmostAt(item.DrawnCenter());
     if (!top || top->hit.receiver != item.hit.receiver) continue;
     listed.insert(item.object);
-    const Box box = DrawnBox(item, view);
+    const Box box = Masked(DrawnBox(item, view), item, view);
     if (box.Area() > 0.4f * screenArea) continue;  // a backdrop that closes its panel, not a button
     buttons.push_back({item.object, box});
     const float across = std::min(box.w, box.h) / pixelsPerDp;
@@ -288,7 +359,7 @@ std::vector<LintFinding> FrameLint::Check(const engine::DrawList& list, const en
           for (std::size_t j = last + 1; j < list.items.size(); ++j) {
             const engine::DrawItem& later = list.items[j];
             if (later.alpha < 0.5f || UnderStage(later.object) || !std::holds_alternative<engine::ImageDraw>(later.content)) continue;
-            if (!DrawnBox(later, view).Contains(x, y)) continue;
+            if (!PictureBox(later, view)->Contains(x, y)) continue;
             ++covered;
             ++by[later.object->Path()];
             break;

@@ -9,9 +9,14 @@
 // - a button smaller than 48 dp across either way;
 // - a text under its contrast floor against what is drawn under its letters at the moment it is
 //   drawn (4.5:1, or 3:1 for large text: 24 dp, or 18.7 dp bold), over most of its letters;
+// - a picture (an image or a mesh) drawn over a text's letters after them: an icon on a label, an
+//   effect passing over a caption. The text's own face (an image on its own object) is its plate;
+//   what a later picture leaves unchanged (a fade to nearly nothing, the clear part of an icon's
+//   square) does not count, so the letters as drawn are held against the finished frame;
 // - at a decision, the hero's figure covered by the screen's pictures for more than a quarter.
-// Only what a player sees counts: a text or a button under a later picture that takes taps (a
-// panel's backdrop over the menu, a card) is left out, and so is a text fading below a fifth.
+// Only what a player sees counts: a text wholly under a later picture that takes taps (a panel's
+// backdrop over the menu, a card), or a button under one, is left out, and so is a text fading
+// below a fifth.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +33,8 @@ class SceneRenderer;
 class OverlayPainter;
 
 struct LintFinding {
-  std::string check;   // "overlap", "over-button", "cut", "outside-safe-area", "small-target", "contrast", "hero-covered"
+  std::string check;   // "overlap", "over-button", "cut", "outside-safe-area", "small-target", "contrast", "picture-over-text",
+                       // "hero-covered"
   std::string path;    // the object at fault
   std::string detail;  // what was measured, in the player's terms
 };

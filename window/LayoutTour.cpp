@@ -283,7 +283,7 @@ int RunLintLayout(const std::vector<std::string>& args, std::ostream& out, std::
   p.Add("--shots", "DIR", "also write each screen as DIR/<profile>-<screen>.png and a contact sheet DIR/<profile>-sheet.png",
         OptionParser::Path(shotsDir));
   p.Note("Each finding is one line: lint-layout: <profile>: <screen>: <check>: <object>: <what>. Checks: overlap, over-button, cut, "
-         "outside-safe-area, small-target (under 48 dp), contrast (4.5:1, large text 3:1), hero-covered, not-reached. "
+         "outside-safe-area, small-target (under 48 dp), contrast (4.5:1, large text 3:1), picture-over-text, hero-covered, not-reached. "
          "Exit status 0 when there is none, 1 otherwise.");
   if (auto status = p.Parse(rest, out, err)) return *status;
   const std::filesystem::path assets = assetsDir ? *assetsDir : DefaultAssetsDir();

@@ -44,7 +44,7 @@ void SceneRenderer::SetErrorSink(std::function<void(const std::string&)> sink) {
   sprites_.SetErrorSink(std::move(sink));
 }
 
-DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText) {
+DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText, const TextHook& afterText) {
   DrawStats stats;
   // Only a letterboxed phone needs a clip (the window's edge is the phone's otherwise), and a clip
   // costs the renderer a break in its batch of draws.
@@ -56,13 +56,24 @@ DrawStats SceneRenderer::Draw(const engine::DrawList& list, const PhoneView& vie
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const engine::DrawItem& item : list.items) {
     bool drew = false;
-    if (item.alpha >= kInvisible) {
+    // A masked item is drawn through its mask's pixels, within the phone's own clip.
+    std::optional<SDL_Rect> masked;
+    if (item.clip) {
+      const PixelRect p = view.ToPixels(*item.clip);
+      const int x0 = static_cast<int>(std::lround(p.x)), y0 = static_cast<int>(std::lround(p.y));
+      const SDL_Rect area{x0, y0, static_cast<int>(std::lround(p.x + p.w)) - x0, static_cast<int>(std::lround(p.y + p.h)) - y0};
+      SDL_Rect shown{0, 0, 0, 0};
+      masked = area.w > 0 && area.h > 0 && SDL_IntersectRect(&area, &clip, &shown) ? shown : SDL_Rect{0, 0, 0, 0};
+    }
+    if (item.alpha >= kInvisible && (!masked || masked->w > 0)) {
+      if (masked) SDL_RenderSetClipRect(renderer_, &*masked);
       if (auto* image = std::get_if<engine::ImageDraw>(&item.content))
         drew = DrawImage(item, *image, view);
       else if (auto* text = std::get_if<engine::TextDraw>(&item.content))
-        drew = DrawText(item, *text, view, beforeText);
+        drew = DrawText(item, *text, view, beforeText, afterText);
       else if (auto* mesh = std::get_if<engine::MeshDraw>(&item.content))
         drew = DrawMesh(item, *mesh, view);
+      if (masked) SDL_RenderSetClipRect(renderer_, letterboxed ? &clip : nullptr);
     }
     ++(drew ? stats.drawn : stats.skipped);
   }
@@ -171,7 +182,8 @@ SDL_FRect SceneRenderer::RunPlace(const engine::DrawItem& item, const engine::Te
                    static_cast<float>(run.width), static_cast<float>(run.height)};
 }
 
-bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText) {
+bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText,
+                             const TextHook& afterText) {
   RunLook look;
   const GlyphRun* run = FitRun(item, text, view, look);
   if (!run) return false;
@@ -197,6 +209,7 @@ bool SceneRenderer::DrawText(const engine::DrawItem& item, const engine::TextDra
   SDL_SetTextureColorMod(run->texture.get(), c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(run->texture.get(), c.a);
   copy(dst);
+  if (afterText) afterText(TextSpot{item, text, look, *run, dst});
   return true;
 }
 

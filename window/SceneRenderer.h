@@ -8,6 +8,7 @@
 //   the rectangle's width. Skinned meshes: vertices skinned by the bone matrices (in perspective
 //   when a camera sees them), triangles drawn with SDL_RenderGeometry in the item's colour, in
 //   the mesh's order (no depth sorting).
+// - An item under a mask (its clip) is drawn only within the clip's pixels.
 // - Rotations come with each item's transform; items without one take the fast paths (a filled
 //   rectangle, a texture copy).
 // - Nothing is drawn for an item at opacity 0, a fill of 0, an empty text or a graphic of a kind
@@ -54,8 +55,9 @@ class SceneRenderer {
   // Draws the list through the view, over what the phone's area holds (the caller clears it),
   // and nothing outside that area.
   // `beforeText`, when given, sees each text just before its letters are drawn (the layout lint
-  // samples what lies under them there).
-  DrawStats Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText = {});
+  // samples what lies under them there), and `afterText` just after (the lint keeps the letters as
+  // drawn, to see what later pictures change of them).
+  DrawStats Draw(const engine::DrawList& list, const PhoneView& view, const TextHook& beforeText = {}, const TextHook& afterText = {});
   // The run a text item is drawn with: at its own size, or, when the run would not fit its
   // rectangle, the largest size down to kFitFloor of it that fits (the floor size when none does).
   // Null when there is nothing to draw.
@@ -76,7 +78,8 @@ class SceneRenderer {
 
  private:
   bool DrawImage(const engine::DrawItem& item, const engine::ImageDraw& image, const PhoneView& view);
-  bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText);
+  bool DrawText(const engine::DrawItem& item, const engine::TextDraw& text, const PhoneView& view, const TextHook& beforeText,
+                const TextHook& afterText);
   bool DrawMesh(const engine::DrawItem& item, const engine::MeshDraw& mesh, const PhoneView& view);
   SDL_Texture* PictureOf(const engine::MeshDraw& mesh, float alpha);
 

@@ -52,7 +52,9 @@ void BuildDirectFailPanel(engine::SceneBuilder& b, engine::GameObject* safeArea,
   engine::GameObject* panel = Panel(b, "panelDirectFail", safeArea);
   ui.panelDirectFail = panel;
   Edged(Label(b, "txtDirectFailed", panel, {{0.5f, 1}, {0, -260}, {900, 160}}, "FAILED", 90));
-  ui.txtDirectEnergyAmount = AmountBox(b, "objDirectFailRemainingEnergy", "txtDirectEnergyAmount", panel, {kTop, {0, -470}, {560, 140}},
+  // The energy left, just above the choice it bears on, in the bottom bands: on a short screen the
+  // top's room is the hero's.
+  ui.txtDirectEnergyAmount = AmountBox(b, "objDirectFailRemainingEnergy", "txtDirectEnergyAmount", panel, {kBottom, {0, 320}, {560, 140}},
                                        icons.energy, "", 56);
   ui.objDirectFailRemainingEnergy = ui.txtDirectEnergyAmount->gameObject().parent();
   ui.restartDirectFailPanel = ButtonAt(b, "restartDirectFailPanel", panel, {kBottom, {-260, 110}, {480, 160}}, colors::kPlay,

@@ -21,6 +21,8 @@ namespace {
 // The grid's share of the safe area: all of it but a margin at the sides and the header above, in
 // screen units (a phone's safe area is as tall in units as its shape makes it).
 constexpr float kSideMargin = 40, kHeader = 300;
+constexpr float kPlateAbove = 80;
+constexpr engine::Color kGridPlate{0.05f, 0.06f, 0.09f, 1};
 
 void BuildCell(engine::SceneBuilder& b, engine::GameObject* grid, PanelLevels& panel, int index, const LevelSelectConfig& config,
                const ScreenIcons& icons, engine::Vec2 gridSize) {
@@ -64,6 +66,11 @@ PanelLevels* BuildLevelSelect(engine::SceneBuilder& b, engine::GameObject* safeA
   ButtonAt(b, "btnClosePanelLevels", root, {{1, 1}, {-110, -110}, {150, 150}}, colors::kQuiet, "X",
            Calls(panel, &PanelLevels::BtnClosePanelLevels));
   auto grid = b.Object("buttons", root).Fill().Box(config.buttons.disabledAnchorPos, {-kSideMargin, -kHeader});
+  // The grid stands on a plate of its own, reaching up over the menu's level numbers, so the dimmed
+  // menu's words do not show in pieces through the gaps between the cells; the plate leaves taps to
+  // the backdrop, as the gaps did.
+  auto plate = b.Object("imgGridPlate", grid).Fill().Box({0, kPlateAbove / 2}, {0, kPlateAbove}).With<engine::Image>(Tinted(kGridPlate));
+  plate.object()->GetComponent<engine::Image>()->raycastTarget = false;
   const engine::Rect safe = b.world().runtime().device.safeArea;
   const float unit = ScreenUnit(b.world());
   const engine::Rect area = safe.width > 0 && safe.height > 0 ? safe : b.world().screen();

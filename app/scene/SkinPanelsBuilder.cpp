@@ -33,6 +33,7 @@ constexpr int kColumns = 3;
 constexpr float kGridBottom = 420, kGridTop = 940, kGridWidth = 1000;
 constexpr float kStageCentre = -620;
 constexpr float kPreviewScale = 1.5f, kNewSkinScale = 1.8f;
+constexpr engine::Color kGridPlate{0.05f, 0.06f, 0.09f, 1};
 constexpr engine::Color kHighlight{1, 0.85f, 0.2f, 1}, kBar{0.08f, 0.09f, 0.12f, 0.9f}, kBox{0.6f, 0.38f, 0.2f, 1},
     kLid{0.75f, 0.2f, 0.25f, 1};
 
@@ -97,6 +98,9 @@ void BuildButton(engine::SceneBuilder& b, engine::GameObject* panel, PanelSkins&
 void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager& ui, const SkinCatalogue& catalogue,
                const engine::ContentBundle& models, const ScreenIcons& icons) {
   auto skins = Overlay(b, "panelSkins", safeArea);
+  // Darker than other overlays: its title sits where the menu's level numbers do, which must not
+  // read beside it.
+  skins.object()->GetComponent<engine::Image>()->color.a = 0.9f;
   auto* shop = skins.Add<PanelSkins>();
   ui.panelSkins = shop;
   Edged(Label(b, "txtSkins", skins, {{0.5f, 1}, {0, -260}, {900, 160}}, "SKINS", 90));
@@ -110,6 +114,9 @@ void BuildShop(engine::SceneBuilder& b, engine::GameObject* safeArea, UIManager&
   auto* preview = previewHolder.Add<SkinPreview>();
   preview->skins = PlaceSkinModels(*previewHolder.object(), catalogue, models, kPreviewScale);
 
+  // The buttons stand on a plate of their own, so the dimmed menu's words do not show in pieces
+  // through the gaps between them.
+  Look(b, "imgSkinGrid", skins, {{0.5f, 0}, {0, (kGridTop + kGridBottom) / 2}, {kGridWidth, kGridTop - kGridBottom}}, kGridPlate);
   for (std::size_t i = 0; i < catalogue.skins.size(); ++i) BuildButton(b, skins, *shop, i, catalogue, models, icons);
   ButtonAt(b, "btnCloseSkinPanel", skins, {{0.5f, 0}, {0, 110}, {500, 160}}, colors::kQuiet, "CLOSE",
            Calls(&ui, &UIManager::BtnCloseSkinPanel));

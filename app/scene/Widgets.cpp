@@ -77,7 +77,14 @@ engine::Image* Icon(engine::SceneBuilder& b, std::string name, engine::GameObjec
 void MarkAdvert(engine::SceneBuilder& b, engine::GameObject* button, const engine::Sprite& mark) {
   const float height = button->rect.sizeDelta.y;
   const float size = std::min(72.0f, height * 0.55f);
-  Icon(b, button->name() + "AdvertMark", button, {{0, 0.5f}, {size * 0.5f + 14, 0}, {size, size}}, mark);
+  constexpr float kEdge = 14, kGap = 10;
+  Icon(b, button->name() + "AdvertMark", button, {{0, 0.5f}, {size * 0.5f + kEdge, 0}, {size, size}}, mark);
+  // The caption on the button itself keeps the mark's slot clear: it is laid out, centred and
+  // shrunk to fit in the rest of the face, so the mark never lies over its first letters.
+  if (auto* caption = button->GetComponent<engine::Text>()) {
+    caption->insetLeft = kEdge + size + kGap;
+    caption->insetRight = kEdge;
+  }
 }
 
 engine::Text* AmountBox(engine::SceneBuilder& b, const std::string& boxName, const std::string& labelName, engine::GameObject* parent,

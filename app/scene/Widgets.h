@@ -68,7 +68,8 @@ engine::Image* Picture(engine::SceneBuilder& b, std::string name, engine::GameOb
                        engine::Color color);
 // A picture drawn as it is (untinted) that leaves taps to what is under it: an icon on a box or button.
 engine::Image* Icon(engine::SceneBuilder& b, std::string name, engine::GameObject* parent, const Place& place, const engine::Sprite& sprite);
-// The play mark at a button's left end: the button plays an advert. Named after the button.
+// The play mark at a button's left end: the button plays an advert. Named after the button; the
+// caption on the button itself keeps to the rest of the face.
 void MarkAdvert(engine::SceneBuilder& b, engine::GameObject* button, const engine::Sprite& mark);
 // A dark box of `size` at `place` holding `icon` at its left and a label (returned) beside it: an
 // amount of money or energy that says what it counts.

@@ -114,9 +114,12 @@ struct DrawItem {
   float alpha = 1;              // effective opacity, see above
   std::variant<PlainDraw, ImageDraw, TextDraw, MeshDraw> content;
   HitFacts hit;
+  // On screen, the only part that shows under a mask at or above the object (engine/ui/RectMask.h).
+  std::optional<Rect> clip;
 
   // The screen point lies on the item as drawn.
   bool Covers(Vec2 point) const {
+    if (clip && !clip->Contains(point)) return false;
     return rect.Contains(transform.IsIdentity() ? point : transform.Inverse().Apply(point));
   }
   // Where the centre of the laid-out rectangle is drawn.

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -32,7 +33,26 @@ struct Inherited {
   Selectable* receiver = nullptr;
   bool receiverInteractable = false;
   float unit = 1;  // pixels per layout unit here
+  std::optional<Rect> clip;  // what the masks at and above let show
 };
+
+// The screen box a laid-out rectangle spans once turned.
+Rect OnScreen(const Rect& r, const Affine2& transform) {
+  if (transform.IsIdentity()) return r;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}}) {
+    const Vec2 p = transform.Apply(corner);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The part two rectangles share (an empty one, at the first's corner, when they share none).
+Rect Overlap(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{a.x, a.y, 0, 0};
+}
 
 class Walk {
  public:
@@ -64,6 +84,10 @@ class Walk {
       in.transform = in.transform * Affine2::RotationAbout(z, pivot);
     }
     TakeGroupsAndWidget(object, in);
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+      const Rect shown = OnScreen(in.rect, in.transform);
+      in.clip = in.clip ? Overlap(*in.clip, shown) : shown;
+    }
     for (auto& component : object.components())
       if (component->enabled()) Emit(object, *component, in);
     VisitAll(object.children(), in);
@@ -118,11 +142,22 @@ class Walk {
     item.object = &object;
     item.source = &component;
     item.rect = in.rect;
+    if (const auto* text = dynamic_cast<const Text*>(&component)) item.rect = Inset(in.rect, *text, in.unit * object.transform.localScale.x);
     item.transform = in.transform;
+    item.clip = in.clip;
     item.hit.blocksRaycasts = in.blocksRaycasts;
     item.hit.receiver = in.receiver;
     item.hit.interactable = in.receiverInteractable;
     out_.push_back(std::move(item));
+  }
+
+  // A label's rectangle less the room it keeps clear at its ends (`unit`: pixels per unit there).
+  static Rect Inset(Rect r, const Text& text, float unit) {
+    const float left = std::max(0.0f, text.insetLeft) * unit, right = std::max(0.0f, text.insetRight) * unit;
+    const float cut = std::min(r.width, left + right);
+    r.x += left + right > 0 ? cut * left / (left + right) : 0;
+    r.width -= cut;
+    return r;
   }
 
   static TextDraw TextOf(const GameObject& object, const Text& text, float unit) {

@@ -18,6 +18,9 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;
   bool bold = false;
+  // Room kept clear at the rectangle's left and right ends, in layout units, for an icon on the same
+  // widget: the lines are laid out, aligned and shrunk to fit in what is left of the rectangle.
+  float insetLeft = 0, insetRight = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,42 @@ TEST(PlayByTaps, TheSuccessPanelsHomeBadgeShowsLikeTheMenusOnTheFirstLevelPassed
     const bool shown = money >= 20;
     EXPECT_EQ(State(r, "homeMarkImage")["active"], shown);
     EXPECT_EQ(State(r, "successHomeMarkImage")["active"], shown);
+  }
+}
+
+// The success panel's falling notes pass behind the scene's caption plate: on a tall phone and on a
+// short one, sampled every half second while they fall, no note shows within the caption's band,
+// and notes do show above it.
+TEST(PlayByTaps, TheSuccessPanelsNotesNeverShowOverTheCaption) {
+  for (const char* device : {"android-phone.json", "phone-16x9.json"}) {
+    SCOPED_TRACE(device);
+    testing_support::TempDir data;
+    std::string script = kToSuccessPanel;
+    for (int i = 0; i < 12; ++i) script += "wait 0.5\ndrawlist\n";
+    app::DriverOptions o;
+    o.dataDir = data.path();
+    const std::filesystem::path assets = std::filesystem::path(TOBIN_BINARY_DIR) / "assets";
+    o.assetsDir = assets;
+    o.deviceFile = assets / "devices" / device;
+    o.script = "test";
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunHeadless(o, in, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    double plateTop = -1;
+    int shown = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const json l = json::parse(line);
+      if (l["k"] != "draw") continue;
+      const std::string path = l["path"];
+      const auto& rect = l["rect"];  // from the top-left corner
+      if (path.ends_with("/CaptionPlate")) plateTop = rect[1].get<double>();
+      if (path.find("/moneyRain/banknote") == std::string::npos || rect[2].get<double>() <= 0 || rect[3].get<double>() <= 0) continue;
+      ASSERT_GT(plateTop, 0) << "the caption's plate is drawn before the notes";
+      ++shown;
+      EXPECT_LE(rect[1].get<double>() + rect[3].get<double>(), plateTop + 1) << line;
+    }
+    EXPECT_GT(shown, 5) << "notes fall on the panel";
   }
 }
 

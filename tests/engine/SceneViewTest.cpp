@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/render/Input.h"
+#include "engine/scene/LayoutUnit.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -141,6 +143,70 @@ TEST_F(SceneViewTest, ItemsCarryTheirRectangleSpriteFillAndText) {
   EXPECT_FLOAT_EQ(std::get<TextDraw>(t.content).fontSize, 48);
   EXPECT_FLOAT_EQ(t.alpha, 0.5f);
   EXPECT_FALSE(t.hit.raycastTarget) << "labels take no taps unless asked";
+}
+
+// A label that keeps room at its ends for an icon is laid out in what is left of its rectangle, in
+// the layout's units and the object's scale; more room than the rectangle has leaves it empty, not
+// turned inside out.
+TEST_F(SceneViewTest, ALabelsInsetsNarrowItsRectangleInUnits) {
+  canvas->AddComponent<LayoutUnit>()->pixelsPerUnit = 2;
+  GameObject* button = Ui("button", canvas, {0, 0}, {300, 100});
+  button->AddComponent<Image>();
+  auto* text = button->AddComponent<Text>();
+  text->text = "WATCH";
+  struct Case {
+    float left, right, scale;
+    float x, width;  // from the button's own rectangle's left edge, in pixels
+  };
+  for (const Case c : {Case{0, 0, 1, 0, 600}, Case{60, 0, 1, 120, 480}, Case{60, 20, 1, 120, 440}, Case{60, 20, 0.5f, 60, 220},
+                       Case{250, 150, 1, 375, 0}, Case{-40, 0, 1, 0, 600}}) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " x" << c.scale);
+    text->insetLeft = c.left;
+    text->insetRight = c.right;
+    button->transform.localScale = {c.scale, c.scale, 1};
+    const DrawList list = Build();
+    ASSERT_EQ(list.items.size(), 2u);
+    const Rect face = list.items[0].rect, label = list.items[1].rect;
+    EXPECT_FLOAT_EQ(label.x - face.x, c.x);
+    EXPECT_FLOAT_EQ(label.width, c.width);
+    EXPECT_FLOAT_EQ(label.y, face.y);
+    EXPECT_FLOAT_EQ(label.height, face.height);
+  }
+}
+
+// A mask lets its subtree show only inside its own rectangle, a mask within it only where both
+// do, and what it cuts away takes no tap; a disabled mask cuts nothing.
+TEST_F(SceneViewTest, AMaskCutsItsSubtreeToItsRectangleAndTapsFollow) {
+  GameObject* band = Ui("band", canvas, {0, 0}, {400, 200});
+  band->AddComponent<RectMask>();
+  GameObject* note = Picture("note", band, {150, 0});  // 200 × 100, half out at the band's right end
+  GameObject* inner = Ui("inner", band, {0, -50}, {400, 100});
+  inner->AddComponent<RectMask>();
+  GameObject* chip = Picture("chip", inner, {-150, 40});  // half above the inner band's top
+  GameObject* outside = Picture("outside", canvas, {0, 400});
+
+  DrawList list = Build();
+  const Rect b = band->ScreenRect(), in = inner->ScreenRect();
+  const DrawItem* n = ItemOf(list, note);
+  ASSERT_TRUE(n && n->clip);
+  EXPECT_FLOAT_EQ(n->clip->x, b.x);
+  EXPECT_FLOAT_EQ(n->clip->width, b.width);
+  const Vec2 noteInside{b.x + b.width - 10, b.y + b.height / 2}, noteCut{b.x + b.width + 10, b.y + b.height / 2};
+  EXPECT_TRUE(n->Covers(noteInside));
+  EXPECT_FALSE(n->Covers(noteCut)) << "the part cut away takes no tap";
+  EXPECT_EQ(list.TopmostAt(noteCut), nullptr);
+  const DrawItem* c = ItemOf(list, chip);
+  ASSERT_TRUE(c && c->clip);
+  EXPECT_FLOAT_EQ(c->clip->y, in.y);
+  EXPECT_FLOAT_EQ(c->clip->height, in.height) << "the inner band lies within the outer one";
+  EXPECT_FALSE(c->Covers({in.x + 60, in.y + in.height + 5})) << "above the inner band, though inside the outer";
+  EXPECT_FALSE(ItemOf(list, outside)->clip) << "a mask reaches only its own subtree";
+
+  band->GetComponent<RectMask>()->SetEnabled(false);
+  inner->GetComponent<RectMask>()->SetEnabled(false);
+  list = Build();
+  EXPECT_FALSE(ItemOf(list, note)->clip);
+  EXPECT_TRUE(ItemOf(list, note)->Covers(noteCut));
 }
 
 // Which object takes a tap at the button's centre, and whether the button would click.

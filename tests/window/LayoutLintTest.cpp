@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
@@ -19,13 +20,16 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kSlate{0.1f, 0.12f, 0.16f, 1}, kDarkBlue{0.1f, 0.3f, 0.7f, 1}, kWhite{1, 1, 1, 1}, kPaper{0.97f, 0.97f, 0.97f, 1};
+constexpr Color kSlate{0.1f, 0.12f, 0.16f, 1}, kDarkBlue{0.1f, 0.3f, 0.7f, 1}, kWhite{1, 1, 1, 1}, kPaper{0.97f, 0.97f, 0.97f, 1},
+                kOrange{0.9f, 0.5f, 0.1f, 1};
 
-// A small screen on the reference phone: a backdrop, a button with its caption, a note on a plate.
+// A small screen on the reference phone: a backdrop, a button with its caption and a badge at its
+// left end (drawn after the caption, clear of its letters), a note on a plate.
 struct Frame {
   World world;
   GameObject* canvas = nullptr;
   GameObject* button = nullptr;
+  GameObject* badge = nullptr;
   GameObject* note = nullptr;
   GameObject* plate = nullptr;
 
@@ -37,6 +41,8 @@ struct Frame {
     button->AddComponent<Image>()->color = kDarkBlue;
     button->AddComponent<Button>();
     Caption(Box("txtPlay", button, {0, 0}, {560, 160}), "PLAY");
+    badge = Box("imgBadge", button, {-230, 0}, {90, 90});
+    badge->AddComponent<Image>()->color = kOrange;
     plate = Box("imgPlate", canvas, {0, 400}, {800, 200});
     plate->AddComponent<Image>()->color = kSlate;
     note = Box("txtNote", plate, {0, 0}, {760, 160});
@@ -85,6 +91,14 @@ TEST_F(LayoutLintTest, APlantedFaultIsFoundAndNamedAndTheCleanFrameHasNone) {
       {"a label pushed past the top of the safe area", [](Frame& f) { f.plate->rect.anchoredPosition = {0, 1062}; }, "outside-safe-area",
        "canvas/imgPlate/txtNote"},
       {"a long text in a short box", [](Frame& f) { f.note->GetComponent<Text>()->text = std::string(400, 'W'); }, "cut", "canvas/imgPlate/txtNote"},
+      {"a badge moved over its button's caption", [](Frame& f) { f.badge->rect.anchoredPosition = {-40, 0}; }, "picture-over-text",
+       "canvas/btnPlay/txtPlay"},
+      {"a picture laid over a note from elsewhere on the screen",
+       [](Frame& f) {
+         GameObject* sticker = f.Box("imgSticker", f.canvas, {-100, 400}, {120, 120});
+         sticker->AddComponent<Image>()->color = kDarkBlue;
+       },
+       "picture-over-text", "canvas/imgPlate/txtNote"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -95,6 +109,40 @@ TEST_F(LayoutLintTest, APlantedFaultIsFoundAndNamedAndTheCleanFrameHasNone) {
     for (const auto& f : findings) found = found || (f.check == c.check && f.path == c.path);
     EXPECT_TRUE(found) << findings.size() << " finding(s), none " << c.check << " on " << c.path;
   }
+}
+
+// A picture over a caption is found by what it does to the letters: one faded to nearly nothing
+// leaves them as drawn, and the finding names the picture that covers them.
+TEST_F(LayoutLintTest, APictureOverACaptionIsJudgedByWhatItLeavesOfTheLetters) {
+  ASSERT_TRUE(sdl.ok()) << SDL_GetError();
+  const auto overText = [](const std::vector<app::window::LintFinding>& findings) {
+    std::vector<app::window::LintFinding> found;
+    for (const auto& f : findings)
+      if (f.check == "picture-over-text") found.push_back(f);
+    return found;
+  };
+  struct Case {
+    float opacity;
+    bool found;
+  };
+  for (const Case c : {Case{1, true}, Case{0.5f, true}, Case{0.05f, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.opacity);
+    Frame frame;
+    frame.badge->rect.anchoredPosition = {-40, 0};
+    frame.badge->GetComponent<Image>()->color.a = c.opacity;
+    const auto found = overText(Check(frame));
+    ASSERT_EQ(found.size(), c.found ? 1u : 0u) << (found.empty() ? "" : found.front().detail);
+    if (c.found) {
+      EXPECT_EQ(found.front().path, "canvas/btnPlay/txtPlay");
+      EXPECT_NE(found.front().detail.find("canvas/btnPlay/imgBadge"), std::string::npos) << found.front().detail;
+    }
+  }
+  // A picture laid over the letters under a mask that shows only the button's left end.
+  Frame masked;
+  GameObject* slot = masked.Box("objBadgeSlot", masked.button, {-250, 0}, {100, 200});
+  slot->AddComponent<RectMask>();
+  masked.Box("imgCutBadge", slot, {210, 0}, {90, 90})->AddComponent<Image>()->color = kOrange;
+  EXPECT_TRUE(overText(Check(masked)).empty()) << overText(Check(masked)).front().detail;
 }
 
 TEST(LayoutLintContrast, RatiosFollowRelativeLuminance) {

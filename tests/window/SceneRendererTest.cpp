@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
 #include "window/SoftwareCanvas.h"
@@ -333,6 +334,20 @@ TEST_F(SceneRendererTest, APictureIsMadeAtTheSizeItIsDrawnAndMadeAgainWhenDrawnL
   o->rect.sizeDelta = {270, 480};
   Draw();
   EXPECT_EQ(renderer.sprites().loads(), 2u) << "drawn smaller again: the larger texture serves";
+}
+
+// A picture under a mask shows only inside the mask's rectangle, and what follows the masked
+// subtree is drawn whole again.
+TEST_F(SceneRendererTest, AMaskedPictureShowsOnlyInsideItsMask) {
+  GameObject* band = Box("band", root, {0, 300}, {1000, 400});
+  band->AddComponent<RectMask>();
+  Picture(Box("note", band, {0, -200}, {300, 600}), kGreen);  // from the band's middle down to 300 below it
+  Picture(Box("after", root, {300, -300}, {200, 200}), kRed);
+  Draw();
+  EXPECT_EQ(AtPhone({0, 200}), kGreen) << "inside the band";
+  EXPECT_EQ(AtPhone({0, 20}), kBlack) << "below the band, where the note reaches but the mask cuts it";
+  EXPECT_EQ(AtPhone({300, -300}), kRed) << "the next item is not cut";
+  EXPECT_EQ(AtPhone({380, -380}), kRed);
 }
 
 TEST_F(SceneRendererTest, ATurnedImageIsDrawnTurnedAndTakesTapsWhereItIsDrawn) {
