@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 60); without targets, every one. FUZZ_BUILD_DIR names the build folder
-# (default build-fuzz); the corpora grow there, never in the repository. A target that finds a fault
+# (default build-fuzz; one configured with TOBIN_FUZZ=ON is built as it is); the corpora grow there,
+# never in the repository. A target that finds a fault
 # stops with its reproducer in FUZZ_BUILD_DIR/findings/<target>/ and the script exits 1 naming it.
 # DriverScriptFuzz starts the app for each input and needs the app's built files: TOBIN_FUZZ_ASSETS
 # (default build/assets of a developer build).
@@ -31,8 +32,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 # -O1: fast enough to fuzz, quick to build. No function sanitizer: clang 14 cannot assemble its
 # checks for some of the coroutine code ("Cannot represent a difference across sections").
-CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DTOBIN_FUZZ=ON -DTOBIN_BENCH=OFF -DTOBIN_WINDOW=OFF \
-  "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function" >/dev/null
+# A folder already configured with TOBIN_FUZZ=ON (CI's sanitizer build, built with clang and the same
+# sanitizers) is used as it is; any other is configured here for the fuzz targets alone.
+if ! grep -qs '^TOBIN_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+  CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DTOBIN_FUZZ=ON -DTOBIN_BENCH=OFF -DTOBIN_WINDOW=OFF \
+    "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=address,undefined -fno-sanitize=function" >/dev/null
+fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # One target per core at a time (FUZZ_JOBS overrides): each libFuzzer run is a single process, so on a

@@ -80,7 +80,7 @@ void AddPremultiplied(const std::uint8_t* rgba, int width, float weight, float* 
 // [i * outSize, (i + 1) * outSize) and output pixel o spans [o * sourceSize, (o + 1) * sourceSize),
 // so every overlap is an exact integer and the shares of an output pixel add up to one.
 AreaScaler::AreaScaler(int sourceWidth, int sourceHeight, std::uint8_t* out, int outWidth, int outHeight, int outPitch)
-    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), out_(out), outWidth_(outWidth), outHeight_(outHeight),
+    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), out_(out), outHeight_(outHeight),
       outPitch_(outPitch), spans_(static_cast<std::size_t>(outWidth)),
       sums_(static_cast<std::size_t>(sourceWidth) * kSums, 0.0f), next_(sums_.size(), 0.0f) {
   const std::int64_t sw = sourceWidth, ow = outWidth;

@@ -38,7 +38,7 @@ class AreaScaler {
 
   int sourceWidth_, sourceHeight_;
   std::uint8_t* out_;
-  int outWidth_, outHeight_, outPitch_;
+  int outHeight_, outPitch_;  // the width is spans_.size()
   std::vector<Span> spans_;
   std::vector<float> weights_;  // per span, each column's share of the output column (sum 1)
   std::vector<float> sums_;     // kSums per source column

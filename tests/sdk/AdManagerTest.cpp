@@ -26,7 +26,6 @@ using Strings = std::vector<std::string>;
 
 // A step that binary fractions hold exactly, so "1.0 s after" is a whole number of frames.
 constexpr double kStep = 0.0625;
-constexpr const char* kClosesEarly = R"({"ads": {"show": "close-early"}})";
 
 struct Change {
   double at;
