@@ -98,8 +98,12 @@ void LocalNotifications::Error(const std::string& text) {
   if (log_) log_->Write(engine::Severity::Error, "notifications: " + text);
 }
 
+LocalNotifications::Batch::~Batch() {
+  if (--service_->batches_ == 0) service_->Save();
+}
+
 void LocalNotifications::Save() {
-  if (!writable_) return;
+  if (!writable_ || batches_ > 0) return;
   // A change that leaves the schedule as the file holds it (a channel registered again at every
   // start) writes nothing: each write is two syncs on the start's path.
   std::string text = schedule_.ToJson();

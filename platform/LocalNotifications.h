@@ -13,6 +13,11 @@
 // starts from an empty schedule; if even that fails, the launch keeps its changes in memory only.
 // A write that fails is reported the same way and tried again with the next change.
 //
+// Changes made while a Batch lives are written together when the last one ends, as one file, so
+// a caller that rebuilds the whole schedule (cancel, channels, reminders) syncs once for all of it
+// instead of twice per change, and a kill in the middle leaves the schedule before or after, never
+// half of it. Reads of the service (schedule, Pending) see every change at once.
+//
 // The static functions serve commands that run while the app does not (listing, tapping): they read
 // strictly and throw with a message instead. One writer at a time: a tap made while the app runs
 // is lost at the app's next write. Main thread only; journal lines are "notify".
@@ -75,6 +80,19 @@ class LocalNotifications {
   // The frame loop: delivers what is due.
   void Update();
 
+  // Holds the service's writes back until it ends (the last one, when batches nest); then whatever
+  // changed is written once. Must not outlive the service.
+  class Batch {
+   public:
+    explicit Batch(LocalNotifications& service) : service_(&service) { ++service_->batches_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    LocalNotifications* service_;
+  };
+
   // Pending notifications by fire time (then id), fire times in the clock's local time.
   std::vector<PendingNotification> Pending() const;
   const NotificationSchedule& schedule() const { return schedule_; }
@@ -107,6 +125,7 @@ class LocalNotifications {
   std::string loadError_;
   bool writable_ = true;  // false: the unreadable file could not be moved aside, so it must not be replaced
   std::string saved_;  // the schedule as the file holds it (written or read), empty when unknown
+  int batches_ = 0;     // Batches alive: Save waits for the last to end
 };
 
 }  // namespace platform

@@ -103,6 +103,42 @@ TEST_F(LocalNotificationsTest, AChangeThatLeavesTheScheduleAsStoredWritesNothing
   EXPECT_EQ(Launch()->schedule().channels.back().importance, 3);
 }
 
+TEST_F(LocalNotificationsTest, ABatchWritesItsChangesOnceWhenTheLastOneEnds) {
+  auto first = Launch();
+  ScheduleReminders(*first);
+  struct stat was {};
+  ASSERT_EQ(stat(File().c_str(), &was), 0);
+  const std::string before = Slurp(File());
+  {
+    LocalNotifications::Batch outer(*first);
+    {
+      LocalNotifications::Batch inner(*first);
+      first->CancelAllNotifications();
+      ScheduleReminders(*first);
+      EXPECT_EQ(first->Pending().size(), 4u) << "the service sees its changes at once";
+    }
+    struct stat now {};
+    ASSERT_EQ(stat(File().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "a nested batch wrote before the outer one ended";
+    EXPECT_EQ(Slurp(File()), before) << "the file held half of the batch";
+    first->SendNotification({"Later", "text", LocalIn(2h)}, kStory.id);
+  }
+  struct stat after {};
+  ASSERT_EQ(stat(File().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, was.st_ino) << "the batch's changes were never written";
+  const NotificationSchedule kept = first->schedule();
+  first.reset();
+  EXPECT_EQ(Launch()->schedule(), kept) << "the file holds every change of the batch";
+  EXPECT_EQ(LocalNotifications::ListPending(dir_.path(), clock_).size(), 5u);
+
+  // A batch that changes nothing writes nothing.
+  auto second = Launch();
+  { LocalNotifications::Batch idle(*second); second->RegisterNotificationChannel(kStory); }
+  struct stat idle {};
+  ASSERT_EQ(stat(File().c_str(), &idle), 0);
+  EXPECT_EQ(idle.st_ino, after.st_ino);
+}
+
 TEST_F(LocalNotificationsTest, ListingGivesThePendingOnesByFireTimeInLocalTime) {
   auto n = Launch();
   ScheduleReminders(*n);
