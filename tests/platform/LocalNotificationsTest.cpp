@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,7 @@ TEST_F(LocalNotificationsTest, ABatchWritesItsChangesOnceWhenTheLastOneEnds) {
     EXPECT_EQ(Slurp(File()), before) << "the file held half of the batch";
     first->SendNotification({"Later", "text", LocalIn(2h)}, kStory.id);
   }
+  first->WaitForWrite();  // the batch's one write runs behind
   struct stat after {};
   ASSERT_EQ(stat(File().c_str(), &after), 0);
   EXPECT_NE(after.st_ino, was.st_ino) << "the batch's changes were never written";
@@ -134,9 +136,32 @@ TEST_F(LocalNotificationsTest, ABatchWritesItsChangesOnceWhenTheLastOneEnds) {
   // A batch that changes nothing writes nothing.
   auto second = Launch();
   { LocalNotifications::Batch idle(*second); second->RegisterNotificationChannel(kStory); }
+  second->WaitForWrite();
   struct stat idle {};
   ASSERT_EQ(stat(File().c_str(), &idle), 0);
   EXPECT_EQ(idle.st_ino, after.st_ino);
+}
+
+TEST_F(LocalNotificationsTest, ABatchWhoseWriteFailsSaysSoAndTheNextChangeWritesItAll) {
+  auto n = Launch();
+  fs::create_directory(File());  // a folder where the schedule goes: the rename over it fails
+  {
+    LocalNotifications::Batch batch(*n);
+    ScheduleReminders(*n);
+  }
+  n->Update();  // the frame after: the write may still run, or have failed already
+  n->WaitForWrite();
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_EQ(lines_.back().value("e", ""), "error");
+  EXPECT_NE(lines_.back().value("s", "").find("cannot save"), std::string::npos) << lines_.back().dump();
+  EXPECT_EQ(n->Pending().size(), 4u) << "the changes are kept in memory";
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "error"), 1) << "the failure was said more than once";
+
+  fs::remove(File());
+  n->SendNotification({"Later", "text", LocalIn(2h)}, kStory.id);
+  n.reset();
+  EXPECT_EQ(LocalNotifications::ListPending(dir_.path(), clock_).size(), 5u) << "the next change did not write the batch's";
 }
 
 TEST_F(LocalNotificationsTest, ListingGivesThePendingOnesByFireTimeInLocalTime) {
