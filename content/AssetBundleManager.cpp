@@ -1,5 +1,7 @@
 #include "content/AssetBundleManager.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "content/PackCheck.h"
@@ -178,9 +180,18 @@ void AssetBundleManager::DownloadHandler(const std::string& packId, Bundle bundl
 }
 
 void AssetBundleManager::UnloadAssetBundlesExcept(const std::string& packId, const Bundle& bundle) {
+  bool unloaded = false;
   for (auto& [id, other] : assetBundles)
-    if (other != bundle) other->Unload();
+    if (other != bundle) {
+      other->Unload();
+      unloaded = true;
+    }
   assetBundles = {{packId, bundle}};
+  // A pack's assets were built on the read's worker threads, in their own heaps; freed here, their
+  // pages stay with those heaps, beside what the next read put there, and over thousands of levels
+  // the process grew by megabytes it no longer used. Handed back at each change of pack, a few
+  // times in a hundred levels.
+  if (unloaded) malloc_trim(0);
 }
 
 // The download routine: reads a pack the app carries from the app's own files, and any other pack

@@ -10,6 +10,7 @@
 #include "engine/base/FieldReader.h"
 #include "engine/base/Log.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/WorkerPool.h"
 
 namespace platform {
 
@@ -98,13 +99,44 @@ void LocalNotifications::Error(const std::string& text) {
   if (log_) log_->Write(engine::Severity::Error, "notifications: " + text);
 }
 
-void LocalNotifications::Save() {
-  if (!writable_) return;
+LocalNotifications::~LocalNotifications() { TakeWriteBehind(true); }
+
+LocalNotifications::Batch::~Batch() {
+  if (--service_->batches_ == 0) service_->Save(/*behind=*/true);
+}
+
+void LocalNotifications::Save(bool behind) {
+  if (!writable_ || batches_ > 0) return;
+  // One write at a time, in order: the file ends with the latest schedule.
+  TakeWriteBehind(true);
   // A change that leaves the schedule as the file holds it (a channel registered again at every
   // start) writes nothing: each write is two syncs on the start's path.
   std::string text = schedule_.ToJson();
   if (text == saved_) return;
+  engine::WorkerPool& workers = engine::WorkerPool::Shared();
+  if (behind && workers.size() > 0) {
+    behind_ = WriteBehind{workers.Run([file = file_, text] { return engine::AtomicFile::Write(file, text); }), text};
+    return;
+  }
   std::string fault = engine::AtomicFile::Write(file_, text);
+  if (!fault.empty()) {
+    Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
+    return;
+  }
+  saved_ = std::move(text);
+}
+
+void LocalNotifications::TakeWriteBehind(bool wait) {
+  if (!behind_) return;
+  if (!wait && behind_->fault.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  std::string fault;
+  try {
+    fault = behind_->fault.get();
+  } catch (const std::exception& e) {
+    fault = e.what();
+  }
+  std::string text = std::move(behind_->text);
+  behind_.reset();
   if (!fault.empty()) {
     Error("cannot save '" + file_.string() + "': " + fault + "; the change is kept in memory");
     return;
@@ -158,6 +190,7 @@ int LocalNotifications::SendNotification(const Notification& notification, const
 }
 
 void LocalNotifications::Update() {
+  TakeWriteBehind(false);
   const std::int64_t now = UnixMs(clock_.UtcNow());
   std::vector<ScheduledNotification> due;
   std::erase_if(schedule_.scheduled, [&](const ScheduledNotification& n) {

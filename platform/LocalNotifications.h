@@ -13,10 +13,19 @@
 // starts from an empty schedule; if even that fails, the launch keeps its changes in memory only.
 // A write that fails is reported the same way and tried again with the next change.
 //
+// Changes made while a Batch lives are written together when the last one ends, as one file, so
+// a caller that rebuilds the whole schedule (cancel, channels, reminders) syncs once for all of it
+// instead of twice per change, and a kill in the middle leaves the schedule before or after, never
+// half of it. Reads of the service (schedule, Pending) see every change at once. That one write
+// runs behind, on a worker (its two syncs are most of a start's time on a slow disk): the next
+// write, WaitForWrite and the service's end wait for it, and Update reports a failure of it, as
+// the journal and the log report any other.
+//
 // The static functions serve commands that run while the app does not (listing, tapping): they read
 // strictly and throw with a message instead. One writer at a time: a tap made while the app runs
 // is lost at the app's next write. Main thread only; journal lines are "notify".
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +69,8 @@ class LocalNotifications {
   // `clock`, `journal` and `log` (optional) must outlive the service.
   LocalNotifications(std::filesystem::path dataDir, const engine::RealClock& clock, Journal& journal,
                      engine::Log* log = nullptr);
+  // Waits for a write that runs behind.
+  ~LocalNotifications();
   LocalNotifications(const LocalNotifications&) = delete;
   LocalNotifications& operator=(const LocalNotifications&) = delete;
 
@@ -74,6 +85,22 @@ class LocalNotifications {
 
   // The frame loop: delivers what is due.
   void Update();
+
+  // Waits until a batch's write that runs behind has reached the file (or failed, which it reports).
+  void WaitForWrite() { TakeWriteBehind(true); }
+
+  // Holds the service's writes back until it ends (the last one, when batches nest); then whatever
+  // changed is written once. Must not outlive the service.
+  class Batch {
+   public:
+    explicit Batch(LocalNotifications& service) : service_(&service) { ++service_->batches_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    LocalNotifications* service_;
+  };
 
   // Pending notifications by fire time (then id), fire times in the clock's local time.
   std::vector<PendingNotification> Pending() const;
@@ -95,7 +122,10 @@ class LocalNotifications {
 
  private:
   void Load();
-  void Save();
+  // `behind`: on a worker, when the process has one; WaitForWrite or the next Save takes its result.
+  void Save(bool behind = false);
+  // The result of a write that runs behind, once it is done (`wait`: waiting for it).
+  void TakeWriteBehind(bool wait);
   void Error(const std::string& text);
 
   std::filesystem::path file_;
@@ -107,6 +137,12 @@ class LocalNotifications {
   std::string loadError_;
   bool writable_ = true;  // false: the unreadable file could not be moved aside, so it must not be replaced
   std::string saved_;  // the schedule as the file holds it (written or read), empty when unknown
+  int batches_ = 0;     // Batches alive: Save waits for the last to end
+  struct WriteBehind {
+    std::future<std::string> fault;
+    std::string text;
+  };
+  std::optional<WriteBehind> behind_;  // a batch's write while it runs on a worker
 };
 
 }  // namespace platform

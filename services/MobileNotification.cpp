@@ -52,6 +52,8 @@ void MobileNotification::AndroidNotification() {
   const bool openedByNotification = service.GetLastNotificationIntent().has_value();
 
   if (openedByNotification) Tandem::Analytics::LogEvent("NotificationClicked");
+  // The schedule is rebuilt whole, so it reaches the file once, as a whole.
+  platform::LocalNotifications::Batch batch(service);
   service.CancelAllNotifications();
   service.RegisterNotificationChannel({kStoryChannel, "Notification", "Generic notifications", kHighImportance});
   for (const Reminder& r : kStoryReminders) Send(service, clock, r, kStoryChannel);

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <limits>
 #include <map>
 #include <ostream>
 #include <set>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -225,7 +227,7 @@ class PrefsStore::Impl {
                                     "afresh. A disk that was full or a copy cut short leaves a file like this.",
              true);
     std::string reason;
-    Fault fault = Connect(reason);
+    Fault fault = Connect(reason, /*syncBehind=*/true);
     if (fault == Fault::Damaged) {
       Close(false);  // no checkpoint: the damaged file and its journal go aside as they are
       Aside moved = MoveAside(file_, options_.now());
@@ -242,10 +244,18 @@ class PrefsStore::Impl {
       fault = Connect(reason);
     }
     switch (fault) {
-      case Fault::None:
+      case Fault::None: {
         loaded_ = true;
-        SetRoomAside();
+        // The new file's syncs and the side file's room are the disk's work alone: they run behind
+        // while the app comes up, and anything that writes waits for them first (SetUpDone).
+        const bool syncFile = std::exchange(setUpToSync_, false);
+        setUp_ = std::async(std::launch::async, [file = file_, syncFile] {
+          const int rc = syncFile ? SyncSetUp(file) : SQLITE_OK;
+          SetRoomAside(file);
+          return rc;
+        });
         return MergeSideFile();
+      }
       case Fault::Busy:
         return InMemory("'" + file_.string() + "' is held by another program (" + reason +
                         "); close that program and restart the app." + kMemoryHint);
@@ -258,8 +268,9 @@ class PrefsStore::Impl {
     }
   }
 
-  // Opens the file and reads every value; on a fault the connection is left for Close.
-  Fault Connect(std::string& reason) {
+  // Opens the file and reads every value; on a fault the connection is left for Close. With
+  // `syncBehind`, a new file's set-up is synced by the caller's task (setUpToSync_), not here.
+  Fault Connect(std::string& reason, bool syncBehind = false) {
     std::error_code ec;  // not found is reported here too; only the type tells
     const bool settingUp = fs::symlink_status(file_, ec).type() == fs::file_type::not_found;
     sqlite3* raw = nullptr;
@@ -282,7 +293,14 @@ class PrefsStore::Impl {
       if (!IsBusy(rc)) return Classify(rc, reason);
       stampBusy = true;
     }
-    if (settingUp && (rc = FinishSetUp()) != SQLITE_OK) return Classify(rc, reason);
+    if (settingUp && syncBehind) {
+      // Every commit from here on is synced as always; the set-up's own files are synced behind.
+      if ((rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return Classify(rc, reason);
+      setUpToSync_ = true;
+    } else if (settingUp && (rc = FinishSetUp()) != SQLITE_OK) {
+      return Classify(rc, reason);
+    }
     if ((rc = PrepareAll()) != SQLITE_OK) {
       if (stampBusy) {
         reason = "another program holds it before it has its table";
@@ -377,18 +395,37 @@ class PrefsStore::Impl {
   // The set-up's files synced once, the file, its write-ahead journal and their folder (what every
   // step would have synced), then every commit from here on synced as always.
   int FinishSetUp() {
-    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
-    for (const fs::path& path : {file_, fs::path(file_.string() + "-wal"), folder}) {
+    if (int rc = SyncSetUp(file_); rc != SQLITE_OK) return rc;
+    return sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+  }
+
+  // The syncs of FinishSetUp, on any thread: they touch the files by name, never the connection.
+  static int SyncSetUp(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (const fs::path& path : {file, fs::path(file.string() + "-wal"), folder}) {
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) {
-        if (errno == ENOENT && path != file_ && path != folder) continue;  // no journal yet (a busy stamp)
+        if (errno == ENOENT && path != file && path != folder) continue;  // no journal yet (a busy stamp)
         return SQLITE_IOERR;
       }
       const bool synced = ::fsync(fd) == 0;
       ::close(fd);
       if (!synced) return SQLITE_IOERR_FSYNC;
     }
-    return sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+
+  // Waits for the open's work behind (SyncSetUp, SetRoomAside). A new file whose set-up did not
+  // reach the disk is given up as an open that failed is: nothing was written to it yet, since
+  // every write waits here first. False then.
+  bool SetUpDone() {
+    if (!setUp_.valid()) return true;
+    const int rc = setUp_.get();
+    if (rc == SQLITE_OK) return true;
+    std::string reason;
+    Classify(rc, reason);
+    InMemory("cannot open '" + file_.string() + "': " + reason + "." + kSpaceHint + kMemoryHint);
+    return false;
   }
 
   int Stamp() {
@@ -497,7 +534,7 @@ class PrefsStore::Impl {
   // Writes every waiting change in one transaction. `now` skips the retry interval.
   bool WriteWaiting(bool now) {
     if (!Waiting()) return true;
-    if (!db_) return false;
+    if (!SetUpDone() || !db_) return false;
     auto clock = std::chrono::steady_clock::now();
     if (!now && clock - lastTry_ < options_.retryInterval) return false;
     lastTry_ = clock;
@@ -648,8 +685,9 @@ class PrefsStore::Impl {
   fs::path ReservePath() const { return file_.string() + ".reserve"; }
 
   // Keeps kReserveBytes of the disk for the side file, in a file of its own, made when missing.
-  void SetRoomAside() {
-    const fs::path reserve = ReservePath();
+  // Any thread (the open's work behind).
+  static void SetRoomAside(const fs::path& file) {
+    const fs::path reserve = file.string() + ".reserve";
     std::error_code ec;
     if (fs::file_size(reserve, ec) == static_cast<std::uintmax_t>(kReserveBytes) && !ec) return;
     const int fd = ::open(reserve.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -661,6 +699,7 @@ class PrefsStore::Impl {
 
   // Frees space for the side file: the room set aside first, then whatever others can give up.
   bool GiveUpRoom() {
+    SetUpDone();  // the room may still be being set aside
     std::error_code ec;
     if (fs::remove(ReservePath(), ec)) return true;
     return makeRoom_ && makeRoom_();
@@ -668,6 +707,7 @@ class PrefsStore::Impl {
 
   // `checkpoint` false leaves the journal as it is (a damaged or refused file is not written).
   void Close(bool checkpoint) {
+    SetUpDone();
     for (Statement* s : {&upsert_, &delete_, &deleteAll_, &selectAll_, &begin_, &commit_}) s->reset();
     if (db_ && !checkpoint) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     db_.reset();
@@ -713,6 +753,8 @@ class PrefsStore::Impl {
   // (a key absent from values_ is to be deleted).
   bool clearAll_ = false;
   std::set<std::string> unsaved_;
+  std::future<int> setUp_;        // the open's work behind: a new file's syncs, the side file's room
+  bool setUpToSync_ = false;      // Connect set up a new file whose syncs the open's work does
   bool loaded_ = false;           // values_ started from the file, so waiting changes may go to a side file
   bool sideFileExists_ = false;   // a side file of ours (or merged from an earlier run) is on disk
   bool sideFileCurrent_ = false;  // ...and holds exactly what waits

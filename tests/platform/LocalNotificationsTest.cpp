@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,66 @@ TEST_F(LocalNotificationsTest, AChangeThatLeavesTheScheduleAsStoredWritesNothing
   EXPECT_NE(now.st_ino, was.st_ino) << "a changed channel was not written";
   second.reset();
   EXPECT_EQ(Launch()->schedule().channels.back().importance, 3);
+}
+
+TEST_F(LocalNotificationsTest, ABatchWritesItsChangesOnceWhenTheLastOneEnds) {
+  auto first = Launch();
+  ScheduleReminders(*first);
+  struct stat was {};
+  ASSERT_EQ(stat(File().c_str(), &was), 0);
+  const std::string before = Slurp(File());
+  {
+    LocalNotifications::Batch outer(*first);
+    {
+      LocalNotifications::Batch inner(*first);
+      first->CancelAllNotifications();
+      ScheduleReminders(*first);
+      EXPECT_EQ(first->Pending().size(), 4u) << "the service sees its changes at once";
+    }
+    struct stat now {};
+    ASSERT_EQ(stat(File().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "a nested batch wrote before the outer one ended";
+    EXPECT_EQ(Slurp(File()), before) << "the file held half of the batch";
+    first->SendNotification({"Later", "text", LocalIn(2h)}, kStory.id);
+  }
+  first->WaitForWrite();  // the batch's one write runs behind
+  struct stat after {};
+  ASSERT_EQ(stat(File().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, was.st_ino) << "the batch's changes were never written";
+  const NotificationSchedule kept = first->schedule();
+  first.reset();
+  EXPECT_EQ(Launch()->schedule(), kept) << "the file holds every change of the batch";
+  EXPECT_EQ(LocalNotifications::ListPending(dir_.path(), clock_).size(), 5u);
+
+  // A batch that changes nothing writes nothing.
+  auto second = Launch();
+  { LocalNotifications::Batch idle(*second); second->RegisterNotificationChannel(kStory); }
+  second->WaitForWrite();
+  struct stat idle {};
+  ASSERT_EQ(stat(File().c_str(), &idle), 0);
+  EXPECT_EQ(idle.st_ino, after.st_ino);
+}
+
+TEST_F(LocalNotificationsTest, ABatchWhoseWriteFailsSaysSoAndTheNextChangeWritesItAll) {
+  auto n = Launch();
+  fs::create_directory(File());  // a folder where the schedule goes: the rename over it fails
+  {
+    LocalNotifications::Batch batch(*n);
+    ScheduleReminders(*n);
+  }
+  n->Update();  // the frame after: the write may still run, or have failed already
+  n->WaitForWrite();
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_EQ(lines_.back().value("e", ""), "error");
+  EXPECT_NE(lines_.back().value("s", "").find("cannot save"), std::string::npos) << lines_.back().dump();
+  EXPECT_EQ(n->Pending().size(), 4u) << "the changes are kept in memory";
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "error"), 1) << "the failure was said more than once";
+
+  fs::remove(File());
+  n->SendNotification({"Later", "text", LocalIn(2h)}, kStory.id);
+  n.reset();
+  EXPECT_EQ(LocalNotifications::ListPending(dir_.path(), clock_).size(), 5u) << "the next change did not write the batch's";
 }
 
 TEST_F(LocalNotificationsTest, ListingGivesThePendingOnesByFireTimeInLocalTime) {
