@@ -296,7 +296,10 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
   // On one thread, a document the fast parser takes whole is as sound as the checks below would
   // find it (its nesting too), so they are left to the documents it leaves out, which they judge.
   std::shared_ptr<const JsonDocument> sound;
-  if (threads <= 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth);
+  // The document is followed by the data section (its pictures) and no more: what the parser may
+  // read past it without copying it.
+  const std::size_t after = static_cast<std::size_t>(bytes.data() + bytes.size() - (payload.json.data() + payload.json.size()));
+  if (threads <= 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth, after);
   if (!sound) CheckNesting(payload.json, origin, payload.jsonAt);
   if (auto entries = sound || threads <= 1 ? std::nullopt : FindAssetListEntries(payload.json)) {
     const std::size_t split = std::min<std::size_t>(threads, entries->size() / ContentBundle::kMinEntriesPerThread);
@@ -312,7 +315,7 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
       }
     }
   }
-  if (!sound && threads > 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth);
+  if (!sound && threads > 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth, after);
   auto bundle = std::make_shared<ContentBundle>();
   if (sound) {
     bundle->ReadAssets(sound->root(), payload.data, origin, version);

@@ -24,11 +24,17 @@ bool ComponentRegistry::Has(const std::string& type) { return Table().count(type
 
 namespace {
 
+std::size_t CountObjects(const ObjectTemplate& t) {
+  std::size_t n = 1;
+  for (auto& c : t.children) n += CountObjects(c);
+  return n;
+}
+
+// `out` has room for every path, so the prefix (an element of it) stays where it is.
 void CollectPaths(const ObjectTemplate& t, const std::string& prefix, std::vector<std::string>& out) {
   for (auto& c : t.children) {
-    std::string p = prefix.empty() ? c.name : prefix + "/" + c.name;
-    out.push_back(p);
-    CollectPaths(c, p, out);
+    out.push_back(prefix.empty() ? c.name : prefix + "/" + c.name);
+    CollectPaths(c, out.back(), out);
   }
 }
 
@@ -43,8 +49,10 @@ GameObject* BuildTree(World& world, const ObjectTemplate& t, GameObject* parent)
 }  // namespace
 
 void ComponentRegistry::ValidateTemplate(const ObjectTemplate& root) {
-  std::vector<std::string> paths{""};
-  CollectPaths(root, "", paths);
+  std::vector<std::string> paths;
+  paths.reserve(CountObjects(root));
+  paths.emplace_back();
+  CollectPaths(root, paths.front(), paths);
   const std::string origin = "template '" + Excerpt(root.name) + "'";
   // The child indexes from the root down to the object being visited: where it stands in the
   // template's JSON form ("children[1].children[0]"), spelt out only for a message.

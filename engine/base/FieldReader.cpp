@@ -18,6 +18,11 @@ std::string Describe(const std::string& origin, const std::string& field, const 
   return origin + ": field '" + field + "': " + fault;
 }
 
+// Keys of one object mostly differ in length or first letter: those are looked at before the rest.
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 std::string Range(long long min, long long max) {
   if (max == std::numeric_limits<long long>::max()) return "a whole number from " + std::to_string(min);
   return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
@@ -200,6 +205,16 @@ FieldReader::FieldReader(JsonView object, std::string origin, std::string path)
 FieldReader::FieldReader(JsonView object, std::shared_ptr<const std::string> origin, std::string path)
     : object_(object), origin_(std::move(origin)), path_(std::move(path)) {
   if (!object_.is_object()) throw FieldError(*origin_, path_, "must be an object");
+  ListMembers();
+}
+
+FieldReader::FieldReader(JsonView object, std::shared_ptr<const std::string> origin, const std::string* path)
+    : object_(object), origin_(std::move(origin)), borrowedPath_(path) {
+  if (!object_.is_object()) throw FieldError(*origin_, *path, "must be an object");
+  ListMembers();
+}
+
+void FieldReader::ListMembers() {
   if (!object_.document()) return;
   std::uint32_t count = 0;
   bool fits = true;
@@ -215,7 +230,7 @@ std::optional<JsonView> FieldReader::Member(std::string_view key, bool mark) {
   if (isListed_) {
     for (std::uint32_t i = 0; i < listedCount_; ++i) {
       Listed& m = listed_[i];
-      if (m.key.size() == key.size() && std::memcmp(m.key.data(), key.data(), key.size()) == 0) {
+      if (SameKey(m.key, key)) {
         if (mark) m.read = true;
         return JsonView(*object_.document(), m.at);
       }
@@ -246,7 +261,7 @@ void FieldReader::AppendIndex(std::string& path, std::size_t index) {
 bool FieldReader::Has(std::string_view key) const {
   if (!isListed_) return object_.Find(key).has_value();
   for (std::uint32_t i = 0; i < listedCount_; ++i)
-    if (listed_[i].key.size() == key.size() && std::memcmp(listed_[i].key.data(), key.data(), key.size()) == 0) return true;
+    if (SameKey(listed_[i].key, key)) return true;
   return false;
 }
 
@@ -378,14 +393,14 @@ void FieldReader::Finish() const {
   if (isListed_) {
     for (std::uint32_t i = 0; i < listedCount_; ++i)
       if (!listed_[i].read && (!unknown || listed_[i].key < *unknown)) unknown = listed_[i].key;
-    if (unknown) throw FieldError(*origin_, path_, "unknown field '" + Excerpt(*unknown) + "'");
+    if (unknown) throw FieldError(*origin_, path(), "unknown field '" + Excerpt(*unknown) + "'");
     return;
   }
   object_.ForEachMember([&](std::string_view key, const void* id, JsonView) {
     const bool seen = sorted ? std::binary_search(read.begin(), read.end(), id) : std::find(read.begin(), read.end(), id) != read.end();
     if (!seen && (!unknown || key < *unknown)) unknown = key;
   });
-  if (unknown) throw FieldError(*origin_, path_, "unknown field '" + Excerpt(*unknown) + "'");
+  if (unknown) throw FieldError(*origin_, path(), "unknown field '" + Excerpt(*unknown) + "'");
 }
 
 }  // namespace engine

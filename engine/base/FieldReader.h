@@ -104,12 +104,13 @@ class FieldReader {
       each(item, static_cast<const std::string&>(path));
     });
   }
-  // A list of objects, each read with its own reader, finished after `each` returns.
+  // A list of objects, each read with its own reader, finished after `each` returns. The reader
+  // (and any copy of it) is for that call only: its path is the list's, rewritten for each element.
   template <class Each>
   void Objects(std::string_view key, Each&& each) {
     std::size_t index = 0;
     List(key, [&](JsonView element, const std::string& path) {
-      FieldReader r(element, origin_, path);
+      FieldReader r(element, origin_, &path);
       each(r, index++);
       r.Finish();
     });
@@ -120,12 +121,12 @@ class FieldReader {
 
   [[noreturn]] void Fail(std::string_view key, const std::string& fault) const;
   std::string PathOf(std::string_view key) const {
-    std::string path = path_;
+    std::string path = this->path();
     if (!path.empty()) path += '.';
     return path.append(key);
   }
   const std::string& origin() const { return *origin_; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return borrowedPath_ ? *borrowedPath_ : path_; }
   JsonView view() const { return object_; }
   // The object as a tree (for a document's view, a copy kept with the document).
   const nlohmann::json& value() const { return object_.json(); }
@@ -146,10 +147,14 @@ class FieldReader {
   std::optional<JsonView> Member(std::string_view key, bool mark);
   // A reader for a nested object: the same origin, shared rather than copied.
   FieldReader(JsonView object, std::shared_ptr<const std::string> origin, std::string path);
+  // The same with the path of a list's element, kept where the list keeps it.
+  FieldReader(JsonView object, std::shared_ptr<const std::string> origin, const std::string* path);
+  void ListMembers();
 
   JsonView object_;
   std::shared_ptr<const std::string> origin_;
   std::string path_;
+  const std::string* borrowedPath_ = nullptr;
   // The keys read, as the members' identities (JsonView::Find): most objects have a handful of
   // fields, and a set of copied keys was a good part of reading a pack.
   std::vector<const void*> read_;

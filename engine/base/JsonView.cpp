@@ -19,7 +19,7 @@ simdjson::dom::parser& Parser() {
 
 }  // namespace
 
-std::size_t JsonView::size() const {
+std::size_t JsonView::SizeWalked() const {
   if (!dom()) return json_->size();
   const std::uint64_t w = doc_->Word(at_);
   switch (static_cast<char>(w >> 56)) {
@@ -35,13 +35,6 @@ std::size_t JsonView::size() const {
     case 'n': return 0;
     default: return 1;
   }
-}
-
-JsonView JsonView::operator[](std::size_t index) const {
-  if (!dom()) return JsonView((*json_)[index]);
-  JsonView item(*doc_, at_ + 1);
-  for (std::size_t i = 0; i < index; ++i) item.at_ = item.After();
-  return item;
 }
 
 std::optional<JsonView> JsonView::Find(std::string_view key, const void** id) const {
@@ -104,24 +97,54 @@ namespace {
 bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strings, int maxDepth, std::size_t& stringsSize) {
   struct Open {
     bool object;
-    bool key;           // in an object: the next string is a key
-    std::size_t first;  // the object's first key in `keys`
+    bool key;          // in an object: the next string is a key
+    std::uint32_t first;  // the object's first key in `keys`
+  };
+  // A key as compared: its length and first eight bytes, then (only when both agree on a longer
+  // key) the rest. Most keys of one object differ in the first, and many have the same length.
+  struct Key {
+    std::uint64_t head;
+    std::uint32_t length;
+    const std::uint8_t* bytes;
+    bool operator==(const Key& o) const {
+      return head == o.head && length == o.length && (length <= 8 || std::memcmp(bytes + 8, o.bytes + 8, length - 8) == 0);
+    }
+    bool operator<(const Key& o) const {
+      return std::string_view(reinterpret_cast<const char*>(bytes), length) < std::string_view(reinterpret_cast<const char*>(o.bytes), o.length);
+    }
   };
   std::vector<Open> open;
-  std::vector<std::string_view> keys, sorted;
+  open.reserve(64);
+  std::vector<Key> keys, sorted;
+  keys.reserve(256);
   stringsSize = 0;
-  // After a value: in an object, a key comes next.
-  auto valueDone = [&] {
-    if (!open.empty() && open.back().object) open.back().key = true;
-  };
   for (std::size_t i = 1; i + 1 < size; ++i) {
     const std::uint64_t w = tape[i];
-    switch (static_cast<char>(w >> 56)) {
+    const char type = static_cast<char>(w >> 56);
+    if (type == '"') {
+      const std::size_t at = static_cast<std::size_t>(w & kPayload);
+      std::uint32_t length;
+      std::memcpy(&length, strings + at, sizeof length);
+      stringsSize = at + sizeof length + length + 1;
+      if (!open.empty() && open.back().object) {
+        Open& o = open.back();
+        if (o.key) {
+          // The buffer holds at least the parser's padding past every string's end.
+          Key k{0, length, strings + at + sizeof length};
+          std::memcpy(&k.head, k.bytes, sizeof k.head);
+          if (length < 8) k.head &= (std::uint64_t{1} << (8 * length)) - 1;
+          keys.push_back(k);
+        }
+        o.key = !o.key;
+      }
+      continue;
+    }
+    switch (type) {
       case '{':
       case '[':
         if (static_cast<int>(open.size()) + 1 > maxDepth) return false;
-        if (!open.empty() && open.back().object) open.back().key = true;
-        open.push_back({static_cast<char>(w >> 56) == '{', true, keys.size()});
+        if (!open.empty() && open.back().object) open.back().key = true;  // after this value, a key
+        open.push_back({type == '{', true, static_cast<std::uint32_t>(keys.size())});
         break;
       case '}': {
         const std::size_t first = open.back().first, count = keys.size() - first;
@@ -140,28 +163,14 @@ bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strin
         break;
       }
       case ']': open.pop_back(); break;
-      case '"': {
-        const std::size_t at = static_cast<std::size_t>(w & kPayload);
-        std::uint32_t length;
-        std::memcpy(&length, strings + at, sizeof length);
-        stringsSize = at + sizeof length + length + 1;
-        if (!open.empty() && open.back().object) {
-          if (open.back().key) {
-            keys.emplace_back(reinterpret_cast<const char*>(strings + at + sizeof length), length);
-            open.back().key = false;
-          } else {
-            open.back().key = true;
-          }
-        }
-        break;
-      }
       case 'l':
       case 'u':
       case 'd':
         ++i;  // the number's own word
-        valueDone();
+        [[fallthrough]];
+      default:
+        if (!open.empty() && open.back().object) open.back().key = true;
         break;
-      default: valueDone(); break;
     }
   }
   return true;
@@ -169,11 +178,13 @@ bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strin
 
 }  // namespace
 
-std::shared_ptr<const JsonDocument> JsonDocument::Parse(std::string_view text, int maxDepth) {
+static_assert(JsonDocument::kPadding >= simdjson::SIMDJSON_PADDING);
+
+std::shared_ptr<const JsonDocument> JsonDocument::Parse(std::string_view text, int maxDepth, std::size_t readableAfter) {
   if (text.empty() || text.substr(0, 3) == "\xEF\xBB\xBF" || std::memchr(text.data(), '\0', text.size()) != nullptr) return nullptr;
   simdjson::dom::parser& parser = Parser();
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return nullptr;
+  if (parser.parse(text.data(), text.size(), readableAfter < kPadding).get(root) != simdjson::SUCCESS) return nullptr;
   const simdjson::dom::document& parsed = parser.doc;
   // The tape: the root word, the document's value, the closing root word.
   const std::size_t tapeSize = static_cast<std::size_t>(JsonView::After(parsed.tape.get(), 1)) + 1;

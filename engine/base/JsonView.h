@@ -87,6 +87,7 @@ class JsonView {
   bool dom() const { return doc_ != nullptr; }
   static bool IsNumberType(char t) { return t == 'l' || t == 'u' || t == 'd'; }
   char Type() const;
+  std::size_t SizeWalked() const;
   std::int64_t Int64() const;
   // The index of the value after this one in its array or object (past a nested value's end).
   std::uint32_t After() const;
@@ -103,7 +104,10 @@ class JsonDocument : public std::enable_shared_from_this<JsonDocument> {
   // a byte-order mark or a NUL byte, a key twice in one object, arrays and objects nested deeper
   // than `maxDepth`, a whole number beyond 64 bits, a number too large for a double. Whoever must
   // say why parses such a text strictly (ParseStrictJson).
-  static std::shared_ptr<const JsonDocument> Parse(std::string_view text, int maxDepth);
+  // `readableAfter`: bytes that may be read (never used) past the text's end; with kPadding of
+  // them the parser reads the text where it stands instead of copying it first.
+  static std::shared_ptr<const JsonDocument> Parse(std::string_view text, int maxDepth, std::size_t readableAfter = 0);
+  static constexpr std::size_t kPadding = 64;
 
   JsonView root() const { return JsonView(*this, 1); }
   // Bytes held (the tape and the strings), for whoever counts memory.
@@ -149,6 +153,21 @@ class JsonValue {
 };
 
 // ---- inline parts of JsonView ----------------------------------------------------------------
+
+inline std::size_t JsonView::size() const {
+  if (dom() && (Type() == '[' || Type() == '{')) {
+    const std::size_t count = (doc_->Word(at_) >> 32) & 0xFFFFFF;
+    if (count < 0xFFFFFF) return count;
+  }
+  return SizeWalked();
+}
+
+inline JsonView JsonView::operator[](std::size_t index) const {
+  if (!dom()) return JsonView((*json_)[index]);
+  JsonView item(*doc_, at_ + 1);
+  for (std::size_t i = 0; i < index; ++i) item.at_ = item.After();
+  return item;
+}
 
 inline char JsonView::Type() const { return static_cast<char>(doc_->Word(at_) >> 56); }
 

@@ -63,6 +63,8 @@ ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* p
 CurveTrack ReadCurve(FieldReader& r, const std::vector<std::string>* paths) {
   CurveTrack track{Target(r, paths), r.Text("property"), {}};
   if (!TimelineProperties::IsKnown(track.property)) r.Fail("property", "unknown property '" + Excerpt(track.property) + "'");
+  if (r.Has("keys"))
+    if (const JsonView keys = r.Require("keys"); keys.is_array()) track.keys.reserve(keys.size());
   r.List("keys", [&](JsonView v, const std::string& path) {
     const JsonView key = Pair(v, r.origin(), path, "[time, value]");
     CurveKey k{Seconds(key[0], r.origin(), path, "[0]"),
