@@ -33,7 +33,11 @@ std::size_t CountObjects(const ObjectTemplate& t) {
 // `out` has room for every path, so the prefix (an element of it) stays where it is.
 void CollectPaths(const ObjectTemplate& t, const std::string& prefix, std::vector<std::string>& out) {
   for (auto& c : t.children) {
-    out.push_back(prefix.empty() ? c.name : prefix + "/" + c.name);
+    std::string path;
+    path.reserve(prefix.size() + 1 + c.name.size());
+    if (!prefix.empty()) path.append(prefix).push_back('/');
+    path += c.name;
+    out.push_back(std::move(path));
     CollectPaths(c, out.back(), out);
   }
 }

@@ -228,6 +228,11 @@ void FieldReader::ListMembers() {
 
 std::optional<JsonView> FieldReader::Member(std::string_view key, bool mark) {
   if (isListed_) {
+    if (hadKey_ == key.data() && hadKey_ && SameKey(listed_[hadAt_].key, key)) {
+      Listed& m = listed_[hadAt_];
+      if (mark) m.read = true;
+      return JsonView(*object_.document(), m.at);
+    }
     for (std::uint32_t i = 0; i < listedCount_; ++i) {
       Listed& m = listed_[i];
       if (SameKey(m.key, key)) {
@@ -261,7 +266,11 @@ void FieldReader::AppendIndex(std::string& path, std::size_t index) {
 bool FieldReader::Has(std::string_view key) const {
   if (!isListed_) return object_.Find(key).has_value();
   for (std::uint32_t i = 0; i < listedCount_; ++i)
-    if (SameKey(listed_[i].key, key)) return true;
+    if (SameKey(listed_[i].key, key)) {
+      hadKey_ = key.data();
+      hadAt_ = i;
+      return true;
+    }
   return false;
 }
 

@@ -94,7 +94,8 @@ class FieldReader {
   void List(std::string_view key, Each&& each) {
     const JsonView v = ListAt(key);
     // One path string for every element, rewritten in place: a pack's lists hold tens of thousands.
-    std::string path = PathOf(key) + "[";
+    std::string path = PathOf(key, 8);
+    path += '[';
     const std::size_t stem = path.size();
     std::size_t i = 0;
     v.ForEachItem([&](JsonView item) {
@@ -120,8 +121,11 @@ class FieldReader {
   void Finish() const;
 
   [[noreturn]] void Fail(std::string_view key, const std::string& fault) const;
-  std::string PathOf(std::string_view key) const {
-    std::string path = this->path();
+  std::string PathOf(std::string_view key, std::size_t room = 0) const {
+    const std::string& stem = this->path();
+    std::string path;
+    path.reserve(stem.size() + 1 + key.size() + room);
+    path += stem;
     if (!path.empty()) path += '.';
     return path.append(key);
   }
@@ -169,6 +173,10 @@ class FieldReader {
   std::array<Listed, kListed> listed_;
   std::uint32_t listedCount_ = 0;
   bool isListed_ = false;
+  // The member Has last found, and where its key was (a literal, mostly): the read that follows a
+  // Has of the same key takes it after one comparison instead of a look through the members.
+  mutable const char* hadKey_ = nullptr;
+  mutable std::uint32_t hadAt_ = 0;
 };
 
 }  // namespace engine

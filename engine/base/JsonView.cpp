@@ -97,7 +97,7 @@ namespace {
 bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strings, int maxDepth, std::size_t& stringsSize) {
   struct Open {
     bool object;
-    bool key;          // in an object: the next string is a key
+    bool key;             // in an object: the next string is a key
     std::uint32_t first;  // the object's first key in `keys`
   };
   // A key as compared: its length and first eight bytes, then (only when both agree on a longer
@@ -113,41 +113,50 @@ bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strin
       return std::string_view(reinterpret_cast<const char*>(bytes), length) < std::string_view(reinterpret_cast<const char*>(o.bytes), o.length);
     }
   };
-  std::vector<Open> open;
-  open.reserve(64);
+  std::vector<Open> stack(64);
+  std::size_t depth = 0;  // stack[0, depth) are open, the innermost last
   std::vector<Key> keys, sorted;
   keys.reserve(256);
-  stringsSize = 0;
-  for (std::size_t i = 1; i + 1 < size; ++i) {
+  std::size_t used = 0;
+  // In an object, after a value (as the innermost's `key` says) a key comes next.
+  bool inObject = false;
+  for (std::size_t i = 1, end = size - 1; i < end; ++i) {
     const std::uint64_t w = tape[i];
-    const char type = static_cast<char>(w >> 56);
-    if (type == '"') {
-      const std::size_t at = static_cast<std::size_t>(w & kPayload);
-      std::uint32_t length;
-      std::memcpy(&length, strings + at, sizeof length);
-      stringsSize = at + sizeof length + length + 1;
-      if (!open.empty() && open.back().object) {
-        Open& o = open.back();
-        if (o.key) {
+    switch (static_cast<char>(w >> 56)) {
+      case 'l':
+      case 'u':
+      case 'd':
+        ++i;  // the number's own word
+        if (inObject) stack[depth - 1].key = true;
+        break;
+      case '"': {
+        const std::size_t at = static_cast<std::size_t>(w & kPayload);
+        std::uint32_t length;
+        std::memcpy(&length, strings + at, sizeof length);
+        used = at + sizeof length + length + 1;
+        if (!inObject) break;
+        Open& top = stack[depth - 1];
+        if (top.key) {
           // The buffer holds at least the parser's padding past every string's end.
           Key k{0, length, strings + at + sizeof length};
           std::memcpy(&k.head, k.bytes, sizeof k.head);
           if (length < 8) k.head &= (std::uint64_t{1} << (8 * length)) - 1;
           keys.push_back(k);
         }
-        o.key = !o.key;
-      }
-      continue;
-    }
-    switch (type) {
-      case '{':
-      case '[':
-        if (static_cast<int>(open.size()) + 1 > maxDepth) return false;
-        if (!open.empty() && open.back().object) open.back().key = true;  // after this value, a key
-        open.push_back({type == '{', true, static_cast<std::uint32_t>(keys.size())});
+        top.key = !top.key;
         break;
+      }
+      case '{':
+      case '[': {
+        if (static_cast<int>(depth) >= maxDepth) return false;
+        if (inObject) stack[depth - 1].key = true;  // after this value, a key
+        if (depth == stack.size()) stack.resize(depth * 2);
+        inObject = static_cast<char>(w >> 56) == '{';
+        stack[depth++] = {inObject, true, static_cast<std::uint32_t>(keys.size())};
+        break;
+      }
       case '}': {
-        const std::size_t first = open.back().first, count = keys.size() - first;
+        const std::size_t first = stack[depth - 1].first, count = keys.size() - first;
         // Most objects have a handful of members, compared pairwise; a larger one is sorted.
         if (count <= 12) {
           for (std::size_t a = first; a < keys.size(); ++a)
@@ -159,20 +168,20 @@ bool Scan(const std::uint64_t* tape, std::size_t size, const std::uint8_t* strin
           if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
         }
         keys.resize(first);
-        open.pop_back();
+        --depth;
+        inObject = depth > 0 && stack[depth - 1].object;
         break;
       }
-      case ']': open.pop_back(); break;
-      case 'l':
-      case 'u':
-      case 'd':
-        ++i;  // the number's own word
-        [[fallthrough]];
-      default:
-        if (!open.empty() && open.back().object) open.back().key = true;
+      case ']':
+        --depth;
+        inObject = depth > 0 && stack[depth - 1].object;
+        break;
+      default:  // true, false, null
+        if (inObject) stack[depth - 1].key = true;
         break;
     }
   }
+  stringsSize = used;
   return true;
 }
 

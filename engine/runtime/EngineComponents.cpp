@@ -103,7 +103,7 @@ struct SkinnedMeshRendererFields {
 SkinnedMeshRendererFields ReadSkinnedMeshRenderer(JsonView fields, const Paths* paths) {
   FieldReader r(fields, "fields");
   SkinnedMeshRendererFields f;
-  auto known = [&](const std::string& p, const std::string& where) {
+  auto known = [&](std::string_view p, const std::string& where) {
     if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
       throw FieldError("fields", where, "names '" + Excerpt(p) + "', which is not an object path of the template");
   };
@@ -118,8 +118,8 @@ SkinnedMeshRendererFields ReadSkinnedMeshRenderer(JsonView fields, const Paths* 
         return;
       }
       if (!v.is_string()) throw FieldError("fields", path, "must be an object path of the template, or null for an empty slot");
-      known(v.get<std::string>(), path);
-      f.bones.emplace_back(v.get<std::string>());
+      known(v.String(), path);
+      f.bones.emplace_back(std::string(v.String()));
     });
   if (r.Has("rootBone")) {
     f.rootBone = r.Text("rootBone");
