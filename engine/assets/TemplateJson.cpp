@@ -64,6 +64,8 @@ ObjectTemplate ReadNode(FieldReader& r, int depth, bool take) {
   t.transform.localEulerAngles = ReadVec3(r, "rotation", t.transform.localEulerAngles);
   t.transform.localScale = ReadVec3(r, "scale", t.transform.localScale);
   if (r.Has("rect")) t.rect = ReadRect(r.Object("rect"));
+  t.components.reserve(r.CountOf("components"));
+  t.children.reserve(r.CountOf("children"));
   if (r.Has("components")) r.Objects("components", [&](FieldReader& c, std::size_t) { t.components.push_back(ReadComponent(c, take)); });
   if (r.Has("children"))
     r.Objects("children", [&](FieldReader& c, std::size_t) {

@@ -375,6 +375,11 @@ std::string FieldReader::Text(std::string_view key) {
 
 std::string FieldReader::Text(std::string_view key, const std::string& def) { return Has(key) ? Text(key) : def; }
 
+std::size_t FieldReader::CountOf(std::string_view key) {
+  const std::optional<JsonView> v = Member(key, false);
+  return v && v->is_array() ? v->size() : 0;
+}
+
 FieldReader FieldReader::Object(std::string_view key) {
   const JsonView v = Require(key);
   return FieldReader(v, origin_, PathOf(key));

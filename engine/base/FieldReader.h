@@ -85,6 +85,10 @@ class FieldReader {
   std::string Text(std::string_view key);
   std::string Text(std::string_view key, const std::string& def);
 
+  // How many items the list `key` holds (0 when it is absent or no list), to make room before
+  // reading them; asks nothing of the field's type (List does).
+  std::size_t CountOf(std::string_view key);
+
   // A nested object, read with its own reader (finished by the caller).
   FieldReader Object(std::string_view key);
   // A list; `each` is called with the element and its path ("key[3]"). Templates rather than

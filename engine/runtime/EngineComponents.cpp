@@ -111,6 +111,7 @@ SkinnedMeshRendererFields ReadSkinnedMeshRenderer(JsonView fields, const Paths* 
     f.mesh = r.Text("mesh");
     if (f.mesh.empty()) r.Fail("mesh", "must name a mesh (leave the field out for none)");
   }
+  f.bones.reserve(r.CountOf("bones"));
   if (r.Has("bones"))
     r.List("bones", [&](JsonView v, const std::string& path) {
       if (v.is_null()) {

@@ -63,8 +63,7 @@ ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* p
 CurveTrack ReadCurve(FieldReader& r, const std::vector<std::string>* paths) {
   CurveTrack track{Target(r, paths), r.Text("property"), {}};
   if (!TimelineProperties::IsKnown(track.property)) r.Fail("property", "unknown property '" + Excerpt(track.property) + "'");
-  if (r.Has("keys"))
-    if (const JsonView keys = r.Require("keys"); keys.is_array()) track.keys.reserve(keys.size());
+  track.keys.reserve(r.CountOf("keys"));
   r.List("keys", [&](JsonView v, const std::string& path) {
     const JsonView key = Pair(v, r.origin(), path, "[time, value]");
     CurveKey k{Seconds(key[0], r.origin(), path, "[0]"),
@@ -95,6 +94,9 @@ SignalMarker ReadSignal(FieldReader& r, double duration, const std::vector<std::
 TimelineAsset ReadTimeline(FieldReader& r, const std::vector<std::string>* paths) {
   TimelineAsset t;
   t.duration = r.Number("duration", 0, DBL_MAX);
+  t.activations.reserve(r.CountOf("activations"));
+  t.curves.reserve(r.CountOf("curves"));
+  t.signals.reserve(r.CountOf("signals"));
   if (r.Has("activations"))
     r.Objects("activations", [&](FieldReader& a, std::size_t) { t.activations.push_back(ReadActivation(a, paths)); });
   if (r.Has("curves")) r.Objects("curves", [&](FieldReader& c, std::size_t) { t.curves.push_back(ReadCurve(c, paths)); });
