@@ -52,7 +52,7 @@ std::string PackCheck::EndSignalFault(const engine::ObjectTemplate& t) {
   if (!player || !player->fields.contains("timeline")) return "no timeline player on the template's root";
   engine::TimelineAsset timeline;
   try {
-    timeline = engine::TimelineFromJson(player->fields.at("timeline"));
+    timeline = engine::TimelineFromJson(*player->fields.view().Find("timeline"));
   } catch (const engine::FieldError& e) {
     return e.what();
   }
@@ -111,7 +111,8 @@ void PackCheck::CheckImages(const engine::ContentBundle& bundle, const std::stri
       for (std::size_t i = 0; i < o.components.size(); ++i) {
         const engine::ComponentSpec& c = o.components[i];
         if (c.type != "Image" || !c.fields.contains("sprite")) continue;
-        const std::string& sprite = c.fields.at("sprite").get_ref<const std::string&>();
+        const engine::JsonView named = *c.fields.view().Find("sprite");
+        const std::string sprite = named.is_string() ? std::string(named.String()) : std::string();
         if (!bundle.FindSprite(sprite))
           faults.push_back({file, Shown(name), at + "components[" + std::to_string(i) + "].fields.sprite",
                             "no sprite '" + engine::Excerpt(sprite) + "' in the pack"});

@@ -17,14 +17,14 @@ using nlohmann::json;
 using Paths = std::vector<std::string>;
 
 // The handler is a hook for the end signal and carries no settings: its fields are empty.
-void ReadTimelineEventHandler(const json& fields) { engine::FieldReader(fields, "fields").Finish(); }
+void ReadTimelineEventHandler(engine::JsonView fields) { engine::FieldReader(fields, "fields").Finish(); }
 
 struct SpecialCaseOnOffFields {
   std::optional<std::string> case1Object, case2Object;  // object paths in the instance ("" is its root)
 };
 
 // With `paths`, each named object must be one of the template's.
-SpecialCaseOnOffFields ReadSpecialCaseOnOff(const json& fields, const Paths* paths) {
+SpecialCaseOnOffFields ReadSpecialCaseOnOff(engine::JsonView fields, const Paths* paths) {
   engine::FieldReader r(fields, "fields");
   auto path = [&](const char* key) { return engine::ReadObjectPath(r, key, paths); };
   SpecialCaseOnOffFields f{path("case1Object"), path("case2Object")};
@@ -40,18 +40,18 @@ void RegisterContentComponents() {
                                                          &TimelineEventHandler::EndIntroAnimation);
   engine::ComponentRegistry::Register(
       "TimelineEventHandler",
-      [](engine::GameObject& o, const json& fields, const engine::InstanceContext&) {
+      [](engine::GameObject& o, engine::JsonView fields, const engine::InstanceContext&) {
         ReadTimelineEventHandler(fields);
         o.AddComponent<TimelineEventHandler>();
       },
-      [](const json& fields, const Paths&) { ReadTimelineEventHandler(fields); });
+      [](engine::JsonView fields, const Paths&) { ReadTimelineEventHandler(fields); });
   engine::ComponentRegistry::Register(
       "SpecialCaseOnOff",
-      [](engine::GameObject& o, const json& fields, const engine::InstanceContext& ctx) {
+      [](engine::GameObject& o, engine::JsonView fields, const engine::InstanceContext& ctx) {
         SpecialCaseOnOffFields f = ReadSpecialCaseOnOff(fields, nullptr);
         auto* s = o.AddComponent<SpecialCaseOnOff>();
         if (f.case1Object) s->case1Object = ctx.Resolve(*f.case1Object);
         if (f.case2Object) s->case2Object = ctx.Resolve(*f.case2Object);
       },
-      [](const json& fields, const Paths& paths) { ReadSpecialCaseOnOff(fields, &paths); });
+      [](engine::JsonView fields, const Paths& paths) { ReadSpecialCaseOnOff(fields, &paths); });
 }

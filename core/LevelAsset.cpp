@@ -1,5 +1,6 @@
 #include "core/LevelAsset.h"
 
+#include <optional>
 #include <typeindex>
 
 #include "content/LevelSO.h"
@@ -12,16 +13,16 @@ using engine::FieldReader;
 using nlohmann::json;
 
 // A reference by name; null and absent both mean "none".
-const std::string* Name(FieldReader& r, const char* key, const char* kind) {
-  if (!r.Has(key)) return nullptr;
-  const json& v = r.Require(key);
-  if (v.is_null()) return nullptr;
+std::optional<std::string> Name(FieldReader& r, const char* key, const char* kind) {
+  if (!r.Has(key)) return std::nullopt;
+  const engine::JsonView v = r.Require(key);
+  if (v.is_null()) return std::nullopt;
   if (!v.is_string()) r.Fail(key, std::string("must be the name of a ") + kind + " of the pack, or null");
-  return &v.get_ref<const std::string&>();
+  return std::string(v.String());
 }
 
 engine::TemplateRef Template(FieldReader& r, const char* key, const engine::ContentBundle& bundle) {
-  const std::string* name = Name(r, key, "template");
+  const std::optional<std::string> name = Name(r, key, "template");
   if (!name) return nullptr;
   engine::TemplateRef t = bundle.FindTemplate(*name);
   if (!t) r.Fail(key, "no template '" + engine::Excerpt(*name, engine::ContentBundle::kMaxNameLength) + "' in the pack");
@@ -29,7 +30,7 @@ engine::TemplateRef Template(FieldReader& r, const char* key, const engine::Cont
 }
 
 engine::SpriteRef SpriteOf(FieldReader& r, const char* key, const engine::ContentBundle& bundle) {
-  const std::string* name = Name(r, key, "sprite");
+  const std::optional<std::string> name = Name(r, key, "sprite");
   if (!name) return nullptr;
   engine::SpriteRef s = bundle.FindSprite(*name);
   if (!s) r.Fail(key, "no sprite '" + engine::Excerpt(*name, engine::ContentBundle::kMaxNameLength) + "' in the pack");
@@ -57,7 +58,7 @@ Stage ReadStage(FieldReader& r, const engine::ContentBundle& bundle) {
   return s;
 }
 
-std::shared_ptr<const void> ReadLevel(const json& data, const engine::ContentBundle& bundle, const std::string& where) {
+std::shared_ptr<const void> ReadLevel(engine::JsonView data, const engine::ContentBundle& bundle, const std::string& where) {
   FieldReader r(data, where);
   auto level = std::make_shared<LevelSO>();
   level->name = bundle.AssetBeingRead();

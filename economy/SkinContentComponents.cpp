@@ -23,7 +23,7 @@ struct LoaderFields {
 };
 
 // With `paths`, each named object must be one of the template's.
-LoaderFields ReadLoader(const json& fields, const Paths* paths) {
+LoaderFields ReadLoader(engine::JsonView fields, const Paths* paths) {
   engine::FieldReader r(fields, "fields");
   auto path = [&](const char* key) { return engine::ReadObjectPath(r, key, paths); };
   LoaderFields f;
@@ -38,7 +38,7 @@ LoaderFields ReadLoader(const json& fields, const Paths* paths) {
 void RegisterSkinContentComponents() {
   engine::ComponentRegistry::Register(
       "AnimationSkinLoader",
-      [](engine::GameObject& o, const json& fields, const engine::InstanceContext& ctx) {
+      [](engine::GameObject& o, engine::JsonView fields, const engine::InstanceContext& ctx) {
         LoaderFields f = ReadLoader(fields, nullptr);
         auto* loader = o.AddComponent<AnimationSkinLoader>();
         if (f.drifterTransform) loader->drifterTransform = ctx.Resolve(*f.drifterTransform);
@@ -55,5 +55,5 @@ void RegisterSkinContentComponents() {
               if (engine::GameObject* part = ctx.Resolve(*f.parts[i])) *targets[i] = part->GetComponent<engine::SkinnedMeshRenderer>();
         });
       },
-      [](const json& fields, const Paths& paths) { ReadLoader(fields, &paths); });
+      [](engine::JsonView fields, const Paths& paths) { ReadLoader(fields, &paths); });
 }

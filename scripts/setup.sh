@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libsimdjson-dev hyperfine
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libsimdjson-dev libdeflate-dev hyperfine
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev
   nlohmann-json3-dev

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <malloc.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "engine/assets/AssetListText.h"
 #include "engine/assets/PngFile.h"
@@ -162,7 +162,7 @@ void CheckRelativeFile(FieldReader& r, const std::string& file) {
 // The picture's bytes: base64 text in the JSON (format 2 on), or a stretch of the data section
 // (format 4 on), which costs no decoding and keeps megabytes of text out of the parse.
 std::optional<std::string> PictureBytes(FieldReader& r, std::string_view data, std::uint32_t version, std::string& fault) {
-  const json& png = r.Require("png");
+  const JsonView png = r.Require("png");
   if (png.is_string()) return Base64::Decode(r.Text("png"), fault);
   if (!png.is_object()) r.Fail("png", "must be base64 text or a reference {offset, length} into the data section");
   if (version < ContentBundle::kDataSectionFormat)
@@ -191,7 +191,7 @@ std::shared_ptr<const std::string> ReadPicture(FieldReader& r, const Sprite& s, 
   return std::make_shared<const std::string>(std::move(*bytes));
 }
 
-std::shared_ptr<const Sprite> ReadSprite(const json& fields, const std::string& name, const std::string& origin, std::string_view data,
+std::shared_ptr<const Sprite> ReadSprite(JsonView fields, const std::string& name, const std::string& origin, std::string_view data,
                                          std::uint32_t version) {
   FieldReader r(fields, origin);
   Sprite s;
@@ -200,7 +200,7 @@ std::shared_ptr<const Sprite> ReadSprite(const json& fields, const std::string& 
   s.height = static_cast<int>(r.Int("height", 1, INT_MAX));
   // Colour channels are fractions; a 0..255 value here is a tool writing the wrong scale.
   if (r.Has("color")) {
-    auto c = r.Numbers("color", 4, 0, 1);
+    auto c = r.Numbers<4>("color", 0, 1);
     s.color = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
   }
   if (r.Has("file")) {
@@ -218,10 +218,10 @@ std::shared_ptr<const Sprite> ReadSprite(const json& fields, const std::string& 
   return std::make_shared<const Sprite>(std::move(s));
 }
 
-// `data` is the read's own document, which nothing reads after the template: its components'
-// fields are taken over rather than copied.
-std::shared_ptr<const ObjectTemplate> ReadTemplate(json& data, const std::string& origin) {
-  ObjectTemplate t = TemplateFromJson(std::move(data), origin);
+// `data` is the read's own document, which nothing reads after the template: a tree's components'
+// fields are taken over rather than copied, a parsed document's are views of it.
+std::shared_ptr<const ObjectTemplate> ReadTemplate(JsonView data, const std::string& origin) {
+  ObjectTemplate t = data.document() ? TemplateFromView(data, origin) : TemplateFromJson(std::move(const_cast<json&>(data.json())), origin);
   ComponentRegistry::ValidateTemplate(t);
   return std::make_shared<const ObjectTemplate>(std::move(t));
 }
@@ -236,7 +236,7 @@ std::string ReadName(FieldReader& entry) {
 
 // One entry of the asset list, up to its data: `name` is set as soon as it is read, so that a fault
 // of the entry's other fields can name the asset.
-const json& ReadEntry(FieldReader& entry, std::uint32_t version, std::string& name, std::string& kind) {
+JsonView ReadEntry(FieldReader& entry, std::uint32_t version, std::string& name, std::string& kind) {
   name = ReadName(entry);
   kind = entry.Text("kind");
   if (!IsBuiltInKind(kind) && !Kinds().count(kind)) entry.Fail("kind", "unknown kind '" + Excerpt(kind) + "'");
@@ -252,7 +252,7 @@ struct ReadValue {
 
 // An asset of a built-in kind. Touches nothing but its arguments and the (by then fixed) component
 // and signal tables, so that entries can be read on several threads at once.
-ReadValue ReadBuiltIn(const std::string& kind, json& data, const std::string& name, const std::string& origin,
+ReadValue ReadBuiltIn(const std::string& kind, JsonView data, const std::string& name, const std::string& origin,
                       std::string_view dataSection, std::uint32_t version) {
   if (kind == "template") return {typeid(ObjectTemplate), ReadTemplate(data, origin)};
   if (kind == "sprite") return {typeid(Sprite), ReadSprite(data, name, origin, dataSection, version)};
@@ -276,12 +276,10 @@ auto InAsset(const std::string& origin, const std::string& asset, Read read) {
 
 }  // namespace
 
-// zlib's own: every start checks megabytes of packs and their pictures, and a byte-at-a-time
-// table walk was a tenth of the start.
-std::uint32_t ContentBundle::Crc32(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
-}
+// Every start checks megabytes of packs and their pictures: a byte-at-a-time table walk was a tenth
+// of the start, and zlib's own CRC still a tenth of a pack's read; libdeflate's folds the bytes with
+// the CPU's carry-less multiply, several times faster (the same checksum).
+std::uint32_t ContentBundle::Crc32(std::string_view bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
 std::shared_ptr<ContentBundle> ContentBundle::Read(std::string_view bytes, const std::string& origin) {
   const auto threads = static_cast<unsigned>(std::min<std::size_t>(WorkerPool::Shared().size() + 1, kMaxReadThreads));
@@ -297,10 +295,13 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
   const Payload payload = SplitPayload(framed, version, origin);
   // On one thread, a document the fast parser takes whole is as sound as the checks below would
   // find it (its nesting too), so they are left to the documents it leaves out, which they judge.
-  std::optional<json> sound;
-  if (threads <= 1) sound = ParseJsonFast(payload.json, ContentBundle::kMaxJsonDepth);
+  std::shared_ptr<const JsonDocument> sound;
+  // The document is followed by the data section (its pictures) and no more: what the parser may
+  // read past it without copying it.
+  const std::size_t after = static_cast<std::size_t>(bytes.data() + bytes.size() - (payload.json.data() + payload.json.size()));
+  if (threads <= 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth, after);
   if (!sound) CheckNesting(payload.json, origin, payload.jsonAt);
-  if (auto entries = sound ? std::nullopt : FindAssetListEntries(payload.json)) {
+  if (auto entries = sound || threads <= 1 ? std::nullopt : FindAssetListEntries(payload.json)) {
     const std::size_t split = std::min<std::size_t>(threads, entries->size() / ContentBundle::kMinEntriesPerThread);
     if (split > 1) {
       // Whatever goes wrong here is read again below, whole, for the refusal (its message, its byte
@@ -314,27 +315,34 @@ std::shared_ptr<ContentBundle> ReadOnThreads(std::string_view bytes, const std::
       }
     }
   }
-  json doc = sound ? std::move(*sound) : ParsePayload(payload, origin);
+  if (!sound && threads > 1) sound = JsonDocument::Parse(payload.json, ContentBundle::kMaxJsonDepth, after);
   auto bundle = std::make_shared<ContentBundle>();
+  if (sound) {
+    bundle->ReadAssets(sound->root(), payload.data, origin, version);
+    return bundle;
+  }
+  // What the fast parser leaves out: refused here, where the strict parser says why, or (the few
+  // sound texts it does not take) read as a tree.
+  json doc = ParsePayload(payload, origin);
   bundle->ReadAssets(doc, payload.data, origin, version);
   return bundle;
 }
 
 }  // namespace detail
 
-void ContentBundle::ReadAssets(json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
+void ContentBundle::ReadAssets(JsonView payload, std::string_view dataSection, const std::string& origin, std::uint32_t version) {
   // Every entry's name and kind first, so a reader of a registered kind can look up any template
   // or sprite of the bundle, wherever it stands in the file.
-  std::vector<const json*> data;
+  std::vector<JsonView> data;
   std::string name;  // of the entry being read, once known
   try {
     FieldReader top(payload, origin);
     top.Objects("assets", [&](FieldReader& entry, std::size_t) {
       name.clear();
       std::string kind;
-      const json& assetData = ReadEntry(entry, version, name, kind);
+      const JsonView assetData = ReadEntry(entry, version, name, kind);
       if (!AddEntry(name, kind)) entry.Fail("name", "duplicate asset name '" + Shown(name) + "'");
-      data.push_back(&assetData);
+      data.push_back(assetData);
     });
     name.clear();
     top.Finish();
@@ -346,7 +354,7 @@ void ContentBundle::ReadAssets(json& payload, std::string_view dataSection, cons
     if (!IsBuiltInKind(e.kind)) continue;
     // The document is this read's own (the reader hands out const views of it), and a built-in
     // asset's data is read once.
-    auto read = InAsset(origin, e.name, [&] { return ReadBuiltIn(e.kind, const_cast<json&>(*data[i]), e.name, origin, dataSection, version); });
+    auto read = InAsset(origin, e.name, [&] { return ReadBuiltIn(e.kind, data[i], e.name, origin, dataSection, version); });
     e.type = read.type;
     e.value = std::move(read.value);
   }
@@ -362,7 +370,7 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
     std::string name, kind;
     std::type_index type = typeid(void);
     std::shared_ptr<const void> value;
-    json data;
+    std::shared_ptr<const JsonDocument> doc;  // the entry's, for a registered kind's reader
   };
   std::vector<Piece> pieces(texts.size());
   std::atomic<bool> failed = false;
@@ -370,15 +378,17 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
   // whole document had been a fifth of the read.
   auto readEntry = [&](std::size_t i) {
     Piece& p = pieces[i];
-    json entryDoc = ParseStrictJson(texts[i], origin);
-    FieldReader entry(entryDoc, origin, "assets[" + std::to_string(i) + "]");
-    const json& data = ReadEntry(entry, version, p.name, p.kind);
+    // The entry sits two levels down in the document ({"assets": [...]}).
+    std::shared_ptr<const JsonDocument> entryDoc = JsonDocument::Parse(texts[i], ContentBundle::kMaxJsonDepth - 2);
+    if (!entryDoc) throw ContentError("an entry the fast parser leaves out");
+    FieldReader entry(entryDoc->root(), origin, "assets[" + std::to_string(i) + "]");
+    const JsonView data = ReadEntry(entry, version, p.name, p.kind);
     entry.Finish();
     if (!IsBuiltInKind(p.kind)) {
-      p.data = std::move(entryDoc.at("data"));
+      p.doc = std::move(entryDoc);
       return;
     }
-    ReadValue read = ReadBuiltIn(p.kind, const_cast<json&>(data), p.name, origin, dataSection, version);
+    ReadValue read = ReadBuiltIn(p.kind, data, p.name, origin, dataSection, version);
     p.type = read.type;
     p.value = std::move(read.value);
   };
@@ -403,13 +413,14 @@ void ContentBundle::ReadEntriesSplit(const std::vector<std::string_view>& texts,
   malloc_trim(0);
   if (failed) throw ContentError("the split read failed");
 
-  std::vector<const json*> data;
+  std::vector<JsonView> data;
+  const json none;
   for (Piece& p : pieces) {
     if (!AddEntry(p.name, p.kind)) throw ContentError("duplicate asset name");
     Entry& e = entries_.back();
     e.type = p.type;
     e.value = std::move(p.value);
-    data.push_back(&p.data);
+    data.push_back(p.doc ? *p.doc->root().Find("data") : JsonView(none));
   }
   KeepBuiltInTables();
   ReadRegisteredKinds(data, origin);
@@ -432,14 +443,14 @@ void ContentBundle::KeepBuiltInTables() {
   meshes_ = meshes;
 }
 
-void ContentBundle::ReadRegisteredKinds(const std::vector<const json*>& data, const std::string& origin) {
+void ContentBundle::ReadRegisteredKinds(const std::vector<JsonView>& data, const std::string& origin) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (IsBuiltInKind(e.kind)) continue;
     std::string where = origin + ": " + e.kind + " '" + e.name + "'";
     const KindEntry& kind = Kinds().at(e.kind);
     reading_ = e.name;
-    e.value = InAsset(origin, e.name, [&] { return kind.reader(*data[i], *this, where); });
+    e.value = InAsset(origin, e.name, [&] { return kind.reader(data[i], *this, where); });
     reading_.clear();
     if (!e.value) throw BundleError(origin, Shown(e.name), "-", "could not be read");
     e.type = kind.type;

@@ -39,6 +39,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
 #include "engine/base/ContentError.h"
+#include "engine/base/JsonView.h"
 
 namespace engine {
 
@@ -130,7 +131,7 @@ class ContentBundle {
   // asset), or any other exception for a fault of the asset as a whole; a null result is refused.
   // `where` names the asset for messages of the reader's own ("<origin>: level 'Level 3'").
   // Registering a kind again replaces its reader; the built-in kinds cannot be replaced.
-  using KindReader = std::function<std::shared_ptr<const void>(const nlohmann::json& data, const ContentBundle& bundle,
+  using KindReader = std::function<std::shared_ptr<const void>(JsonView data, const ContentBundle& bundle,
                                                                const std::string& where)>;
   static void RegisterKind(const std::string& kind, std::type_index type, KindReader reader);
 
@@ -147,14 +148,14 @@ class ContentBundle {
   friend std::shared_ptr<ContentBundle> detail::ReadOnThreads(std::string_view, const std::string&, unsigned, unsigned*);
 
   const Entry* FindEntry(const std::string& name) const;
-  void ReadAssets(nlohmann::json& payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
+  void ReadAssets(JsonView payload, std::string_view dataSection, const std::string& origin, std::uint32_t version);
   // The same from the entries' texts, on `threads` threads; throws at the first fault, whatever it
   // is, without saying more (the caller reads the file again for the refusal).
   void ReadEntriesSplit(const std::vector<std::string_view>& texts, unsigned threads, std::string_view dataSection,
                         const std::string& origin, std::uint32_t version);
   bool AddEntry(const std::string& name, const std::string& kind);  // false for a name taken
   void KeepBuiltInTables();
-  void ReadRegisteredKinds(const std::vector<const nlohmann::json*>& data, const std::string& origin);
+  void ReadRegisteredKinds(const std::vector<JsonView>& data, const std::string& origin);
 
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> index_;

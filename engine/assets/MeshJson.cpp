@@ -16,16 +16,16 @@ using nlohmann::json;
 // Up to four influences: what a vertex of the renderer can hold (BoneWeight).
 constexpr std::size_t kMaxInfluences = 4;
 
-const json& ListAt(const json& v, std::size_t count, const std::string& origin, const std::string& path, const char* what) {
+JsonView ListAt(JsonView v, std::size_t count, const std::string& origin, const std::string& path, const char* what) {
   if (!v.is_array() || (count && v.size() != count)) throw FieldError(origin, path, std::string("must be ") + what);
   return v;
 }
 
-float FloatAt(const json& v, const std::string& origin, const std::string& path) {
+float FloatAt(JsonView v, const std::string& origin, const std::string& path) {
   return static_cast<float>(FieldReader::RangedNumber(v, -FLT_MAX, FLT_MAX, origin, path));
 }
 
-BoneWeight ReadWeight(const json& v, std::size_t bones, const std::string& origin, const std::string& path) {
+BoneWeight ReadWeight(JsonView v, std::size_t bones, const std::string& origin, const std::string& path) {
   if (!v.is_array() || v.empty() || v.size() > kMaxInfluences)
     throw FieldError(origin, path, "must be a list of 1 to 4 [bone, weight] pairs");
   BoneWeight w{{0, 0, 0, 0}, {0, 0, 0, 0}};
@@ -58,31 +58,35 @@ json Columns(const BindPose& m) {
 
 }  // namespace
 
-Mesh MeshFromJson(const json& data, const std::string& name, const std::string& origin) {
+Mesh MeshFromJson(JsonView data, const std::string& name, const std::string& origin) {
   FieldReader r(data, origin);
   Mesh m;
   m.name = name;
-  r.List("vertices", [&](const json& v, const std::string& path) {
+  r.List("vertices", [&](JsonView v, const std::string& path) {
     ListAt(v, 3, origin, path, "a point [x, y, z]");
     m.vertices.push_back({FloatAt(v[0], origin, path + "[0]"), FloatAt(v[1], origin, path + "[1]"), FloatAt(v[2], origin, path + "[2]")});
   });
   const long long lastVertex = static_cast<long long>(m.vertices.size()) - 1;
-  r.List("triangles", [&](const json& v, const std::string& path) {
+  r.List("triangles", [&](JsonView v, const std::string& path) {
     if (lastVertex < 0) throw FieldError(origin, path, "names a vertex, but the mesh has none");
     m.triangles.push_back(static_cast<int>(FieldReader::WholeNumber(v, 0, lastVertex, origin, path)));
   });
   if (m.triangles.size() % 3 != 0)
     r.Fail("triangles", "holds " + std::to_string(m.triangles.size()) + " indices; a triangle takes three");
   if (r.Has("bones"))
-    r.List("bones", [&](const json& v, const std::string& path) {
-      if (!v.is_string() || v.get_ref<const std::string&>().empty()) throw FieldError(origin, path, "must be a bone name (a text that is not empty)");
+    r.List("bones", [&](JsonView v, const std::string& path) {
+      if (!v.is_string() || v.String().empty()) throw FieldError(origin, path, "must be a bone name (a text that is not empty)");
       m.boneNames.push_back(v.get<std::string>());
     });
   if (r.Has("bindposes")) {
-    r.List("bindposes", [&](const json& v, const std::string& path) {
+    r.List("bindposes", [&](JsonView v, const std::string& path) {
       ListAt(v, 16, origin, path, "a matrix of 16 numbers, column by column");
       BindPose pose{};
-      for (std::size_t k = 0; k < 16; ++k) pose[k] = FloatAt(v[k], origin, path + "[" + std::to_string(k) + "]");
+      std::size_t k = 0;
+      v.ForEachItem([&](JsonView item) {
+        pose[k] = FloatAt(item, origin, path + "[" + std::to_string(k) + "]");
+        ++k;
+      });
       m.bindposes.push_back(pose);
     });
     if (m.bindposes.size() != m.boneNames.size())
@@ -90,20 +94,24 @@ Mesh MeshFromJson(const json& data, const std::string& name, const std::string& 
                               " bones; there is one per bone");
   }
   if (r.Has("weights")) {
-    r.List("weights", [&](const json& v, const std::string& path) { m.boneWeights.push_back(ReadWeight(v, m.boneNames.size(), origin, path)); });
+    r.List("weights", [&](JsonView v, const std::string& path) { m.boneWeights.push_back(ReadWeight(v, m.boneNames.size(), origin, path)); });
     if (m.boneWeights.size() != m.vertices.size())
       r.Fail("weights", "holds " + std::to_string(m.boneWeights.size()) + " entries for " + std::to_string(m.vertices.size()) +
                             " vertices; there is one per vertex");
   }
   if (r.Has("color")) {
-    auto c = r.Numbers("color", 4, 0, 1);
+    auto c = r.Numbers<4>("color", 0, 1);
     m.color = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
   }
   if (r.Has("colors")) {
-    r.List("colors", [&](const json& v, const std::string& path) {
+    r.List("colors", [&](JsonView v, const std::string& path) {
       ListAt(v, 4, origin, path, "a colour [r, g, b, a]");
       float c[4];
-      for (std::size_t k = 0; k < 4; ++k) c[k] = static_cast<float>(FieldReader::RangedNumber(v[k], 0, 1, origin, path + "[" + std::to_string(k) + "]"));
+      std::size_t k = 0;
+      v.ForEachItem([&](JsonView item) {
+        c[k] = static_cast<float>(FieldReader::RangedNumber(item, 0, 1, origin, path + "[" + std::to_string(k) + "]"));
+        ++k;
+      });
       m.colors.push_back({c[0], c[1], c[2], c[3]});
     });
     if (m.colors.size() != m.vertices.size())

@@ -13,10 +13,11 @@
 #include <string>
 
 #include "engine/assets/SkinnedMesh.h"
+#include "engine/base/JsonView.h"
 
 namespace engine {
 
-Mesh MeshFromJson(const nlohmann::json& data, const std::string& name, const std::string& origin);
+Mesh MeshFromJson(JsonView data, const std::string& name, const std::string& origin);
 // Every field written, so a reader needs no defaults to round-trip.
 nlohmann::json MeshToJson(const Mesh& mesh);
 

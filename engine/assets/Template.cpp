@@ -24,11 +24,21 @@ bool ComponentRegistry::Has(const std::string& type) { return Table().count(type
 
 namespace {
 
+std::size_t CountObjects(const ObjectTemplate& t) {
+  std::size_t n = 1;
+  for (auto& c : t.children) n += CountObjects(c);
+  return n;
+}
+
+// `out` has room for every path, so the prefix (an element of it) stays where it is.
 void CollectPaths(const ObjectTemplate& t, const std::string& prefix, std::vector<std::string>& out) {
   for (auto& c : t.children) {
-    std::string p = prefix.empty() ? c.name : prefix + "/" + c.name;
-    out.push_back(p);
-    CollectPaths(c, p, out);
+    std::string path;
+    path.reserve(prefix.size() + 1 + c.name.size());
+    if (!prefix.empty()) path.append(prefix).push_back('/');
+    path += c.name;
+    out.push_back(std::move(path));
+    CollectPaths(c, out.back(), out);
   }
 }
 
@@ -43,31 +53,42 @@ GameObject* BuildTree(World& world, const ObjectTemplate& t, GameObject* parent)
 }  // namespace
 
 void ComponentRegistry::ValidateTemplate(const ObjectTemplate& root) {
-  std::vector<std::string> paths{""};
-  CollectPaths(root, "", paths);
+  std::vector<std::string> paths;
+  paths.reserve(CountObjects(root));
+  paths.emplace_back();
+  CollectPaths(root, paths.front(), paths);
   const std::string origin = "template '" + Excerpt(root.name) + "'";
-  // `at` is where the object stands in the template's JSON form ("children[1].children[0]"), so a
-  // fault names the field a writer of that form would look at.
-  std::function<void(const ObjectTemplate&, const std::string&)> visit = [&](const ObjectTemplate& t, const std::string& at) {
+  // The child indexes from the root down to the object being visited: where it stands in the
+  // template's JSON form ("children[1].children[0]"), spelt out only for a message.
+  std::vector<std::size_t> trail;
+  auto place = [&](std::size_t component) {
+    std::string at;
+    for (std::size_t k : trail) at += "children[" + std::to_string(k) + "].";
+    return at + "components[" + std::to_string(component) + "]";
+  };
+  std::function<void(const ObjectTemplate&)> visit = [&](const ObjectTemplate& t) {
     for (std::size_t i = 0; i < t.components.size(); ++i) {
       const ComponentSpec& c = t.components[i];
-      std::string where = (at.empty() ? "" : at + ".") + "components[" + std::to_string(i) + "]";
       auto it = Table().find(c.type);
-      if (it == Table().end()) throw FieldError(origin, where + ".type", "unknown component type '" + Excerpt(c.type) + "'");
-      where += ".fields";
-      if (!c.fields.is_object()) throw FieldError(origin, where, "must be an object");
+      if (it == Table().end()) throw FieldError(origin, place(i) + ".type", "unknown component type '" + Excerpt(c.type) + "'");
+      const JsonView fields = c.fields.view();
+      if (!fields.is_object()) throw FieldError(origin, place(i) + ".fields", "must be an object");
       try {
-        if (it->second.validate) it->second.validate(c.fields, paths);
+        if (it->second.validate) it->second.validate(fields, paths);
       } catch (const FieldError& e) {
+        const std::string where = place(i) + ".fields";
         throw FieldError(origin, e.field.empty() ? where : where + "." + e.field, e.fault);
       } catch (const std::exception& e) {
-        throw FieldError(origin, where, e.what());
+        throw FieldError(origin, place(i) + ".fields", e.what());
       }
     }
-    for (std::size_t i = 0; i < t.children.size(); ++i)
-      visit(t.children[i], (at.empty() ? "" : at + ".") + "children[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < t.children.size(); ++i) {
+      trail.push_back(i);
+      visit(t.children[i]);
+      trail.pop_back();
+    }
   };
-  visit(root, "");
+  visit(root);
 }
 
 GameObject* ComponentRegistry::Instantiate(World& world, const ObjectTemplate& t, GameObject* parent,
@@ -80,7 +101,7 @@ GameObject* ComponentRegistry::Instantiate(World& world, const ObjectTemplate& t
   std::function<void(const ObjectTemplate&, GameObject&)> add = [&](const ObjectTemplate& node, GameObject& o) {
     for (auto& c : node.components) {
       auto it = Table().find(c.type);
-      if (it != Table().end()) it->second.build(o, c.fields, ctx);
+      if (it != Table().end()) it->second.build(o, c.fields.view(), ctx);
     }
     for (size_t i = 0; i < node.children.size(); ++i) add(node.children[i], *o.child(i));
   };

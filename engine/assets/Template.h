@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/ContentError.h"
+#include "engine/base/JsonView.h"
 #include "engine/assets/SkinnedMesh.h"
 #include "engine/assets/Sprite.h"
 #include "engine/scene/Transform.h"
@@ -25,7 +26,9 @@ class World;
 
 struct ComponentSpec {
   std::string type;
-  nlohmann::json fields = nlohmann::json::object();
+  // An object. A template read from a pack keeps a view of the pack's document here (which it
+  // shares), not a tree of its own.
+  JsonValue fields = nlohmann::json::object();
 };
 
 struct ObjectTemplate {
@@ -53,11 +56,11 @@ struct InstanceContext {
 
 class ComponentRegistry {
  public:
-  using Build = std::function<void(GameObject&, const nlohmann::json& fields, const InstanceContext&)>;
+  using Build = std::function<void(GameObject&, JsonView fields, const InstanceContext&)>;
   // Checks fields without building; throws FieldError naming the field by its path inside `fields`
   // (any other exception is taken as a fault of the fields as a whole). `paths` lists the object
   // paths of the template ("" for its root), so references can be checked.
-  using Validate = std::function<void(const nlohmann::json& fields, const std::vector<std::string>& paths)>;
+  using Validate = std::function<void(JsonView fields, const std::vector<std::string>& paths)>;
 
   static void Register(const std::string& type, Build build, Validate validate = {});
   static bool Has(const std::string& type);

@@ -12,13 +12,13 @@ using nlohmann::json;
 // an infinity on the way in.
 Vec3 ReadVec3(FieldReader& r, const char* key, Vec3 def) {
   if (!r.Has(key)) return def;
-  auto v = r.Numbers(key, 3, -FLT_MAX, FLT_MAX);
+  auto v = r.Numbers<3>(key, -FLT_MAX, FLT_MAX);
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 Vec2 ReadVec2(FieldReader& r, const char* key, Vec2 def) {
   if (!r.Has(key)) return def;
-  auto v = r.Numbers(key, 2, -FLT_MAX, FLT_MAX);
+  auto v = r.Numbers<2>(key, -FLT_MAX, FLT_MAX);
   return {static_cast<float>(v[0]), static_cast<float>(v[1])};
 }
 
@@ -39,10 +39,10 @@ ComponentSpec ReadComponent(FieldReader& r, bool take) {
   if (c.type.empty()) r.Fail("type", "must not be empty");
   // The fields are the component type's own; ComponentRegistry::ValidateTemplate reads them.
   if (r.Has("fields")) {
-    const json& fields = r.Require("fields");
+    const JsonView fields = r.Require("fields");
     if (!fields.is_object()) r.Fail("fields", "must be an object");
-    if (take) c.fields = std::move(const_cast<json&>(fields));
-    else c.fields = fields;
+    if (take && !fields.document()) c.fields = std::move(const_cast<json&>(fields.json()));
+    else c.fields = JsonValue::Of(fields);
   }
   return c;
 }
@@ -64,6 +64,8 @@ ObjectTemplate ReadNode(FieldReader& r, int depth, bool take) {
   t.transform.localEulerAngles = ReadVec3(r, "rotation", t.transform.localEulerAngles);
   t.transform.localScale = ReadVec3(r, "scale", t.transform.localScale);
   if (r.Has("rect")) t.rect = ReadRect(r.Object("rect"));
+  t.components.reserve(r.CountOf("components"));
+  t.children.reserve(r.CountOf("children"));
   if (r.Has("components")) r.Objects("components", [&](FieldReader& c, std::size_t) { t.components.push_back(ReadComponent(c, take)); });
   if (r.Has("children"))
     r.Objects("children", [&](FieldReader& c, std::size_t) {
@@ -84,7 +86,9 @@ json Vec(Vec2 v) { return json::array({v.x, v.y}); }
 
 }  // namespace
 
-ObjectTemplate TemplateFromJson(const json& j, const std::string& origin) {
+ObjectTemplate TemplateFromJson(const json& j, const std::string& origin) { return TemplateFromView(j, origin); }
+
+ObjectTemplate TemplateFromView(JsonView j, const std::string& origin) {
   FieldReader r(j, origin);
   return ReadNode(r, 1, false);
 }
@@ -109,7 +113,7 @@ json TemplateToJson(const ObjectTemplate& t) {
                  {"pivot", Vec(t.rect->pivot)}};
   }
   json components = json::array();
-  for (auto& c : t.components) components.push_back({{"type", c.type}, {"fields", c.fields}});
+  for (auto& c : t.components) components.push_back({{"type", c.type}, {"fields", c.fields.json()}});
   j["components"] = std::move(components);
   json children = json::array();
   for (auto& c : t.children) children.push_back(TemplateToJson(c));

@@ -26,6 +26,9 @@ inline constexpr int kMaxTemplateDepth = 64;
 // Throws FieldError with `origin` and the path inside the template, e.g.
 // field "children[2].components[0].type", fault "is missing".
 ObjectTemplate TemplateFromJson(const nlohmann::json& j, const std::string& origin);
+// The same from a view; a view of a document (a pack's) keeps the components' fields as views of
+// that document, sharing it.
+ObjectTemplate TemplateFromView(JsonView j, const std::string& origin);
 // The same, taking the components' fields over from `j` rather than copying them (a pack's
 // templates carry their timelines there); `j` is left holding null in their place.
 ObjectTemplate TemplateFromJson(nlohmann::json&& j, const std::string& origin);

@@ -1,11 +1,11 @@
 #include "engine/base/FieldReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <simdjson.h>
 
 namespace engine {
 
@@ -16,6 +16,11 @@ namespace {
 std::string Describe(const std::string& origin, const std::string& field, const std::string& fault) {
   if (field.empty()) return origin + ": " + fault;
   return origin + ": field '" + field + "': " + fault;
+}
+
+// Keys of one object mostly differ in length or first letter: those are looked at before the rest.
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
 std::string Range(long long min, long long max) {
@@ -31,11 +36,11 @@ std::string Shown(double v) {
 
 // What was given instead, when it is a number: short however long the text was (a 100,000-digit
 // number shows as its rounded value).
-std::string Given(const json& v) {
+std::string Given(JsonView v) {
   if (!v.is_number()) return "";
-  if (v.is_number_unsigned()) return ", not " + std::to_string(v.get<std::uint64_t>());
-  if (v.is_number_integer()) return ", not " + std::to_string(v.get<long long>());
-  return ", not " + Shown(v.get<double>());
+  if (v.is_number_unsigned()) return ", not " + std::to_string(v.Unsigned());
+  if (v.is_number_integer()) return ", not " + std::to_string(v.Signed());
+  return ", not " + Shown(v.Double());
 }
 
 // The parser's own words without its prefix and without the echo of what it last read, which can
@@ -139,63 +144,12 @@ class StrictDocument {
   json* slot_ = nullptr;
 };
 
-// The nlohmann value of a simdjson element, with the types nlohmann's own parser gives (a whole
-// number from 0 up is unsigned, a negative one signed, one with a fraction or exponent a double;
-// only "-0", signed for nlohmann, is an unsigned 0 here, the same number to every reader of it);
-// false for a key twice in one object or nesting deeper than `maxDepth`.
-bool Convert(simdjson::dom::element e, json& out, int depth, int maxDepth) {
-  using simdjson::dom::element_type;
-  switch (e.type()) {
-    case element_type::ARRAY: {
-      if (++depth > maxDepth) return false;
-      simdjson::dom::array items;
-      if (e.get_array().get(items) != simdjson::SUCCESS) return false;
-      out = json::array();
-      auto& list = out.get_ref<json::array_t&>();
-      list.reserve(items.size());
-      for (simdjson::dom::element item : items) {
-        list.emplace_back();
-        if (!Convert(item, list.back(), depth, maxDepth)) return false;
-      }
-      return true;
-    }
-    case element_type::OBJECT: {
-      if (++depth > maxDepth) return false;
-      out = json::object();
-      auto& fields = out.get_ref<json::object_t&>();
-      simdjson::dom::object object;
-      if (e.get_object().get(object) != simdjson::SUCCESS) return false;
-      for (simdjson::dom::key_value_pair field : object) {
-        auto [at, fresh] = fields.try_emplace(std::string(field.key));
-        if (!fresh || !Convert(field.value, at->second, depth, maxDepth)) return false;
-      }
-      return true;
-    }
-    case element_type::INT64: {
-      const std::int64_t v = e.get_int64().value_unsafe();
-      if (v >= 0) out = static_cast<json::number_unsigned_t>(v);
-      else out = static_cast<json::number_integer_t>(v);
-      return true;
-    }
-    case element_type::UINT64: out = static_cast<json::number_unsigned_t>(e.get_uint64().value_unsafe()); return true;
-    case element_type::DOUBLE: out = e.get_double().value_unsafe(); return true;
-    case element_type::STRING: out = std::string(e.get_string().value_unsafe()); return true;
-    case element_type::BOOL: out = e.get_bool().value_unsafe(); return true;
-    case element_type::NULL_VALUE: out = nullptr; return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<json> ParseJsonFast(std::string_view text, int maxDepth) {
-  if (text.empty() || text.substr(0, 3) == "\xEF\xBB\xBF" || std::memchr(text.data(), '\0', text.size()) != nullptr) return std::nullopt;
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
-  json document;
-  if (!Convert(root, document, 0, maxDepth)) return std::nullopt;
-  return document;
+  std::shared_ptr<const JsonDocument> document = JsonDocument::Parse(text, maxDepth);
+  if (!document) return std::nullopt;
+  return document->root().Tree();
 }
 
 FieldError::FieldError(std::string o, std::string f, std::string w)
@@ -245,63 +199,121 @@ json ParseStrictJson(std::string_view text, const std::string& origin, std::size
   }
 }
 
-FieldReader::FieldReader(const json& object, std::string origin, std::string path)
+FieldReader::FieldReader(JsonView object, std::string origin, std::string path)
     : FieldReader(object, std::make_shared<const std::string>(std::move(origin)), std::move(path)) {}
 
-FieldReader::FieldReader(const json& object, std::shared_ptr<const std::string> origin, std::string path)
+FieldReader::FieldReader(JsonView object, std::shared_ptr<const std::string> origin, std::string path)
     : object_(object), origin_(std::move(origin)), path_(std::move(path)) {
   if (!object_.is_object()) throw FieldError(*origin_, path_, "must be an object");
+  ListMembers();
+}
+
+FieldReader::FieldReader(JsonView object, std::shared_ptr<const std::string> origin, const std::string* path)
+    : object_(object), origin_(std::move(origin)), borrowedPath_(path) {
+  if (!object_.is_object()) throw FieldError(*origin_, *path, "must be an object");
+  ListMembers();
+}
+
+void FieldReader::ListMembers() {
+  if (!object_.document()) return;
+  std::uint32_t count = 0;
+  bool fits = true;
+  object_.ForEachMember([&](std::string_view key, const void*, JsonView value) {
+    if (count < kListed) listed_[count] = {key, value.index(), false};
+    fits = ++count <= kListed;
+  });
+  isListed_ = fits;
+  listedCount_ = fits ? count : 0;
+}
+
+std::optional<JsonView> FieldReader::Member(std::string_view key, bool mark) {
+  if (isListed_) {
+    if (hadKey_ == key.data() && hadKey_ && SameKey(listed_[hadAt_].key, key)) {
+      Listed& m = listed_[hadAt_];
+      if (mark) m.read = true;
+      return JsonView(*object_.document(), m.at);
+    }
+    for (std::uint32_t i = 0; i < listedCount_; ++i) {
+      Listed& m = listed_[i];
+      if (SameKey(m.key, key)) {
+        if (mark) m.read = true;
+        return JsonView(*object_.document(), m.at);
+      }
+    }
+    return std::nullopt;
+  }
+  const void* id = nullptr;
+  std::optional<JsonView> v = object_.Find(key, &id);
+  if (v && mark) {
+    // Room for every field at once: most objects are read whole.
+    if (read_.capacity() == 0) read_.reserve(object_.size());
+    read_.push_back(id);
+  }
+  return v;
 }
 
 void FieldReader::Fail(std::string_view key, const std::string& fault) const {
   throw FieldError(*origin_, PathOf(key), fault);
 }
 
-bool FieldReader::Has(std::string_view key) const { return object_.find(key) != object_.end(); }
-
-const json& FieldReader::Require(std::string_view key) {
-  auto it = object_.find(key);
-  if (it == object_.end()) Fail(key, "is missing");
-  // Room for every field at once: most objects are read whole.
-  if (read_.capacity() == 0) read_.reserve(object_.size());
-  read_.push_back(&it.key());
-  return *it;
+void FieldReader::AppendIndex(std::string& path, std::size_t index) {
+  char digits[24];
+  const auto [end, fault] = std::to_chars(digits, digits + sizeof digits, index);
+  (void)fault;
+  path.append(digits, end);
 }
 
-long long FieldReader::WholeNumber(const json& v, long long min, long long max, const std::string& origin,
+bool FieldReader::Has(std::string_view key) const {
+  if (!isListed_) return object_.Find(key).has_value();
+  for (std::uint32_t i = 0; i < listedCount_; ++i)
+    if (SameKey(listed_[i].key, key)) {
+      hadKey_ = key.data();
+      hadAt_ = i;
+      return true;
+    }
+  return false;
+}
+
+JsonView FieldReader::Require(std::string_view key) {
+  std::optional<JsonView> v = Member(key, true);
+  if (!v) Fail(key, "is missing");
+  return *v;
+}
+
+long long FieldReader::WholeNumber(JsonView v, long long min, long long max, const std::string& origin,
                                    const std::string& path) {
   auto fail = [&]() -> long long { throw FieldError(origin, path, "must be " + Range(min, max) + Given(v)); };
   if (v.is_number_unsigned()) {
-    auto u = v.get<std::uint64_t>();
+    auto u = v.Unsigned();
     if (max < 0 || u > static_cast<std::uint64_t>(max)) return fail();
     long long n = static_cast<long long>(u);
     return n < min ? fail() : n;
   }
   if (v.is_number_integer()) {
-    long long n = v.get<long long>();
+    long long n = v.Signed();
     return n < min || n > max ? fail() : n;
   }
   if (v.is_number_float()) {
-    double d = v.get<double>();
+    double d = v.Double();
     if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(min) || d > static_cast<double>(max)) return fail();
     return static_cast<long long>(d);
   }
   return fail();
 }
 
-double FieldReader::RangedNumber(const json& v, double min, double max, const std::string& origin,
+double FieldReader::RangedNumber(JsonView v, double min, double max, const std::string& origin,
                                  const std::string& path) {
   if (!v.is_number()) throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max));
-  double d = v.get<double>();
+  double d = v.Double();
   if (!std::isfinite(d) || d < min || d > max)
     throw FieldError(origin, path, "must be a number from " + Shown(min) + " to " + Shown(max) + "; " + Shown(d) + " is out of range");
   return d;
 }
 
 long long FieldReader::Int(std::string_view key, long long min, long long max) {
-  const json& v = Require(key);
+  const JsonView v = Require(key);
   if (v.is_number_unsigned()) {  // the common case, without building the path a message would need
-    const auto u = v.get<std::uint64_t>();
+    const auto u = v.Unsigned();
     if (max >= 0 && u <= static_cast<std::uint64_t>(max) && static_cast<long long>(u) >= min) return static_cast<long long>(u);
   }
   return WholeNumber(v, min, max, *origin_, PathOf(key));
@@ -312,9 +324,9 @@ long long FieldReader::Int(std::string_view key, long long def, long long min, l
 }
 
 double FieldReader::Number(std::string_view key, double min, double max) {
-  const json& v = Require(key);
+  const JsonView v = Require(key);
   if (v.is_number()) {  // the common case, without building the path a message would need
-    const double d = v.get<double>();
+    const double d = v.Double();
     if (std::isfinite(d) && d >= min && d <= max) return d;
   }
   return RangedNumber(v, min, max, *origin_, PathOf(key));
@@ -329,43 +341,52 @@ float FieldReader::Float(std::string_view key) { return static_cast<float>(Numbe
 float FieldReader::Float(std::string_view key, float def) { return Has(key) ? Float(key) : def; }
 
 std::vector<double> FieldReader::Numbers(std::string_view key, std::size_t count, double min, double max) {
-  const json& v = Require(key);
-  if (!v.is_array() || v.size() != count)
-    Fail(key, "must be a list of " + std::to_string(count) + " numbers from " + Shown(min) + " to " + Shown(max));
-  std::vector<double> out;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const json& item = v[i];
-    const double d = item.is_number() ? item.get<double>() : 0;
-    if (item.is_number() && std::isfinite(d) && d >= min && d <= max) out.push_back(d);
-    else out.push_back(RangedNumber(item, min, max, *origin_, PathOf(key) + "[" + std::to_string(i) + "]"));
-  }
+  std::vector<double> out(count);
+  NumbersInto(key, out.data(), count, min, max);
   return out;
 }
 
+void FieldReader::NumbersInto(std::string_view key, double* out, std::size_t count, double min, double max) {
+  const JsonView v = Require(key);
+  if (!v.is_array() || v.size() != count)
+    Fail(key, "must be a list of " + std::to_string(count) + " numbers from " + Shown(min) + " to " + Shown(max));
+  std::size_t i = 0;
+  v.ForEachItem([&](JsonView item) {
+    const double d = item.is_number() ? item.Double() : 0;
+    if (item.is_number() && std::isfinite(d) && d >= min && d <= max) out[i] = d;
+    else out[i] = RangedNumber(item, min, max, *origin_, PathOf(key) + "[" + std::to_string(i) + "]");
+    ++i;
+  });
+}
+
 bool FieldReader::Bool(std::string_view key) {
-  const json& v = Require(key);
+  const JsonView v = Require(key);
   if (!v.is_boolean()) Fail(key, "must be true or false");
-  return v.get<bool>();
+  return v.Bool();
 }
 
 bool FieldReader::Bool(std::string_view key, bool def) { return Has(key) ? Bool(key) : def; }
 
 std::string FieldReader::Text(std::string_view key) {
-  const json& v = Require(key);
+  const JsonView v = Require(key);
   if (!v.is_string()) Fail(key, "must be a text");
-  return v.get<std::string>();
+  return std::string(v.String());
 }
 
 std::string FieldReader::Text(std::string_view key, const std::string& def) { return Has(key) ? Text(key) : def; }
 
+std::size_t FieldReader::CountOf(std::string_view key) {
+  const std::optional<JsonView> v = Member(key, false);
+  return v && v->is_array() ? v->size() : 0;
+}
+
 FieldReader FieldReader::Object(std::string_view key) {
-  const json& v = Require(key);
+  const JsonView v = Require(key);
   return FieldReader(v, origin_, PathOf(key));
 }
 
-const json& FieldReader::ListAt(std::string_view key) {
-  const json& v = Require(key);
+JsonView FieldReader::ListAt(std::string_view key) {
+  const JsonView v = Require(key);
   if (!v.is_array()) Fail(key, "must be a list");
   return v;
 }
@@ -374,18 +395,26 @@ void FieldReader::Finish() const {
   // A key read more than once is in the list more than once; an object of many fields (a table of
   // the configuration) is searched sorted.
   const bool sorted = read_.size() > 16;
-  std::vector<const std::string*> copy;
+  std::vector<const void*> copy;
   if (sorted) {
     copy = read_;
     std::sort(copy.begin(), copy.end());
   }
-  const std::vector<const std::string*>& read = sorted ? copy : read_;
-  for (auto it = object_.begin(); it != object_.end(); ++it) {
-    const std::string* key = &it.key();
-    const bool seen = sorted ? std::binary_search(read.begin(), read.end(), key)
-                             : std::find(read.begin(), read.end(), key) != read.end();
-    if (!seen) throw FieldError(*origin_, path_, "unknown field '" + Excerpt(*key) + "'");
+  const std::vector<const void*>& read = sorted ? copy : read_;
+  // Of several unknown fields the one named is the first in key order, whatever the order of the
+  // text: the one a tree's object (kept in key order) always named.
+  std::optional<std::string_view> unknown;
+  if (isListed_) {
+    for (std::uint32_t i = 0; i < listedCount_; ++i)
+      if (!listed_[i].read && (!unknown || listed_[i].key < *unknown)) unknown = listed_[i].key;
+    if (unknown) throw FieldError(*origin_, path(), "unknown field '" + Excerpt(*unknown) + "'");
+    return;
   }
+  object_.ForEachMember([&](std::string_view key, const void* id, JsonView) {
+    const bool seen = sorted ? std::binary_search(read.begin(), read.end(), id) : std::find(read.begin(), read.end(), id) != read.end();
+    if (!seen && (!unknown || key < *unknown)) unknown = key;
+  });
+  if (unknown) throw FieldError(*origin_, path(), "unknown field '" + Excerpt(*unknown) + "'");
 }
 
 }  // namespace engine

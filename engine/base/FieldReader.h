@@ -2,7 +2,8 @@
 // FieldReader: the one way the code reads fields out of a JSON document it was given (the game's
 // configuration, device profiles, content bundles, templates, timelines, level assets).
 //
-// A reader wraps one JSON object and the name of where it came from (the origin: a file, or a file
+// A reader wraps one JSON object (a view: of an nlohmann tree, or of a parsed JsonDocument, which
+// the level packs are read from without building a tree) and the name of where it came from (the origin: a file, or a file
 // and an asset). Every read names its field; a missing, mistyped or out-of-range field throws
 // FieldError, whose message has the form `<origin>: field '<path>': <fault>`, where the path runs
 // from the document's top (`LevelPackInfos[0].id`). Reads record the fields they saw, and Finish()
@@ -15,6 +16,7 @@
 // no NUL byte, nothing after the document, no key twice in one object. Byte offsets in its messages
 // count from 0; a document that sits inside a larger file gives its first byte's offset so that the
 // message points into the file.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -26,6 +28,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/JsonView.h"
 
 namespace engine {
 
@@ -54,11 +58,11 @@ bool IsPlainFileName(std::string_view name);
 class FieldReader {
  public:
   // Throws FieldError when `object` is not a JSON object.
-  FieldReader(const nlohmann::json& object, std::string origin, std::string path = "");
+  FieldReader(JsonView object, std::string origin, std::string path = "");
 
   bool Has(std::string_view key) const;
   // The raw value of a field that must be there (marks it as read).
-  const nlohmann::json& Require(std::string_view key);
+  JsonView Require(std::string_view key);
 
   long long Int(std::string_view key, long long min, long long max);
   long long Int(std::string_view key, long long def, long long min, long long max);
@@ -69,10 +73,21 @@ class FieldReader {
   float Float(std::string_view key, float def);
   // A list of exactly `count` numbers, each from min to max (a vector, a colour).
   std::vector<double> Numbers(std::string_view key, std::size_t count, double min, double max);
+  // The same, without a vector: a pack's templates hold tens of thousands of such lists.
+  template <std::size_t N>
+  std::array<double, N> Numbers(std::string_view key, double min, double max) {
+    std::array<double, N> out;
+    NumbersInto(key, out.data(), N, min, max);
+    return out;
+  }
   bool Bool(std::string_view key);
   bool Bool(std::string_view key, bool def);
   std::string Text(std::string_view key);
   std::string Text(std::string_view key, const std::string& def);
+
+  // How many items the list `key` holds (0 when it is absent or no list), to make room before
+  // reading them; asks nothing of the field's type (List does).
+  std::size_t CountOf(std::string_view key);
 
   // A nested object, read with its own reader (finished by the caller).
   FieldReader Object(std::string_view key);
@@ -81,23 +96,26 @@ class FieldReader {
   // one Objects adds) cost an allocation and an indirect call per list.
   template <class Each>
   void List(std::string_view key, Each&& each) {
-    const nlohmann::json& v = ListAt(key);
+    const JsonView v = ListAt(key);
     // One path string for every element, rewritten in place: a pack's lists hold tens of thousands.
-    std::string path = PathOf(key) + "[";
+    std::string path = PathOf(key, 8);
+    path += '[';
     const std::size_t stem = path.size();
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    std::size_t i = 0;
+    v.ForEachItem([&](JsonView item) {
       path.resize(stem);
-      path += std::to_string(i);
+      AppendIndex(path, i++);
       path += ']';
-      each(v[i], static_cast<const std::string&>(path));
-    }
+      each(item, static_cast<const std::string&>(path));
+    });
   }
-  // A list of objects, each read with its own reader, finished after `each` returns.
+  // A list of objects, each read with its own reader, finished after `each` returns. The reader
+  // (and any copy of it) is for that call only: its path is the list's, rewritten for each element.
   template <class Each>
   void Objects(std::string_view key, Each&& each) {
     std::size_t index = 0;
-    List(key, [&](const nlohmann::json& element, const std::string& path) {
-      FieldReader r(element, origin_, path);
+    List(key, [&](JsonView element, const std::string& path) {
+      FieldReader r(element, origin_, &path);
       each(r, index++);
       r.Finish();
     });
@@ -107,33 +125,62 @@ class FieldReader {
   void Finish() const;
 
   [[noreturn]] void Fail(std::string_view key, const std::string& fault) const;
-  std::string PathOf(std::string_view key) const {
-    std::string path = path_;
+  std::string PathOf(std::string_view key, std::size_t room = 0) const {
+    const std::string& stem = this->path();
+    std::string path;
+    path.reserve(stem.size() + 1 + key.size() + room);
+    path += stem;
     if (!path.empty()) path += '.';
     return path.append(key);
   }
   const std::string& origin() const { return *origin_; }
-  const std::string& path() const { return path_; }
-  const nlohmann::json& value() const { return object_; }
+  const std::string& path() const { return borrowedPath_ ? *borrowedPath_ : path_; }
+  JsonView view() const { return object_; }
+  // The object as a tree (for a document's view, a copy kept with the document).
+  const nlohmann::json& value() const { return object_.json(); }
 
   // Helpers for values that are not fields of an object (list elements): same rules, same messages.
-  static long long WholeNumber(const nlohmann::json& v, long long min, long long max, const std::string& origin,
+  static long long WholeNumber(JsonView v, long long min, long long max, const std::string& origin,
                                const std::string& path);
-  static double RangedNumber(const nlohmann::json& v, double min, double max, const std::string& origin,
+  static double RangedNumber(JsonView v, double min, double max, const std::string& origin,
                              const std::string& path);
+  // "12": an index as a path shows it, without a string of its own.
+  static void AppendIndex(std::string& path, std::size_t index);
 
  private:
   // The list a field must hold (marks it as read); throws when it is not a list.
-  const nlohmann::json& ListAt(std::string_view key);
+  JsonView ListAt(std::string_view key);
+  void NumbersInto(std::string_view key, double* out, std::size_t count, double min, double max);
+  // The member `key`, marked as read when `mark`; none when absent.
+  std::optional<JsonView> Member(std::string_view key, bool mark);
   // A reader for a nested object: the same origin, shared rather than copied.
-  FieldReader(const nlohmann::json& object, std::shared_ptr<const std::string> origin, std::string path);
+  FieldReader(JsonView object, std::shared_ptr<const std::string> origin, std::string path);
+  // The same with the path of a list's element, kept where the list keeps it.
+  FieldReader(JsonView object, std::shared_ptr<const std::string> origin, const std::string* path);
+  void ListMembers();
 
-  const nlohmann::json& object_;
+  JsonView object_;
   std::shared_ptr<const std::string> origin_;
   std::string path_;
-  // The keys read, as the object's own key strings (their addresses): most objects have a handful
-  // of fields, and a set of copied keys was a good part of reading a pack.
-  std::vector<const std::string*> read_;
+  const std::string* borrowedPath_ = nullptr;
+  // The keys read, as the members' identities (JsonView::Find): most objects have a handful of
+  // fields, and a set of copied keys was a good part of reading a pack.
+  std::vector<const void*> read_;
+  // A document's object of up to kListed members has them listed here once, with whether each was
+  // read: every field asked for is then a look through a few keys, with nothing allocated.
+  static constexpr std::size_t kListed = 16;
+  struct Listed {
+    std::string_view key;
+    std::uint32_t at;  // the value's place in the document
+    bool read;
+  };
+  std::array<Listed, kListed> listed_;
+  std::uint32_t listedCount_ = 0;
+  bool isListed_ = false;
+  // The member Has last found, and where its key was (a literal, mostly): the read that follows a
+  // Has of the same key takes it after one comparison instead of a look through the members.
+  mutable const char* hadKey_ = nullptr;
+  mutable std::uint32_t hadAt_ = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ using Paths = std::vector<std::string>;
 
 Color ReadColor(FieldReader& r, const char* key, Color def) {
   if (!r.Has(key)) return def;
-  auto c = r.Numbers(key, 4, 0, 1);
+  auto c = r.Numbers<4>(key, 0, 1);
   return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
 }
 
@@ -34,7 +34,7 @@ struct TimelinePlayerFields {
   TimelineAsset timeline;
   bool playOnAwake = false;
 };
-TimelinePlayerFields ReadTimelinePlayer(const json& fields, const Paths* paths) {
+TimelinePlayerFields ReadTimelinePlayer(JsonView fields, const Paths* paths) {
   FieldReader r(fields, "fields");
   TimelinePlayerFields f;
   FieldReader timeline = r.Object("timeline");
@@ -49,7 +49,7 @@ struct TextFields {
   float fontSize = 36;
   Color color;
 };
-TextFields ReadText(const json& fields) {
+TextFields ReadText(JsonView fields) {
   FieldReader r(fields, "fields");
   TextFields f;
   f.text = r.Text("text", "");
@@ -65,7 +65,7 @@ struct ImageFields {
   float fillAmount = 1;
   bool raycastTarget = false;
 };
-ImageFields ReadImage(const json& fields) {
+ImageFields ReadImage(JsonView fields) {
   FieldReader r(fields, "fields");
   ImageFields f;
   if (r.Has("sprite")) {
@@ -84,7 +84,7 @@ struct CanvasGroupFields {
   bool blocksRaycasts = false;
   bool interactable = false;
 };
-CanvasGroupFields ReadCanvasGroup(const json& fields) {
+CanvasGroupFields ReadCanvasGroup(JsonView fields) {
   FieldReader r(fields, "fields");
   CanvasGroupFields f;
   f.alpha = static_cast<float>(r.Number("alpha", 1, 0, 1));
@@ -100,10 +100,10 @@ struct SkinnedMeshRendererFields {
   std::vector<std::optional<std::string>> bones;  // none: an empty slot
   std::optional<std::string> rootBone;
 };
-SkinnedMeshRendererFields ReadSkinnedMeshRenderer(const json& fields, const Paths* paths) {
+SkinnedMeshRendererFields ReadSkinnedMeshRenderer(JsonView fields, const Paths* paths) {
   FieldReader r(fields, "fields");
   SkinnedMeshRendererFields f;
-  auto known = [&](const std::string& p, const std::string& where) {
+  auto known = [&](std::string_view p, const std::string& where) {
     if (paths && std::find(paths->begin(), paths->end(), p) == paths->end())
       throw FieldError("fields", where, "names '" + Excerpt(p) + "', which is not an object path of the template");
   };
@@ -111,15 +111,16 @@ SkinnedMeshRendererFields ReadSkinnedMeshRenderer(const json& fields, const Path
     f.mesh = r.Text("mesh");
     if (f.mesh.empty()) r.Fail("mesh", "must name a mesh (leave the field out for none)");
   }
+  f.bones.reserve(r.CountOf("bones"));
   if (r.Has("bones"))
-    r.List("bones", [&](const json& v, const std::string& path) {
+    r.List("bones", [&](JsonView v, const std::string& path) {
       if (v.is_null()) {
         f.bones.emplace_back();
         return;
       }
       if (!v.is_string()) throw FieldError("fields", path, "must be an object path of the template, or null for an empty slot");
-      known(v.get<std::string>(), path);
-      f.bones.emplace_back(v.get<std::string>());
+      known(v.String(), path);
+      f.bones.emplace_back(std::string(v.String()));
     });
   if (r.Has("rootBone")) {
     f.rootBone = r.Text("rootBone");
@@ -134,26 +135,26 @@ SkinnedMeshRendererFields ReadSkinnedMeshRenderer(const json& fields, const Path
 void RegisterEngineComponents() {
   ComponentRegistry::Register(
       "TimelinePlayer",
-      [](GameObject& o, const json& fields, const InstanceContext&) {
+      [](GameObject& o, JsonView fields, const InstanceContext&) {
         TimelinePlayerFields f = ReadTimelinePlayer(fields, nullptr);
         auto* p = o.AddComponent<TimelinePlayer>();
         p->asset = std::make_shared<const TimelineAsset>(std::move(f.timeline));
         p->playOnAwake = f.playOnAwake;
       },
-      [](const json& fields, const Paths& paths) { ReadTimelinePlayer(fields, &paths); });
+      [](JsonView fields, const Paths& paths) { ReadTimelinePlayer(fields, &paths); });
   ComponentRegistry::Register(
       "Text",
-      [](GameObject& o, const json& fields, const InstanceContext&) {
+      [](GameObject& o, JsonView fields, const InstanceContext&) {
         TextFields f = ReadText(fields);
         auto* t = o.AddComponent<Text>();
         t->text = std::move(f.text);
         t->fontSize = f.fontSize;
         t->color = f.color;
       },
-      [](const json& fields, const Paths&) { ReadText(fields); });
+      [](JsonView fields, const Paths&) { ReadText(fields); });
   ComponentRegistry::Register(
       "Image",
-      [](GameObject& o, const json& fields, const InstanceContext& ctx) {
+      [](GameObject& o, JsonView fields, const InstanceContext& ctx) {
         ImageFields f = ReadImage(fields);
         auto* i = o.AddComponent<Image>();
         if (!f.sprite.empty() && ctx.findSprite) i->sprite = ctx.findSprite(f.sprite);
@@ -161,27 +162,27 @@ void RegisterEngineComponents() {
         i->fillAmount = f.fillAmount;
         i->raycastTarget = f.raycastTarget;
       },
-      [](const json& fields, const Paths&) { ReadImage(fields); });
+      [](JsonView fields, const Paths&) { ReadImage(fields); });
   ComponentRegistry::Register(
       "CanvasGroup",
-      [](GameObject& o, const json& fields, const InstanceContext&) {
+      [](GameObject& o, JsonView fields, const InstanceContext&) {
         CanvasGroupFields f = ReadCanvasGroup(fields);
         auto* g = o.AddComponent<CanvasGroup>();
         g->alpha = f.alpha;
         g->blocksRaycasts = f.blocksRaycasts;
         g->interactable = f.interactable;
       },
-      [](const json& fields, const Paths&) { ReadCanvasGroup(fields); });
+      [](JsonView fields, const Paths&) { ReadCanvasGroup(fields); });
   ComponentRegistry::Register(
       "SkinnedMeshRenderer",
-      [](GameObject& o, const json& fields, const InstanceContext& ctx) {
+      [](GameObject& o, JsonView fields, const InstanceContext& ctx) {
         SkinnedMeshRendererFields f = ReadSkinnedMeshRenderer(fields, nullptr);
         auto* m = o.AddComponent<SkinnedMeshRenderer>();
         if (!f.mesh.empty() && ctx.findMesh) m->sharedMesh = ctx.findMesh(f.mesh);
         for (auto& bone : f.bones) m->bones.push_back(bone ? Ref<GameObject>(ctx.Resolve(*bone)) : Ref<GameObject>());
         if (f.rootBone) m->rootBone = ctx.Resolve(*f.rootBone);
       },
-      [](const json& fields, const Paths& paths) { ReadSkinnedMeshRenderer(fields, &paths); });
+      [](JsonView fields, const Paths& paths) { ReadSkinnedMeshRenderer(fields, &paths); });
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 // A pair inside a list ("[start, end]", "[time, value]"): same rules and messages as a field.
-const json& Pair(const json& v, const std::string& origin, const std::string& path, const char* shape) {
+JsonView Pair(JsonView v, const std::string& origin, const std::string& path, const char* shape) {
   if (!v.is_array() || v.size() != 2) throw FieldError(origin, path, std::string("must be ") + shape);
   return v;
 }
@@ -28,15 +28,15 @@ std::string Shown(double seconds) {
 
 // A number of a pair: its path (the pair's, then `index`) is built only for a message, since a
 // pack's timelines hold tens of thousands of keys.
-double NumberAt(const json& v, double min, double max, const std::string& origin, const std::string& path, const char* index) {
+double NumberAt(JsonView v, double min, double max, const std::string& origin, const std::string& path, const char* index) {
   if (v.is_number()) {
-    const double d = v.get<double>();
+    const double d = v.Double();
     if (std::isfinite(d) && d >= min && d <= max) return d;
   }
   return FieldReader::RangedNumber(v, min, max, origin, path + index);
 }
 
-double Seconds(const json& v, const std::string& origin, const std::string& path, const char* index) {
+double Seconds(JsonView v, const std::string& origin, const std::string& path, const char* index) {
   return NumberAt(v, -DBL_MAX, DBL_MAX, origin, path, index);
 }
 
@@ -51,8 +51,8 @@ std::string Target(FieldReader& r, const std::vector<std::string>* paths) {
 
 ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* paths) {
   ActivationTrack track{Target(r, paths), {}};
-  r.List("clips", [&](const json& v, const std::string& path) {
-    const json& clip = Pair(v, r.origin(), path, "[start, end]");
+  r.List("clips", [&](JsonView v, const std::string& path) {
+    const JsonView clip = Pair(v, r.origin(), path, "[start, end]");
     ActivationClip c{Seconds(clip[0], r.origin(), path, "[0]"), Seconds(clip[1], r.origin(), path, "[1]")};
     if (c.end < c.start) throw FieldError(r.origin(), path, "ends before it starts");
     track.clips.push_back(c);
@@ -63,8 +63,9 @@ ActivationTrack ReadActivation(FieldReader& r, const std::vector<std::string>* p
 CurveTrack ReadCurve(FieldReader& r, const std::vector<std::string>* paths) {
   CurveTrack track{Target(r, paths), r.Text("property"), {}};
   if (!TimelineProperties::IsKnown(track.property)) r.Fail("property", "unknown property '" + Excerpt(track.property) + "'");
-  r.List("keys", [&](const json& v, const std::string& path) {
-    const json& key = Pair(v, r.origin(), path, "[time, value]");
+  track.keys.reserve(r.CountOf("keys"));
+  r.List("keys", [&](JsonView v, const std::string& path) {
+    const JsonView key = Pair(v, r.origin(), path, "[time, value]");
     CurveKey k{Seconds(key[0], r.origin(), path, "[0]"),
                static_cast<float>(NumberAt(key[1], -FLT_MAX, FLT_MAX, r.origin(), path, "[1]"))};
     // The player binary-searches the keys by time, which only works on keys in time order; sorting
@@ -93,6 +94,9 @@ SignalMarker ReadSignal(FieldReader& r, double duration, const std::vector<std::
 TimelineAsset ReadTimeline(FieldReader& r, const std::vector<std::string>* paths) {
   TimelineAsset t;
   t.duration = r.Number("duration", 0, DBL_MAX);
+  t.activations.reserve(r.CountOf("activations"));
+  t.curves.reserve(r.CountOf("curves"));
+  t.signals.reserve(r.CountOf("signals"));
   if (r.Has("activations"))
     r.Objects("activations", [&](FieldReader& a, std::size_t) { t.activations.push_back(ReadActivation(a, paths)); });
   if (r.Has("curves")) r.Objects("curves", [&](FieldReader& c, std::size_t) { t.curves.push_back(ReadCurve(c, paths)); });
@@ -103,7 +107,7 @@ TimelineAsset ReadTimeline(FieldReader& r, const std::vector<std::string>* paths
   return t;
 }
 
-TimelineAsset TimelineFromJson(const json& j) {
+TimelineAsset TimelineFromJson(JsonView j) {
   FieldReader r(j, "timeline");
   return ReadTimeline(r);
 }

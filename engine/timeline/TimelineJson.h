@@ -25,7 +25,7 @@ namespace engine {
 // receiver one the game registered.
 TimelineAsset ReadTimeline(FieldReader& r, const std::vector<std::string>* paths = nullptr);
 // The same for a bare timeline value; faults name the origin "timeline".
-TimelineAsset TimelineFromJson(const nlohmann::json& j);
+TimelineAsset TimelineFromJson(JsonView j);
 nlohmann::json TimelineToJson(const TimelineAsset& t);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "core/ContentComponents.h"
 #include "economy/SkinContentComponents.h"
@@ -224,6 +225,34 @@ TEST_F(ContentBundleTest, LoadAssetAnswersOnlyForTheRightKindAndUnloadFreesWhatN
   ASSERT_TRUE(key);
   EXPECT_EQ(key->width, 64);
   EXPECT_FALSE(level->findSprite("Unused"));
+}
+
+// A template keeps its components' fields as views of the pack's parsed document: they must stay
+// readable, and buildable, once the bytes, the bundle and the level that named it are all gone.
+TEST_F(ContentBundleTest, ATemplateOutlivesItsBundleAndItsBytes) {
+  TemplateRef intro;
+  {
+    auto bytes = std::make_unique<std::string>(Pack(SmallPack()));
+    auto bundle = ContentBundle::Read(*bytes, kOrigin);
+    intro = bundle->FindTemplate("L1S0Intro");
+    bytes.reset();
+    bundle.reset();
+  }
+  ASSERT_TRUE(intro);
+  const json written = TemplateToJson(*intro);
+  EXPECT_EQ(written.at("components")[0].at("fields"), IntroTemplate().at("components")[0].at("fields"));
+  EXPECT_EQ(written.at("children")[0].at("components")[0].at("fields").at("sprite"), "Key");
+  World world;
+  GameObject* root = ComponentRegistry::Instantiate(world, *intro, nullptr);
+  ASSERT_TRUE(root);
+  auto* player = root->GetComponent<TimelinePlayer>();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(player->asset);
+  EXPECT_EQ(player->asset->duration, 2.0);
+  ASSERT_EQ(player->asset->activations.size(), 1u);
+  EXPECT_EQ(player->asset->activations[0].target, "Hero");
+  EXPECT_TRUE(player->playOnAwake);
+  world.Clear();
 }
 
 TEST_F(ContentBundleTest, TemplateJsonDefaultsAndRefusesHostileValues) {
