@@ -178,19 +178,41 @@ step "the event queue's writes over a level with 10,000 events waiting"
 dead="http://127.0.0.1:9/"  # the discard port: nothing listens, every send fails and the events wait
 queue="$mem/queue"
 levels=0
+# The bridge file is moved aside to bridge.jsonl.1 when it reaches its limit (1 MiB), so what the
+# SDK made is counted across moves: `grown lines|bytes` puts what the bridge files gained since
+# the last call into $grew (the moved file is told apart by its inode and size; one move between
+# two calls, as a round of 100 levels makes about 650 events, some 200 kB).
+seen_old="" seen_cur=0 grew=0
+grown() {
+  local unit=-l cur old_id
+  [ "$1" = bytes ] && unit=-c
+  cur=$( { wc $unit <"$queue/bridge.jsonl"; } 2>/dev/null || echo 0)
+  old_id=$(stat -c %i-%s "$queue/bridge.jsonl.1" 2>/dev/null || true)
+  if [ -n "$old_id" ] && [ "$old_id" != "$seen_old" ]; then
+    grew=$(( $(wc $unit <"$queue/bridge.jsonl.1") - seen_cur + cur ))
+  else
+    grew=$(( cur - seen_cur ))
+  fi
+  seen_old=$old_id seen_cur=$cur
+}
 # Levels played with the collector down until the SDK has made 10,000 events (its queue's bound):
-# each is one line of bridge.jsonl.
-while [ ! -f "$queue/bridge.jsonl" ] || [ "$(wc -l <"$queue/bridge.jsonl")" -lt 10000 ]; do
+# each is one line of the bridge.
+made=0
+while [ "$made" -lt 10000 ]; do
   "$tobin" autoplay --levels 100 --wrong 0 --seed "$((levels + 1))" --data-dir "$queue" --assets "$build/assets" --pack-server "$packs" \
     --collector "$dead" >/dev/null 2>"$work/queue.err" || fail "autoplay with the collector down failed: $(tail -1 "$work/queue.err")"
   levels=$((levels + 100))
-  [ "$levels" -le 3000 ] || fail "after $levels levels fewer than 10,000 events were made"
+  grown lines
+  made=$((made + grew))
+  [ "$levels" -le 3000 ] || fail "after $levels levels only $made of 10,000 events were made"
 done
-before=$(wc -c <"$queue/bridge.jsonl")
+seen_old="" seen_cur=0
+grown bytes
 strace -f -qq -y -e trace=write,pwrite64,writev,pwritev -o "$work/strace" "$tobin" autoplay --levels 1 --seed 99 \
   --data-dir "$queue" --assets "$build/assets" --pack-server "$packs" --collector "$dead" >/dev/null 2>&1 ||
   fail "the traced level failed"
-added=$(( $(wc -c <"$queue/bridge.jsonl") - before ))
+grown bytes
+added=$grew
 # The SDK's queue files: whatever is written in the data folder besides the log, the bridge lines,
 # the preferences, the notification schedule and the pack cache.
 queue_bytes=$(python3 - "$work/strace" "$(cd "$queue" && pwd -P)" 2>"$work/queue.files" <<'EOF'
