@@ -84,8 +84,8 @@ std::vector<std::string> ContentWatcher::Rasterise(const Stamps& before, const S
     // One out of the tool's range is left at 1: the build that follows names the fault.
     double scale = sprite.contains("scale") && sprite["scale"].is_number() ? sprite["scale"].get<double>() : 1.0;
     if (!(scale >= 0.1 && scale <= 10)) scale = 1.0;
-    const auto pixels = [&](const char* key) {
-      const int listed = static_cast<int>(std::min(sprite[key].get<unsigned>(), 1000000u));
+    const auto pixels = [&, &entry = sprite](const char* key) {
+      const int listed = static_cast<int>(std::min(entry[key].get<unsigned>(), 1000000u));
       return std::to_string(scale == 1.0 ? listed : tools::LevelSourceCompiler::ScaledPixels(listed, scale));
     };
     const std::string width = pixels("width"), height = pixels("height");
