@@ -581,14 +581,22 @@ TEST(PackToolTest, AFailedBuildWritesNothing) {
   for (auto& [name, bytes] : after) EXPECT_EQ(name.find("staging"), std::string::npos) << name;
 }
 
+struct SourceFaultCase {
+  const char* name;
+  std::function<void(json&)> breakIt;
+  std::string fault;  // after "<file>: "
+  std::function<std::string(std::string)> editText = nullptr;  // applied to the file's text
+};
+
+// Each case builds the whole story, so the table runs in shards that stay quick under the sanitizers.
+class SourceFaultShard : public ::testing::TestWithParam<int> {
+ public:
+  static constexpr int kShards = 3;
+};
+
 // Writers get faults against their own file and field, and nothing is written.
-TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
-  struct Case {
-    const char* name;
-    std::function<void(json&)> breakIt;
-    std::string fault;  // after "<file>: "
-    std::function<std::string(std::string)> editText = nullptr;  // applied to the file's text
-  };
+TEST_P(SourceFaultShard, SourceFaultsNameTheSourceFile) {
+  using Case = SourceFaultCase;
   std::vector<Case> cases = {
       {"missing intro", [](json& l) { l["stages"][0].erase("intro"); }, "Level 5: stages[0].intro: is missing"},
       {"misspelt field", [](json& l) { l["stages"][1]["questoin"] = "?"; }, "Level 5: stages[1]: unknown field 'questoin'"},
@@ -637,7 +645,8 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
       {"byte-order mark", [](json&) {}, "-: -: starts with a byte-order mark, which JSON does not allow",
        [](std::string text) { return "\xEF\xBB\xBF" + text; }},
   };
-  for (auto& c : cases) {
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size(); i += SourceFaultShard::kShards) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     testing_support::TempDir tmp;
     fs::copy(kSource / "story/levels", tmp.path() / "levels");
@@ -658,6 +667,8 @@ TEST(PackToolTest, SourceFaultsNameTheSourceFile) {
     EXPECT_FALSE(fs::exists(tmp.path() / "out"));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SourceFaultShard, ::testing::Range(0, SourceFaultShard::kShards));
 
 }  // namespace
 
