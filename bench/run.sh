@@ -92,8 +92,11 @@ cc -O2 -o "$work/empty_main" "$work/empty.c" -Wl,--no-as-needed $libs || fail "c
 # The idle menu: the loader scene has given way to the menu, its start button can be tapped.
 printf 'frames 3\n' >"$work/menu.txt"
 start() { echo "$tobin headless --data-dir $1 --assets $build/assets --script $work/menu.txt"; }
-"$tobin" headless --data-dir "$work/check" --assets "$build/assets" --script - <<<$'frames 3\nnames' |
-  grep -q '"n":"btnTapToStart"' || fail "three frames after a fresh start the menu's btnTapToStart cannot be tapped"
+# Read whole before it is searched: grep -q would stop reading at the first match, and the lines
+# the app writes after it (its quit hands over held bridge events) would meet a closed pipe.
+menu_names=$("$tobin" headless --data-dir "$work/check" --assets "$build/assets" --script - <<<$'frames 3\nnames') ||
+  fail "a fresh start to the menu failed"
+grep -q '"n":"btnTapToStart"' <<<"$menu_names" || fail "three frames after a fresh start the menu's btnTapToStart cannot be tapped"
 "$tobin" headless --data-dir "$work/warm" --assets "$build/assets" --script "$work/menu.txt" >/dev/null
 hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$work/start.json" \
   --prepare "rm -rf $work/fresh" "$(start "$work/fresh")" \
