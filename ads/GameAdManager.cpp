@@ -11,7 +11,6 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "sdk/adverts/AdManager.h"
-#include "sdk/adverts/AdManager.h"
 
 namespace {
 

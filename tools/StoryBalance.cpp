@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "content/LevelSO.h"
-#include "content/LevelSO.h"
 #include "tools/StoryCheck.h"
 
 namespace tools {

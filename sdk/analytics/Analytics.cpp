@@ -21,12 +21,6 @@
 #include "sdk/analytics/DeltaDNAEndpoint.h"
 #include "sdk/analytics/SdkLog.h"
 #include "sdk/analytics/Uuid.h"
-#include "sdk/analytics/AnalyticsReservedFields.h"
-#include "sdk/analytics/BigqueryEndpoint.h"
-#include "sdk/analytics/DecimalText.h"
-#include "sdk/analytics/DeltaDNAEndpoint.h"
-#include "sdk/analytics/SdkLog.h"
-#include "sdk/analytics/Uuid.h"
 
 namespace Tandem {
 

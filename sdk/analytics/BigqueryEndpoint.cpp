@@ -9,9 +9,6 @@
 #include "sdk/analytics/AnalyticsConsent.h"
 #include "sdk/analytics/AnalyticsReservedFields.h"
 #include "sdk/analytics/SdkLog.h"
-#include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/AnalyticsReservedFields.h"
-#include "sdk/analytics/SdkLog.h"
 
 namespace Tandem {
 

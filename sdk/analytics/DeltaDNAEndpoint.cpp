@@ -16,10 +16,6 @@
 #include "sdk/analytics/DecimalText.h"
 #include "sdk/analytics/SdkLog.h"
 #include "sdk/analytics/Uuid.h"
-#include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/DecimalText.h"
-#include "sdk/analytics/SdkLog.h"
-#include "sdk/analytics/Uuid.h"
 
 namespace Tandem {
 

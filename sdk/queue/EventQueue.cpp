@@ -14,7 +14,6 @@
 #include "engine/base/FileBytes.h"
 #include "engine/runtime/Facades.h"
 #include "engine/base/AtomicFile.h"
-#include "sdk/analytics/SdkLog.h"
 
 namespace Tandem {
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "content/LevelSO.h"
-#include "content/LevelSO.h"
 #include "tools/StoryCheck.h"
 
 namespace {
